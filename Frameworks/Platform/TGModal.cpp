@@ -1,0 +1,172 @@
+#include "Platform/TGModal.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <deque>
+
+namespace {
+
+struct ModalState
+{
+    bool scripted = false;
+    std::deque<TGModalAnswer> answers;
+    QList<TGModalRequest> presented;
+    std::function<void(const TGModalRequest &)> unansweredHandler;
+};
+
+ModalState &state()
+{
+    static ModalState s;
+    return s;
+}
+
+QString nameFilter(const QStringList &fileTypes)
+{
+    if (fileTypes.isEmpty())
+        return {};
+    QStringList patterns;
+    for (const QString &type : fileTypes)
+        patterns << QStringLiteral("*.") + type;
+    return QStringLiteral("(") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+}
+
+TGModalAnswer presentInteractively(const TGModalRequest &request)
+{
+    switch (request.kind) {
+    case TGModalKind::Alert: {
+        QMessageBox box;
+        box.setWindowTitle(request.title);
+        box.setText(request.message);
+        QList<QAbstractButton *> buttons;
+        const QStringList titles = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
+        for (const QString &title : titles)
+            buttons << box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+        box.exec();
+        return TGModalAnswer::buttonAt(static_cast<int>(buttons.indexOf(box.clickedButton())));
+    }
+    case TGModalKind::Prompt: {
+        bool ok = false;
+        const QString text = QInputDialog::getText(nullptr, request.title, request.message, QLineEdit::Normal,
+                                                   request.defaultText, &ok);
+        return ok ? TGModalAnswer::typed(text) : TGModalAnswer::cancel();
+    }
+    case TGModalKind::OpenFile: {
+        QFileDialog dialog(nullptr, request.title, request.directory, nameFilter(request.fileTypes));
+        dialog.setFileMode(request.canChooseDirectories ? QFileDialog::Directory : QFileDialog::ExistingFiles);
+        if (dialog.exec() != QDialog::Accepted)
+            return TGModalAnswer::cancel();
+        return TGModalAnswer::chosenPaths(dialog.selectedFiles());
+    }
+    case TGModalKind::SaveFile: {
+        QFileDialog dialog(nullptr, request.title, request.directory, nameFilter(request.fileTypes));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(request.defaultText);
+        if (dialog.exec() != QDialog::Accepted)
+            return TGModalAnswer::cancel();
+        return TGModalAnswer::chosenPaths(dialog.selectedFiles());
+    }
+    }
+    return TGModalAnswer::cancel();
+}
+
+} // namespace
+
+TGModalAnswer TGModal::present(const TGModalRequest &request)
+{
+    ModalState &s = state();
+    if (!s.scripted)
+        return presentInteractively(request);
+    s.presented << request;
+    if (s.answers.empty()) {
+        if (s.unansweredHandler)
+            s.unansweredHandler(request);
+        return TGModalAnswer::cancel();
+    }
+    TGModalAnswer answer = s.answers.front();
+    s.answers.pop_front();
+    return answer;
+}
+
+int TGModal::runAlert(const QString &title, const QString &message, const QStringList &buttons)
+{
+    TGModalRequest request;
+    request.kind = TGModalKind::Alert;
+    request.title = title;
+    request.message = message;
+    request.buttons = buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons;
+    const TGModalAnswer answer = present(request);
+    if (answer.cancelled || answer.button < 0 || answer.button >= request.buttons.size())
+        return -1;
+    return answer.button;
+}
+
+std::optional<QString> TGModal::runPrompt(const QString &title, const QString &message, const QString &defaultText)
+{
+    TGModalRequest request;
+    request.kind = TGModalKind::Prompt;
+    request.title = title;
+    request.message = message;
+    request.defaultText = defaultText;
+    const TGModalAnswer answer = present(request);
+    if (answer.cancelled)
+        return std::nullopt;
+    return answer.text;
+}
+
+QString TGModal::openFilePath(const QString &title, const QStringList &fileTypes, bool canChooseDirectories,
+                              const QString &directory)
+{
+    TGModalRequest request;
+    request.kind = TGModalKind::OpenFile;
+    request.title = title;
+    request.fileTypes = fileTypes;
+    request.canChooseDirectories = canChooseDirectories;
+    request.directory = directory;
+    const TGModalAnswer answer = present(request);
+    if (answer.cancelled || answer.paths.isEmpty())
+        return {};
+    return answer.paths.first();
+}
+
+QStringList TGModal::openFilePaths(const QString &title, const QStringList &fileTypes, const QString &directory)
+{
+    TGModalRequest request;
+    request.kind = TGModalKind::OpenFile;
+    request.title = title;
+    request.fileTypes = fileTypes;
+    request.directory = directory;
+    const TGModalAnswer answer = present(request);
+    return answer.cancelled ? QStringList{} : answer.paths;
+}
+
+QString TGModal::saveFilePath(const QString &title, const QString &suggestedName, const QStringList &fileTypes,
+                              const QString &directory)
+{
+    TGModalRequest request;
+    request.kind = TGModalKind::SaveFile;
+    request.title = title;
+    request.defaultText = suggestedName;
+    request.fileTypes = fileTypes;
+    request.directory = directory;
+    const TGModalAnswer answer = present(request);
+    if (answer.cancelled || answer.paths.isEmpty())
+        return {};
+    return answer.paths.first();
+}
+
+void TGModal::setScripted(bool scripted) { state().scripted = scripted; }
+bool TGModal::isScripted() { return state().scripted; }
+void TGModal::queueAnswer(const TGModalAnswer &answer) { state().answers.push_back(answer); }
+int TGModal::queuedAnswerCount() { return static_cast<int>(state().answers.size()); }
+void TGModal::clearQueuedAnswers() { state().answers.clear(); }
+QList<TGModalRequest> TGModal::presentedRequests() { return state().presented; }
+void TGModal::clearPresentedRequests() { state().presented.clear(); }
+void TGModal::setUnansweredHandler(std::function<void(const TGModalRequest &)> handler)
+{
+    state().unansweredHandler = std::move(handler);
+}

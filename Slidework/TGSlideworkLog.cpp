@@ -1,0 +1,3 @@
+#include "Slidework/TGSlideworkLog.h"
+
+Q_LOGGING_CATEGORY(lcSlidework, "tg.slidework")

@@ -1,0 +1,3 @@
+#include "Toolbelt/TGToolbeltLog.h"
+
+Q_LOGGING_CATEGORY(lcToolbelt, "tg.toolbelt")

@@ -23,8 +23,9 @@ TEST(TGEncryption, RoundTripsTextsOfEverySize)
     for (const QByteArray &plain : samples) {
         const QByteArray sealed = TGEncryption::encryptDataUsingKey(plain, kKey);
         ASSERT_FALSE(sealed.isNull());
-        if (plain.size() >= 8)
+        if (plain.size() >= 8) {
             EXPECT_FALSE(sealed.contains(plain)) << "plain text visible in the enciphered data";
+        }
         const QByteArray opened = TGEncryption::decryptDataUsingKey(sealed, kKey);
         EXPECT_FALSE(opened.isNull());
         EXPECT_EQ(opened, plain);

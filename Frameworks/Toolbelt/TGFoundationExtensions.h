@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QVariantMap>
+
+namespace Toolbelt {
+
+// Strings.
+bool isNullOrEmptyString(const QString &string);  // null or ""
+bool isEmptyString(const QString &string);        // the same test, under the name some callers use
+bool isEmptyStringAfterTrimmingWhitespaceAndNewlineCharacters(const QString &string);
+bool startsWithString(const QString &string, const QString &prefix); // case-sensitive
+bool startsWithStringCaseInsensitiveCompare(const QString &string, const QString &prefix, bool caseInsensitiveCompare);
+
+// Dictionary values. Text is read the way stored documents hold numbers and flags: a leading
+// number ("12", " -3", "4.7" gives 4 as an integer; "12px" gives 12), and a flag is true for
+// text starting with "Y", "y", "T", "t" or a non-zero digit (so "True", "YES", "1"). A missing
+// key or unreadable text gives 0 or false. Negative values give 0 as unsigned.
+qint64 integerForKey(const QVariantMap &dictionary, const QString &key);
+bool boolForKey(const QVariantMap &dictionary, const QString &key);
+quint64 unsignedLongForKey(const QVariantMap &dictionary, const QString &key);
+double floatForKey(const QVariantMap &dictionary, const QString &key);
+
+qint64 integerForKey(const QMap<QString, QString> &dictionary, const QString &key);
+bool boolForKey(const QMap<QString, QString> &dictionary, const QString &key);
+quint64 unsignedLongForKey(const QMap<QString, QString> &dictionary, const QString &key);
+double floatForKey(const QMap<QString, QString> &dictionary, const QString &key);
+
+// The same readings of one text.
+qint64 integerValueOfString(const QString &string);
+bool boolValueOfString(const QString &string);
+double doubleValueOfString(const QString &string);
+
+} // namespace Toolbelt

@@ -1,0 +1,103 @@
+#include "Toolbelt/TGImageExtensions.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Toolbelt {
+
+QString base64EncodedPNGString(const QImage &image)
+{
+    if (image.isNull())
+        return QString();
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return QString();
+    return QString::fromLatin1(data.toBase64());
+}
+
+QString flippedBase64String(const QImage &image)
+{
+    return base64EncodedPNGString(flippedImage(image));
+}
+
+QString flippedBase64String(const QString &base64String)
+{
+    return flippedBase64String(imageForBase64EncodedString(base64String));
+}
+
+QImage imageForBase64EncodedString(const QString &string)
+{
+    if (string.isEmpty())
+        return QImage();
+    QByteArray text = string.toLatin1();
+    text.removeIf([](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return QImage();
+    QByteArray data = decoded.decoded;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.read();
+}
+
+QImage flippedImage(const QImage &image)
+{
+    if (image.isNull())
+        return QImage();
+    return image.mirrored(false, true);
+}
+
+QImage imageForPathFlipped(const QString &path, bool flipped)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return QImage();
+    return flipped ? image : flippedImage(image);
+}
+
+QByteArray JPEGDataWithCompressionFactor(const QImage &image, double compressionFactor)
+{
+    if (image.isNull())
+        return QByteArray();
+    const double factor = std::isfinite(compressionFactor) ? std::clamp(compressionFactor, 0.0, 1.0) : 1.0;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    // JPEG has no alpha: transparent parts become white, as on a slide's paper.
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(image.devicePixelRatio());
+    opaque.fill(Qt::white);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(QPointF(0, 0), image);
+    }
+    if (!opaque.save(&buffer, "JPEG", int(std::lround(factor * 100.0))))
+        return QByteArray();
+    return data;
+}
+
+QImage imageRotatedAtAngle(const QImage &image, double degrees)
+{
+    if (image.isNull())
+        return QImage();
+    if (!std::isfinite(degrees) || std::fmod(degrees, 360.0) == 0.0)
+        return image.copy();
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QTransform rotation;
+    rotation.rotate(-degrees);
+    return source.transformed(rotation, Qt::SmoothTransformation);
+}
+
+} // namespace Toolbelt

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace Toolbelt {
+
+// The image as PNG, Base64 encoded; null for a null image or when it cannot be encoded.
+QString base64EncodedPNGString(const QImage &image);
+// The image turned upside down first, then as base64EncodedPNGString.
+QString flippedBase64String(const QImage &image);
+// The same for a picture that is already Base64 text: decoded, turned upside down and encoded
+// again as PNG; null when the text does not decode to an image.
+QString flippedBase64String(const QString &base64String);
+// Decodes Base64 text (line breaks and other white space allowed) holding any image format Qt
+// reads; a null QImage when the text is not Base64 or not an image.
+QImage imageForBase64EncodedString(const QString &string);
+
+// The same picture mirrored top to bottom.
+QImage flippedImage(const QImage &image);
+
+// Reads an image file; a null QImage when the file is missing or unreadable. flipped true gives
+// the picture upright for top-left-origin drawing (slide space, QPainter): rows as the file
+// stores them. flipped false gives it for bottom-left-origin use: rows in reverse order.
+QImage imageForPathFlipped(const QString &path, bool flipped);
+
+// JPEG data; the factor runs from 0 (smallest file) to 1 (best picture) and maps onto Qt's
+// quality 0..100. Out-of-range factors are clamped. Empty for a null image.
+QByteArray JPEGDataWithCompressionFactor(const QImage &image, double compressionFactor);
+
+// The image turned by the angle, counter-clockwise on screen for a positive angle, on a
+// transparent image just large enough to hold all of it. A multiple of 360 gives a copy.
+QImage imageRotatedAtAngle(const QImage &image, double degrees);
+
+} // namespace Toolbelt

@@ -93,6 +93,7 @@ private:
 
     friend class TGXMLDocument;
     friend class TGXMLParser;
+    friend class TGXMLWriter;
 
     QString m_name;
     QList<QPair<QString, QString>> m_attributes;

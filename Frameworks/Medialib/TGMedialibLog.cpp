@@ -1,0 +1,3 @@
+#include "Medialib/TGMedialibLog.h"
+
+Q_LOGGING_CATEGORY(lcMedialib, "tg.medialib")

@@ -1,0 +1,3 @@
+#include "Quizbase/TGQuizbaseLog.h"
+
+Q_LOGGING_CATEGORY(lcQuizbase, "tg.quizbase")

@@ -1,10 +1,13 @@
 #include "Platform/TGModal.h"
 
+#include "Platform/TGPlatformLog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 #include <deque>
 
@@ -34,17 +37,60 @@ QString nameFilter(const QStringList &fileTypes)
     return QStringLiteral("(") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
 }
 
+QMessageBox::Icon iconForStyle(TGModalAlertStyle style)
+{
+    switch (style) {
+    case TGModalAlertStyle::Informational:
+        return QMessageBox::Information;
+    case TGModalAlertStyle::Warning:
+        return QMessageBox::Warning;
+    case TGModalAlertStyle::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Dialogs need a widget application and its thread; anything else would crash, so the request is
+// refused and counts as cancelled.
+bool canPresentInteractively()
+{
+    const auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app) {
+        qCWarning(lcPlatform) << "TGModal: no widget application; a modal was cancelled";
+        return false;
+    }
+    if (QThread::currentThread() != app->thread()) {
+        qCWarning(lcPlatform) << "TGModal: modal requested off the main thread; cancelled";
+        return false;
+    }
+    return true;
+}
+
 TGModalAnswer presentInteractively(const TGModalRequest &request)
 {
+    if (!canPresentInteractively())
+        return TGModalAnswer::cancel();
     switch (request.kind) {
     case TGModalKind::Alert: {
         QMessageBox box;
+        box.setIcon(iconForStyle(request.alertStyle));
         box.setWindowTitle(request.title);
         box.setText(request.message);
         QList<QAbstractButton *> buttons;
         const QStringList titles = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
-        for (const QString &title : titles)
-            buttons << box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        for (const QString &title : titles) {
+            // Return presses the first button and Escape one titled "Cancel", as users expect.
+            const bool isCancel = title == QLatin1String("Cancel");
+            QMessageBox::ButtonRole role = QMessageBox::ActionRole;
+            if (buttons.isEmpty())
+                role = QMessageBox::AcceptRole;
+            else if (isCancel)
+                role = QMessageBox::RejectRole;
+            QPushButton *button = box.addButton(title, role);
+            if (isCancel)
+                box.setEscapeButton(button);
+            buttons << button;
+        }
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
         box.exec();
         return TGModalAnswer::buttonAt(static_cast<int>(buttons.indexOf(box.clickedButton())));
@@ -57,7 +103,10 @@ TGModalAnswer presentInteractively(const TGModalRequest &request)
     }
     case TGModalKind::OpenFile: {
         QFileDialog dialog(nullptr, request.title, request.directory, nameFilter(request.fileTypes));
-        dialog.setFileMode(request.canChooseDirectories ? QFileDialog::Directory : QFileDialog::ExistingFiles);
+        if (request.canChooseDirectories)
+            dialog.setFileMode(QFileDialog::Directory);
+        else
+            dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         if (dialog.exec() != QDialog::Accepted)
             return TGModalAnswer::cancel();
         return TGModalAnswer::chosenPaths(dialog.selectedFiles());
@@ -65,6 +114,8 @@ TGModalAnswer presentInteractively(const TGModalRequest &request)
     case TGModalKind::SaveFile: {
         QFileDialog dialog(nullptr, request.title, request.directory, nameFilter(request.fileTypes));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (!request.fileTypes.isEmpty())
+            dialog.setDefaultSuffix(request.fileTypes.first());
         dialog.selectFile(request.defaultText);
         if (dialog.exec() != QDialog::Accepted)
             return TGModalAnswer::cancel();
@@ -92,10 +143,12 @@ TGModalAnswer TGModal::present(const TGModalRequest &request)
     return answer;
 }
 
-int TGModal::runAlert(const QString &title, const QString &message, const QStringList &buttons)
+int TGModal::runAlert(const QString &title, const QString &message, const QStringList &buttons,
+                      TGModalAlertStyle style)
 {
     TGModalRequest request;
     request.kind = TGModalKind::Alert;
+    request.alertStyle = style;
     request.title = title;
     request.message = message;
     request.buttons = buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons;
@@ -140,6 +193,7 @@ QStringList TGModal::openFilePaths(const QString &title, const QStringList &file
     request.title = title;
     request.fileTypes = fileTypes;
     request.directory = directory;
+    request.allowsMultipleSelection = true;
     const TGModalAnswer answer = present(request);
     return answer.cancelled ? QStringList{} : answer.paths;
 }

@@ -11,6 +11,8 @@
 // request takes the next queued answer; a request with no answer queued is reported to the
 // unanswered handler and treated as cancelled, so a test never waits for a person.
 enum class TGModalKind { Alert, Prompt, OpenFile, SaveFile };
+// Decides the alert's icon; warning is the ordinary alert.
+enum class TGModalAlertStyle { Informational, Warning, Critical };
 
 struct TGModalRequest
 {
@@ -18,10 +20,12 @@ struct TGModalRequest
     QString title;
     QString message;
     QStringList buttons;     // alerts: button titles, the first is the default
+    TGModalAlertStyle alertStyle = TGModalAlertStyle::Warning; // alerts
     QString defaultText;     // prompts: initial text; save dialogs: suggested name
     QStringList fileTypes;   // open/save: extensions without dot; empty: any
     QString directory;       // open/save: starting folder
     bool canChooseDirectories = false;
+    bool allowsMultipleSelection = false; // open: several paths may be chosen
 };
 
 struct TGModalAnswer
@@ -41,8 +45,9 @@ class TGModal
 {
 public:
     // Alerts return the index of the pressed button (-1 when dismissed). With no buttons given
-    // the alert has one "OK" button.
-    static int runAlert(const QString &title, const QString &message, const QStringList &buttons = {});
+    // the alert has one "OK" button. Return presses the first button, Escape one titled "Cancel".
+    static int runAlert(const QString &title, const QString &message, const QStringList &buttons = {},
+                        TGModalAlertStyle style = TGModalAlertStyle::Warning);
     // The typed text, or nullopt when cancelled.
     static std::optional<QString> runPrompt(const QString &title, const QString &message,
                                             const QString &defaultText = {});
@@ -51,6 +56,7 @@ public:
                                 bool canChooseDirectories = false, const QString &directory = {});
     static QStringList openFilePaths(const QString &title, const QStringList &fileTypes,
                                      const QString &directory = {});
+    // With file types given, a name typed without an extension gets the first type.
     static QString saveFilePath(const QString &title, const QString &suggestedName,
                                 const QStringList &fileTypes = {}, const QString &directory = {});
 

@@ -1,7 +1,10 @@
 #include "Platform/TGModal.h"
+#include "Testkit/TGTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+
+#include <thread>
 
 TEST(TGModal, AnswersAreTakenInOrderAndRecorded)
 {
@@ -41,4 +44,38 @@ TEST(TGModal, UnansweredModalFailsTheTestInsteadOfWaiting)
             EXPECT_EQ(button, -1);
         },
         "Delete the topic?");
+}
+
+TEST(TGModal, RequestsCarryAlertStyleAndSelectionMode)
+{
+    TGModal::queueAnswer(TGModalAnswer::buttonAt(0));
+    TGModal::queueAnswer(TGModalAnswer::buttonAt(0));
+    TGModal::queueAnswer(TGModalAnswer::chosenPaths({QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b.png")}));
+    TGModal::queueAnswer(TGModalAnswer::chosenPaths({QStringLiteral("/tmp/a.png")}));
+
+    EXPECT_EQ(TGModal::runAlert(QStringLiteral("Unable to launch Formulary"), QStringLiteral("M"), {},
+                                TGModalAlertStyle::Critical),
+              0);
+    EXPECT_EQ(TGModal::runAlert(QStringLiteral("Please Note"), QStringLiteral("M")), 0);
+    EXPECT_EQ(TGModal::openFilePaths(QStringLiteral("Add Media"), {QStringLiteral("png")}).size(), 2);
+    EXPECT_EQ(TGModal::openFilePath(QStringLiteral("Open"), {QStringLiteral("png")}), QStringLiteral("/tmp/a.png"));
+
+    const QList<TGModalRequest> seen = TGModal::presentedRequests();
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen[0].alertStyle, TGModalAlertStyle::Critical);
+    EXPECT_EQ(seen[1].alertStyle, TGModalAlertStyle::Warning);
+    EXPECT_TRUE(seen[2].allowsMultipleSelection);
+    EXPECT_FALSE(seen[3].allowsMultipleSelection);
+}
+
+TEST(TGModal, InteractiveModalOffTheMainThreadIsCancelledNotShown)
+{
+    TGModal::setScripted(false);
+    TGLogCapture log;
+    int button = 0;
+    std::thread worker([&] { button = TGModal::runAlert(QStringLiteral("T"), QStringLiteral("From a worker")); });
+    worker.join();
+    TGModal::setScripted(true);
+    EXPECT_EQ(button, -1);
+    EXPECT_TRUE(log.contains(QStringLiteral("off the main thread")));
 }

@@ -1,0 +1,3 @@
+#include "Platform/TGPlatformLog.h"
+
+Q_LOGGING_CATEGORY(lcPlatform, "tg.platform")

@@ -1,0 +1,3 @@
+#include "AcuityLink/TGAcuityLinkLog.h"
+
+Q_LOGGING_CATEGORY(lcAcuityLink, "tg.acuitylink")

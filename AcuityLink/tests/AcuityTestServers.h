@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// Loopback servers for the service client's tests. Each listens on 127.0.0.1 on a port the
+// system picks, serves from its own thread and stops when destroyed; every wait is bounded.
+
+// What the scenario server answers.
+struct AcuityScenario
+{
+    struct NameId
+    {
+        qint64 id = 0;
+        QString name;
+    };
+    struct Assessment
+    {
+        QString testId;
+        QString testName;
+    };
+    struct Assignment
+    {
+        QString assignmentId;
+        QString name;
+        QString startDate;
+        QString endDate;
+    };
+    struct Fault
+    {
+        bool server = true;               // SOAP-ENV:Server, else SOAP-ENV:Client
+        QString string;
+        QString authenticationMessage;    // null: no ns1:AuthenticationException detail
+    };
+
+    QString version = QStringLiteral("10.2");
+    QHash<QString, QPair<QString, qint64>> accounts; // user name -> (password, token)
+    QList<NameId> districts;
+    QList<NameId> schools;
+    QList<NameId> classes;
+    QList<NameId> subjects;
+    QList<Assessment> assessments;
+    QList<Assignment> assignments;
+    QHash<QString, Fault> faults; // operation name -> the fault it answers with
+};
+
+// One request as the scenario server read it: the operation and its arguments as text.
+struct AcuityReceivedRequest
+{
+    QString operation;
+    QStringList arguments;
+};
+
+// The service side generated from the same schema, answering from a scenario, over HTTP or,
+// given a key-and-certificate file, HTTPS.
+class AcuityScenarioServer
+{
+public:
+    explicit AcuityScenarioServer(const AcuityScenario &scenario, const QString &keyAndCertificateFile = {});
+    ~AcuityScenarioServer();
+    AcuityScenarioServer(const AcuityScenarioServer &) = delete;
+    AcuityScenarioServer &operator=(const AcuityScenarioServer &) = delete;
+
+    bool isListening() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>" or "https://localhost:<port>".
+    QString address() const;
+    QList<AcuityReceivedRequest> requests() const;
+    int failedHandshakes() const { return m_failedHandshakes; }
+
+    class Service;
+
+private:
+    void run();
+    void record(const AcuityReceivedRequest &request);
+
+    AcuityScenario m_scenario;
+    QString m_keyAndCertificateFile;
+    std::unique_ptr<Service> m_service;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_failedHandshakes{0};
+    quint16 m_port = 0;
+    mutable std::mutex m_mutex;
+    QList<AcuityReceivedRequest> m_requests;
+    std::thread m_thread;
+};
+
+// A server that answers every connection with bytes the test gives, for replies that gSOAP
+// would never write, and that records each request whole. Also stands in for an HTTP proxy.
+class AcuityCannedServer
+{
+public:
+    // The reply to a request; an empty reply keeps the connection open without answering
+    // until the client gives up (at most ten seconds).
+    using Responder = std::function<QByteArray(const QByteArray &request)>;
+    explicit AcuityCannedServer(Responder responder);
+    explicit AcuityCannedServer(const QByteArray &reply);
+    ~AcuityCannedServer();
+    AcuityCannedServer(const AcuityCannedServer &) = delete;
+    AcuityCannedServer &operator=(const AcuityCannedServer &) = delete;
+
+    bool isListening() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+    QString address() const; // "http://127.0.0.1:<port>"
+    QList<QByteArray> requests() const;
+
+private:
+    void run();
+    void serve(int connection);
+
+    Responder m_responder;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    QList<QByteArray> m_requests;
+    std::thread m_thread;
+};
+
+// Reply builders for the canned server.
+QByteArray acuityHTTPReply(int status, const QByteArray &body,
+                           const QByteArray &contentType = QByteArrayLiteral("text/xml; charset=utf-8"));
+// A SOAP 1.1 envelope around body, with "ns1" bound to the given namespace (the service's by
+// default).
+QByteArray acuitySoapEnvelope(const QByteArray &body, const QByteArray &serviceNamespace = {});
+// The body of a request as received (after the blank line).
+QByteArray acuityRequestBody(const QByteArray &request);
+// The value of a request header, or a null QByteArray.
+QByteArray acuityRequestHeader(const QByteArray &request, const QByteArray &name);

@@ -219,7 +219,9 @@ QSizeF TGTextNode::size() const
     if (m_styleText->isEmpty())
         return QSizeF(0, 0);
     TGSlideTextLayout::prepareDocument(m_styleText.get());
-    m_styleText->setTextWidth(-1);
+    // The sample is one unwrapped run of lines; setting the width relayouts, so only when needed.
+    if (m_styleText->textWidth() >= 0)
+        m_styleText->setTextWidth(-1);
     return m_styleText->size();
 }
 

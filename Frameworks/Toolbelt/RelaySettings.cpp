@@ -55,7 +55,8 @@ RelaySettings RelaySettings::settingsFromFile(const QString &path, QString *erro
             settings.m_state = reader.readElementText().trimmed();
             sawState = true;
         } else if (reader.name() == kPreferCommonCoreElement && !sawPreference) {
-            settings.m_preferCommonCoreStandards = reader.readElementText().trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+            settings.m_preferCommonCoreStandards
+                = reader.readElementText().trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
             sawPreference = true;
         } else {
             reader.skipCurrentElement();
@@ -88,7 +89,8 @@ bool RelaySettings::saveToFile(const QString &path, QString *error) const
     writer.writeStartDocument();
     writer.writeStartElement(kRootElement);
     writer.writeTextElement(kStateElement, m_state);
-    writer.writeTextElement(kPreferCommonCoreElement, m_preferCommonCoreStandards ? QStringLiteral("True") : QStringLiteral("False"));
+    writer.writeTextElement(
+        kPreferCommonCoreElement, m_preferCommonCoreStandards ? QStringLiteral("True") : QStringLiteral("False"));
     writer.writeEndElement();
     writer.writeEndDocument();
     if (writer.hasError() || !file.commit()) {

@@ -16,8 +16,8 @@ QColor colorForARGBHexString(const QString &string)
     if (text.size() != 8 && text.size() != 6)
         return QColor();
     for (const QChar c : text) {
-        const bool isHex = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-            || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        const bool isHex = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
         if (!isHex)
             return QColor();
     }

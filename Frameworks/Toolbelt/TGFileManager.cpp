@@ -69,14 +69,17 @@ bool addFile(zip_t *archive, const QString &path, const QString &entryName, QStr
     zip_error_init(&sourceError);
     zip_source_t *source = zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, &sourceError);
     if (!source) {
-        setError(error, QStringLiteral("The file \"%1\" could not be read: %2").arg(path, QString::fromUtf8(zip_error_strerror(&sourceError))));
+        setError(error,
+            QStringLiteral("The file \"%1\" could not be read: %2")
+                .arg(path, QString::fromUtf8(zip_error_strerror(&sourceError))));
         zip_error_fini(&sourceError);
         return false;
     }
     zip_error_fini(&sourceError);
     if (zip_file_add(archive, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
         zip_source_free(source);
-        setError(error, QStringLiteral("The file \"%1\" could not be added to the archive: %2").arg(path, zipErrorText(archive)));
+        setError(error,
+            QStringLiteral("The file \"%1\" could not be added to the archive: %2").arg(path, zipErrorText(archive)));
         return false;
     }
     return true;
@@ -85,20 +88,22 @@ bool addFile(zip_t *archive, const QString &path, const QString &entryName, QStr
 bool addDirectoryEntry(zip_t *archive, const QString &entryName, QString *error)
 {
     if (zip_dir_add(archive, entryName.toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0) {
-        setError(error, QStringLiteral("The folder \"%1\" could not be added to the archive: %2").arg(entryName, zipErrorText(archive)));
+        setError(error,
+            QStringLiteral("The folder \"%1\" could not be added to the archive: %2")
+                .arg(entryName, zipErrorText(archive)));
         return false;
     }
     return true;
 }
 
 // Adds what directoryPath holds, each entry named prefix + its relative path.
-bool addDirectoryContents(zip_t *archive, const QString &directoryPath, const QString &prefix, const QString &excludedPath,
-                          QString *error)
+bool addDirectoryContents(
+    zip_t *archive, const QString &directoryPath, const QString &prefix, const QString &excludedPath, QString *error)
 {
     const QDir root(directoryPath);
     QStringList paths;
     QDirIterator it(directoryPath, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+        QDirIterator::Subdirectories);
     while (it.hasNext())
         paths.append(it.next());
     std::sort(paths.begin(), paths.end());
@@ -136,16 +141,19 @@ bool closeArchive(ZipArchive archive, const QString &zipPath, QString *error)
     if (zip_get_num_entries(archive.get(), 0) == 0) {
         // libzip writes no file for an empty archive; an empty archive is still an answer.
         archive.reset();
-        static const char emptyArchive[22] = {'P', 'K', 5, 6};
+        static const char emptyArchive[22] = { 'P', 'K', 5, 6 };
         QFile file(zipPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(emptyArchive, sizeof emptyArchive) != sizeof emptyArchive) {
-            setError(error, QStringLiteral("The archive \"%1\" could not be written: %2").arg(zipPath, file.errorString()));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(emptyArchive, sizeof emptyArchive) != sizeof emptyArchive) {
+            setError(
+                error, QStringLiteral("The archive \"%1\" could not be written: %2").arg(zipPath, file.errorString()));
             return false;
         }
         return true;
     }
     if (zip_close(archive.get()) < 0) {
-        setError(error, QStringLiteral("The archive \"%1\" could not be written: %2").arg(zipPath, zipErrorText(archive.get())));
+        setError(error,
+            QStringLiteral("The archive \"%1\" could not be written: %2").arg(zipPath, zipErrorText(archive.get())));
         return false;
     }
     archive.release();
@@ -267,7 +275,9 @@ bool extractFile(zip_t *archive, zip_uint64_t index, const QString &path, QStrin
     for (;;) {
         const zip_int64_t count = zip_fread(file, buffer, sizeof buffer);
         if (count < 0) {
-            setError(error, QStringLiteral("The entry for \"%1\" is damaged: %2").arg(path, QString::fromUtf8(zip_file_strerror(file))));
+            setError(error,
+                QStringLiteral("The entry for \"%1\" is damaged: %2")
+                    .arg(path, QString::fromUtf8(zip_file_strerror(file))));
             ok = false;
             break;
         }
@@ -329,7 +339,8 @@ QString TGFileManager::tdoDirectory()
 
 QString TGFileManager::userTanagerDirectory()
 {
-    return createdDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Tanager"));
+    return createdDirectory(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Tanager"));
 }
 
 QString TGFileManager::versionPathInDirectory(const QString &directory)
@@ -345,16 +356,15 @@ QString TGFileManager::stringValueOfVersionFileInDirectory(const QString &direct
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     // A version file is a number; anything longer is not one of ours.
-    const QByteArray data = file.read(4096);
-    return QString::fromUtf8(data).trimmed();
+    const QString text = QString::fromUtf8(file.read(4096)).trimmed();
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
-QString TGFileManager::filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(const QString &title,
-                                                                                       const QStringList &fileTypes,
-                                                                                       bool canChooseDirectories)
+QString TGFileManager::filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(
+    const QString &title, const QStringList &fileTypes, bool canChooseDirectories)
 {
-    return filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectoriesInitialPath(title, fileTypes, canChooseDirectories,
-                                                                                       QString());
+    return filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectoriesInitialPath(
+        title, fileTypes, canChooseDirectories, QString());
 }
 
 QString TGFileManager::filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectoriesInitialPath(
@@ -364,13 +374,12 @@ QString TGFileManager::filePathFromOpenFileDialogWithTitleFileTypesCanChooseDire
     return path.isEmpty() ? QString() : path;
 }
 
-QStringList TGFileManager::filePathsFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(const QString &title,
-                                                                                            const QStringList &fileTypes,
-                                                                                            bool canChooseDirectories)
+QStringList TGFileManager::filePathsFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(
+    const QString &title, const QStringList &fileTypes, bool canChooseDirectories)
 {
     if (canChooseDirectories) {
         const QString path = TGModal::openFilePath(title, fileTypes, true);
-        return path.isEmpty() ? QStringList() : QStringList{path};
+        return path.isEmpty() ? QStringList() : QStringList { path };
     }
     QStringList paths = TGModal::openFilePaths(title, fileTypes);
     paths.removeAll(QString());
@@ -378,7 +387,8 @@ QStringList TGFileManager::filePathsFromOpenFileDialogWithTitleFileTypesCanChoos
 }
 
 QString TGFileManager::filePathFromSaveFileDialogWithTitleAllowedFileTypesRequiredFileTypeDefaultFilePath(
-    const QString &title, const QStringList &allowedFileTypes, const QString &requiredFileType, const QString &defaultFilePath)
+    const QString &title, const QStringList &allowedFileTypes, const QString &requiredFileType,
+    const QString &defaultFilePath)
 {
     QString directory;
     QString suggestedName;
@@ -406,7 +416,8 @@ bool TGFileManager::zipDirectoryAtPathToFile(const QString &directoryPath, const
     ZipArchive archive = createArchive(zipPath, error);
     if (!archive)
         return false;
-    if (!addDirectoryContents(archive.get(), directory.absoluteFilePath(), QString(), QFileInfo(zipPath).absoluteFilePath(), error))
+    if (!addDirectoryContents(
+            archive.get(), directory.absoluteFilePath(), QString(), QFileInfo(zipPath).absoluteFilePath(), error))
         return false;
     return closeArchive(std::move(archive), zipPath, error);
 }
@@ -436,7 +447,8 @@ bool TGFileManager::zipFilesAtPathsToFile(const QStringList &paths, const QStrin
         names.insert(name);
         if (info.isDir()) {
             if (!addDirectoryEntry(archive.get(), name + QLatin1Char('/'), error)
-                || !addDirectoryContents(archive.get(), info.absoluteFilePath(), name + QLatin1Char('/'), excluded, error))
+                || !addDirectoryContents(
+                    archive.get(), info.absoluteFilePath(), name + QLatin1Char('/'), excluded, error))
                 return false;
         } else if (!addFile(archive.get(), info.absoluteFilePath(), name, error)) {
             return false;
@@ -470,9 +482,11 @@ bool TGFileManager::unzipFileAtPathToDirectory(const QString &zipPath, const QSt
         entry.index = zip_uint64_t(i);
         const QString refusal = refusalForEntry(name, opsys, attributes, &entry);
         if (!refusal.isEmpty()) {
-            setError(error, QStringLiteral("The archive \"%1\" was not extracted: its entry \"%2\" is refused because %3.")
-                                .arg(zipPath, name, refusal));
-            qCWarning(lcToolbelt) << "Refused to extract" << zipPath << "because of the entry" << name << ":" << refusal;
+            setError(error,
+                QStringLiteral("The archive \"%1\" was not extracted: its entry \"%2\" is refused because %3.")
+                    .arg(zipPath, name, refusal));
+            qCWarning(lcToolbelt) << "Refused to extract" << zipPath << "because of the entry" << name << ":"
+                                  << refusal;
             return false;
         }
         if (entry.components.isEmpty())
@@ -484,9 +498,11 @@ bool TGFileManager::unzipFileAtPathToDirectory(const QString &zipPath, const QSt
     }
     for (const QString &file : std::as_const(files)) {
         if (folders.contains(file)) {
-            setError(error, QStringLiteral("The archive \"%1\" was not extracted: \"%2\" is both a file and a folder in it.")
-                                .arg(zipPath, file));
-            qCWarning(lcToolbelt) << "Refused to extract" << zipPath << "because" << file << "is both a file and a folder";
+            setError(error,
+                QStringLiteral("The archive \"%1\" was not extracted: \"%2\" is both a file and a folder in it.")
+                    .arg(zipPath, file));
+            qCWarning(lcToolbelt) << "Refused to extract" << zipPath << "because" << file
+                                  << "is both a file and a folder";
             return false;
         }
     }
@@ -498,10 +514,12 @@ bool TGFileManager::unzipFileAtPathToDirectory(const QString &zipPath, const QSt
     const QString root = QFileInfo(directoryPath).canonicalFilePath();
     for (const PlannedEntry &entry : std::as_const(plan)) {
         QString path;
-        const QStringList folderComponents = entry.isDirectory ? entry.components : entry.components.mid(0, entry.components.size() - 1);
+        const QStringList folderComponents
+            = entry.isDirectory ? entry.components : entry.components.mid(0, entry.components.size() - 1);
         if (!ensureDirectories(root, folderComponents, &path, error))
             return false;
-        if (!entry.isDirectory && !extractFile(archive.get(), entry.index, path + QLatin1Char('/') + entry.components.last(), error))
+        if (!entry.isDirectory
+            && !extractFile(archive.get(), entry.index, path + QLatin1Char('/') + entry.components.last(), error))
             return false;
     }
     return true;

@@ -29,14 +29,12 @@ public:
 
     // Open and save dialogs, through the modal layer. File types are extensions without a dot;
     // an empty list allows every file. Null (or empty lists) when cancelled.
-    static QString filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(const QString &title,
-                                                                                   const QStringList &fileTypes,
-                                                                                   bool canChooseDirectories);
+    static QString filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(
+        const QString &title, const QStringList &fileTypes, bool canChooseDirectories);
     static QString filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectoriesInitialPath(
         const QString &title, const QStringList &fileTypes, bool canChooseDirectories, const QString &initialPath);
-    static QStringList filePathsFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(const QString &title,
-                                                                                        const QStringList &fileTypes,
-                                                                                        bool canChooseDirectories);
+    static QStringList filePathsFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(
+        const QString &title, const QStringList &fileTypes, bool canChooseDirectories);
     // requiredFileType (an extension without a dot, or empty) is appended when the chosen name
     // lacks it; defaultFilePath gives the starting folder and the suggested name.
     static QString filePathFromSaveFileDialogWithTitleAllowedFileTypesRequiredFileTypeDefaultFilePath(
@@ -47,14 +45,16 @@ public:
     // paths puts each file or folder at the top level under its own name. Symbolic links are
     // left out (they could reach outside what was asked for). The archive is written to a
     // temporary file and moved into place, so a failure leaves any older archive as it was.
-    static bool zipDirectoryAtPathToFile(const QString &directoryPath, const QString &zipPath, QString *error = nullptr);
+    static bool zipDirectoryAtPathToFile(
+        const QString &directoryPath, const QString &zipPath, QString *error = nullptr);
     static bool zipFilesAtPathsToFile(const QStringList &paths, const QString &zipPath, QString *error = nullptr);
     // Extracts every entry inside directoryPath (created when missing). Names written with "\"
     // (archives made on Windows) extract into folders. The archive is checked before anything is
     // written: an entry with an absolute name, a drive letter, a ".." component, control
     // characters, or that is a symbolic link or other special file makes the whole extraction
     // fail with nothing written. Existing symbolic links in the target are never followed.
-    static bool unzipFileAtPathToDirectory(const QString &zipPath, const QString &directoryPath, QString *error = nullptr);
+    static bool unzipFileAtPathToDirectory(
+        const QString &zipPath, const QString &directoryPath, QString *error = nullptr);
 
     // There is no Flash Player on this platform: it is never found and grants nothing.
     static bool flashPlayerPluginExistsWithMinVersion(int minimumMajorVersion);

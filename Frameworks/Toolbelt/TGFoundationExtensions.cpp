@@ -61,7 +61,8 @@ qint64 integerValueOfString(const QString &string)
     bool negative = false;
     qsizetype i = skipSpaceAndSign(string, &negative);
     quint64 value = 0;
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    const quint64 limit
+        = negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
     for (; i < string.size() && isDigit(string.at(i)); ++i) {
         const quint64 digit = quint64(string.at(i).unicode() - '0');
         if (value > (limit - digit) / 10) {
@@ -102,7 +103,8 @@ double doubleValueOfString(const QString &string)
         while (end < string.size() && isDigit(string.at(end)))
             ++end;
     }
-    if (end > start && end < string.size() && (string.at(end) == QLatin1Char('e') || string.at(end) == QLatin1Char('E'))) {
+    if (end > start && end < string.size()
+        && (string.at(end) == QLatin1Char('e') || string.at(end) == QLatin1Char('E'))) {
         qsizetype e = end + 1;
         if (e < string.size() && (string.at(e) == QLatin1Char('+') || string.at(e) == QLatin1Char('-')))
             ++e;
@@ -169,7 +171,8 @@ quint64 unsignedLongForKey(const QVariantMap &dictionary, const QString &key)
         const qint64 signedValue = integerValueOfString(text);
         return signedValue < 0 ? 0 : quint64(signedValue);
     }
-    if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULong)
+    if (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::UInt
+        || value.typeId() == QMetaType::ULong)
         return value.toULongLong();
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         const double d = value.toDouble();

@@ -7,8 +7,8 @@
 namespace Toolbelt {
 
 // Strings.
-bool isNullOrEmptyString(const QString &string);  // null or ""
-bool isEmptyString(const QString &string);        // the same test, under the name some callers use
+bool isNullOrEmptyString(const QString &string); // null or ""
+bool isEmptyString(const QString &string); // the same test, under the name some callers use
 bool isEmptyStringAfterTrimmingWhitespaceAndNewlineCharacters(const QString &string);
 bool startsWithString(const QString &string, const QString &prefix); // case-sensitive
 bool startsWithStringCaseInsensitiveCompare(const QString &string, const QString &prefix, bool caseInsensitiveCompare);

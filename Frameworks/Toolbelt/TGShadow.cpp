@@ -22,7 +22,8 @@ TGShadow::TGShadow(const QSizeF &offset, qreal blurRadius, const QColor &color)
 bool TGShadow::operator==(const TGShadow &other) const
 {
     return m_shadowOffset == other.m_shadowOffset && m_shadowBlurRadius == other.m_shadowBlurRadius
-        && m_shadowColor.rgba() == other.m_shadowColor.rgba() && m_shadowColor.isValid() == other.m_shadowColor.isValid();
+        && m_shadowColor.rgba() == other.m_shadowColor.rgba()
+        && m_shadowColor.isValid() == other.m_shadowColor.isValid();
 }
 
 namespace {
@@ -114,11 +115,14 @@ QImage shadowImageForLayer(const QImage &layer, qreal blurRadiusInPixels, const 
     return shadow;
 }
 
-QRectF logicalDeviceRect(const QPaintDevice *device)
+// The device in the coordinates of the painter's combined transform, which are device pixels
+// (the transform includes the device pixel ratio). Images and pixmaps measure themselves in
+// pixels, other devices in device-independent points.
+QRectF devicePixelRect(const QPaintDevice *device)
 {
-    if (device->devType() == QInternal::Image)
-        return QRectF(QPointF(0, 0), static_cast<const QImage *>(device)->deviceIndependentSize());
-    return QRectF(0, 0, device->width(), device->height());
+    const int type = device->devType();
+    const qreal ratio = (type == QInternal::Image || type == QInternal::Pixmap) ? 1.0 : device->devicePixelRatioF();
+    return QRectF(0, 0, device->width() * ratio, device->height() * ratio);
 }
 
 // Keeps the layer of a whole printed page from taking gigabytes: shadows are soft anyway.
@@ -148,15 +152,15 @@ std::optional<TGShadow> shadowForAttributes(const std::optional<QMap<QString, QS
         return std::nullopt;
     TGShadow shadow;
     shadow.setShadowOffset(QSizeF(numberForText(a.value(TGShadowHorizontalOffsetAttribute)),
-                                  numberForText(a.value(TGShadowVerticalOffsetAttribute))));
+        numberForText(a.value(TGShadowVerticalOffsetAttribute))));
     shadow.setShadowBlurRadius(numberForText(a.value(TGShadowBlurAttribute)));
     const QColor color = colorForARGBHexString(a.value(TGShadowColorAttribute));
     shadow.setShadowColor(color.isValid() ? color : TGShadow::defaultShadowColor());
     return shadow;
 }
 
-void drawWithShadow(QPainter *painter, const std::optional<TGShadow> &shadow, const std::function<void(QPainter *)> &draw,
-                    const QRectF &bounds)
+void drawWithShadow(QPainter *painter, const std::optional<TGShadow> &shadow,
+    const std::function<void(QPainter *)> &draw, const QRectF &bounds)
 {
     if (!painter || !draw)
         return;
@@ -176,25 +180,26 @@ void drawWithShadow(QPainter *painter, const std::optional<TGShadow> &shadow, co
 
     // Where the shadow can show: the device, within the clip. The content that casts it lies
     // there moved back by the offset and widened by the blur's reach.
-    QRectF visible = logicalDeviceRect(painter->device());
+    QRectF visible = devicePixelRect(painter->device());
     if (painter->hasClipping())
         visible &= transform.mapRect(painter->clipBoundingRect());
-    QRectF area = visible.translated(-deviceOffset).adjusted(-2 * deviceBlur, -2 * deviceBlur, 2 * deviceBlur, 2 * deviceBlur);
+    QRectF area
+        = visible.translated(-deviceOffset).adjusted(-2 * deviceBlur, -2 * deviceBlur, 2 * deviceBlur, 2 * deviceBlur);
     if (!bounds.isNull())
         area &= transform.mapRect(bounds).adjusted(-1, -1, 1, 1);
     area = QRectF(QPointF(std::floor(area.left()), std::floor(area.top())),
-                  QPointF(std::ceil(area.right()), std::ceil(area.bottom())));
+        QPointF(std::ceil(area.right()), std::ceil(area.bottom())));
     if (area.isEmpty()) {
         draw(painter);
         return;
     }
 
-    qreal layerScale = painter->device()->devicePixelRatioF();
-    const qreal pixels = area.width() * area.height() * layerScale * layerScale;
+    qreal layerScale = 1.0;
+    const qreal pixels = area.width() * area.height();
     if (pixels > kMaximumLayerPixels)
-        layerScale *= std::sqrt(kMaximumLayerPixels / pixels);
+        layerScale = std::sqrt(kMaximumLayerPixels / pixels);
     const QSize layerSize(std::max(1, int(std::ceil(area.width() * layerScale))),
-                          std::max(1, int(std::ceil(area.height() * layerScale))));
+        std::max(1, int(std::ceil(area.height() * layerScale))));
 
     QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
@@ -205,18 +210,23 @@ void drawWithShadow(QPainter *painter, const std::optional<TGShadow> &shadow, co
         layerPainter.setBrush(painter->brush());
         layerPainter.setFont(painter->font());
         layerPainter.setTransform(transform * QTransform::fromTranslate(-area.left(), -area.top())
-                                  * QTransform::fromScale(layerScale, layerScale));
+            * QTransform::fromScale(layerScale, layerScale));
         draw(&layerPainter);
     }
 
     int padding = 0;
     const QImage shadowImage = shadowImageForLayer(layer, deviceBlur * layerScale, shadow->shadowColor(), &padding);
     const QRectF target(area.topLeft() + deviceOffset - QPointF(padding, padding) / layerScale,
-                        QSizeF(shadowImage.width(), shadowImage.height()) / layerScale);
+        QSizeF(shadowImage.width(), shadowImage.height()) / layerScale);
 
     painter->save();
     painter->setViewTransformEnabled(false);
     painter->setWorldTransform(QTransform());
+    // What remains is the device's own scale (its pixel ratio); undo it to draw in pixels.
+    bool invertible = false;
+    const QTransform toPixels = painter->combinedTransform().inverted(&invertible);
+    if (invertible)
+        painter->setWorldTransform(toPixels);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter->drawImage(target, shadowImage);

@@ -61,7 +61,7 @@ std::optional<TGShadow> shadowForAttributes(const std::optional<QMap<QString, QS
 // offset (turned to y down) and composited; then draw paints the content itself on top, so draw
 // is called twice. Offset and blur scale with the painter's transform but do not turn with it.
 // Without a shadow, draw is simply called once.
-void drawWithShadow(QPainter *painter, const std::optional<TGShadow> &shadow, const std::function<void(QPainter *)> &draw,
-                    const QRectF &bounds = QRectF());
+void drawWithShadow(QPainter *painter, const std::optional<TGShadow> &shadow,
+    const std::function<void(QPainter *)> &draw, const QRectF &bounds = QRectF());
 
 } // namespace Toolbelt

@@ -23,7 +23,7 @@ QString TGUtilities::generatedUUID()
 QPointF TGUtilities::originOfRectCenteredInRect(const QSizeF &size, const QRectF &container)
 {
     return QPointF(container.x() + (container.width() - size.width()) / 2.0,
-                   container.y() + (container.height() - size.height()) / 2.0);
+        container.y() + (container.height() - size.height()) / 2.0);
 }
 
 QPointF TGUtilities::originOfRectCenteredInRect(const QRectF &rect, const QRectF &container)
@@ -41,14 +41,16 @@ qreal TGUtilities::xOriginOfRectCenteredHorizontallyInRect(const QRectF &rect, c
     return xOriginOfRectCenteredHorizontallyInRect(rect.size(), container);
 }
 
-QPointF TGUtilities::originOfRectInLowerRightCornerOfRectFlipped(const QRectF &rect, const QRectF &container, bool flipped)
+QPointF TGUtilities::originOfRectInLowerRightCornerOfRectFlipped(
+    const QRectF &rect, const QRectF &container, bool flipped)
 {
     const qreal x = container.x() + container.width() - rect.width();
     const qreal y = flipped ? container.y() + container.height() - rect.height() : container.y();
     return QPointF(x, y);
 }
 
-QPointF TGUtilities::originOfRectCenteredAtBottomOfRectFlipped(const QRectF &rect, const QRectF &container, bool flipped)
+QPointF TGUtilities::originOfRectCenteredAtBottomOfRectFlipped(
+    const QRectF &rect, const QRectF &container, bool flipped)
 {
     const qreal x = xOriginOfRectCenteredHorizontallyInRect(rect, container);
     const qreal y = flipped ? container.y() + container.height() - rect.height() : container.y();
@@ -82,19 +84,57 @@ qreal TGUtilities::pixelValueFromPercentageOfPixels(qreal percentage, qreal pixe
 namespace {
 
 const std::pair<const char *, const char *> kStates[] = {
-    {"Alabama", "AL"},        {"Alaska", "AK"},        {"Arizona", "AZ"},        {"Arkansas", "AR"},
-    {"California", "CA"},     {"Colorado", "CO"},      {"Connecticut", "CT"},    {"Delaware", "DE"},
-    {"District of Columbia", "DC"}, {"Florida", "FL"}, {"Georgia", "GA"},        {"Hawaii", "HI"},
-    {"Idaho", "ID"},          {"Illinois", "IL"},      {"Indiana", "IN"},        {"Iowa", "IA"},
-    {"Kansas", "KS"},         {"Kentucky", "KY"},      {"Louisiana", "LA"},      {"Maine", "ME"},
-    {"Maryland", "MD"},       {"Massachusetts", "MA"}, {"Michigan", "MI"},       {"Minnesota", "MN"},
-    {"Mississippi", "MS"},    {"Missouri", "MO"},      {"Montana", "MT"},        {"Nebraska", "NE"},
-    {"Nevada", "NV"},         {"New Hampshire", "NH"}, {"New Jersey", "NJ"},     {"New Mexico", "NM"},
-    {"New York", "NY"},       {"North Carolina", "NC"}, {"North Dakota", "ND"},  {"Ohio", "OH"},
-    {"Oklahoma", "OK"},       {"Oregon", "OR"},        {"Pennsylvania", "PA"},   {"Rhode Island", "RI"},
-    {"South Carolina", "SC"}, {"South Dakota", "SD"},  {"Tennessee", "TN"},      {"Texas", "TX"},
-    {"Utah", "UT"},           {"Vermont", "VT"},       {"Virginia", "VA"},       {"Washington", "WA"},
-    {"West Virginia", "WV"},  {"Wisconsin", "WI"},     {"Wyoming", "WY"},
+    { "Alabama", "AL" },
+    { "Alaska", "AK" },
+    { "Arizona", "AZ" },
+    { "Arkansas", "AR" },
+    { "California", "CA" },
+    { "Colorado", "CO" },
+    { "Connecticut", "CT" },
+    { "Delaware", "DE" },
+    { "District of Columbia", "DC" },
+    { "Florida", "FL" },
+    { "Georgia", "GA" },
+    { "Hawaii", "HI" },
+    { "Idaho", "ID" },
+    { "Illinois", "IL" },
+    { "Indiana", "IN" },
+    { "Iowa", "IA" },
+    { "Kansas", "KS" },
+    { "Kentucky", "KY" },
+    { "Louisiana", "LA" },
+    { "Maine", "ME" },
+    { "Maryland", "MD" },
+    { "Massachusetts", "MA" },
+    { "Michigan", "MI" },
+    { "Minnesota", "MN" },
+    { "Mississippi", "MS" },
+    { "Missouri", "MO" },
+    { "Montana", "MT" },
+    { "Nebraska", "NE" },
+    { "Nevada", "NV" },
+    { "New Hampshire", "NH" },
+    { "New Jersey", "NJ" },
+    { "New Mexico", "NM" },
+    { "New York", "NY" },
+    { "North Carolina", "NC" },
+    { "North Dakota", "ND" },
+    { "Ohio", "OH" },
+    { "Oklahoma", "OK" },
+    { "Oregon", "OR" },
+    { "Pennsylvania", "PA" },
+    { "Rhode Island", "RI" },
+    { "South Carolina", "SC" },
+    { "South Dakota", "SD" },
+    { "Tennessee", "TN" },
+    { "Texas", "TX" },
+    { "Utah", "UT" },
+    { "Vermont", "VT" },
+    { "Virginia", "VA" },
+    { "Washington", "WA" },
+    { "West Virginia", "WV" },
+    { "Wisconsin", "WI" },
+    { "Wyoming", "WY" },
 };
 
 } // namespace

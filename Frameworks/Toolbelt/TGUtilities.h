@@ -22,7 +22,8 @@ public:
     static QPointF originOfRectCenteredInRect(const QRectF &rect, const QRectF &container);
     static qreal xOriginOfRectCenteredHorizontallyInRect(const QSizeF &size, const QRectF &container);
     static qreal xOriginOfRectCenteredHorizontallyInRect(const QRectF &rect, const QRectF &container);
-    static QPointF originOfRectInLowerRightCornerOfRectFlipped(const QRectF &rect, const QRectF &container, bool flipped);
+    static QPointF originOfRectInLowerRightCornerOfRectFlipped(
+        const QRectF &rect, const QRectF &container, bool flipped);
     static QPointF originOfRectCenteredAtBottomOfRectFlipped(const QRectF &rect, const QRectF &container, bool flipped);
     // The origin that puts the rectangle's centre on the point.
     static QPointF originOfRectangleCenteredAroundPoint(const QRectF &rect, const QPointF &point);
@@ -36,6 +37,6 @@ public:
     // The fifty states and the District of Columbia, in alphabetical order.
     static QStringList stateNames();
     // The two-letter postal abbreviation of a state name, compared without regard to case or
-    // surrounding white space; null for anything else.
+    // extra white space; null for anything else.
     static QString abbreviationForState(const QString &stateName);
 };

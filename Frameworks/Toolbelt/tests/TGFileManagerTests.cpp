@@ -1,0 +1,142 @@
+#include "Toolbelt/TGFileManager.h"
+
+#include "Platform/TGModal.h"
+#include "TGToolbeltTestPrinters.h"
+#include "Testkit/TGTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_hadValue(qEnvironmentVariableIsSet(name))
+        , m_oldValue(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_hadValue)
+            qputenv(m_name, m_oldValue);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_hadValue;
+    QByteArray m_oldValue;
+};
+
+} // namespace
+
+TEST(TGFileManager, SupportFoldersLiveUnderTheTestsOwnHome)
+{
+    const QString support = TGFileManager::localTanagerSupportDirectory();
+    EXPECT_EQ(support, QDir::cleanPath(qEnvironmentVariable("TANAGER_SUPPORT_DIR")));
+    EXPECT_TRUE(support.startsWith(tgTestHomeDirectory()));
+    EXPECT_TRUE(QFileInfo(support).isDir());
+    EXPECT_TRUE(QFileInfo(TGFileManager::tdoDirectory()).isDir());
+    EXPECT_TRUE(TGFileManager::tdoDirectory().startsWith(support + QLatin1Char('/')));
+    EXPECT_TRUE(QFileInfo(TGFileManager::userTanagerDirectory()).isDir());
+    EXPECT_TRUE(TGFileManager::userTanagerDirectory().startsWith(tgTestHomeDirectory()));
+
+    // Without the variable the folder is "Tanager" in the generic data location.
+    QTemporaryDir data;
+    ScopedEnvironment noSupport("TANAGER_SUPPORT_DIR", QByteArray());
+    ScopedEnvironment xdgData("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    EXPECT_EQ(TGFileManager::localTanagerSupportDirectory(), QDir::cleanPath(data.path() + QStringLiteral("/Tanager")));
+    EXPECT_TRUE(QFileInfo(data.path() + QStringLiteral("/Tanager")).isDir());
+}
+
+TEST(TGFileManager, SupportFilesFolderIsNullWhenAbsent)
+{
+    QTemporaryDir shipped;
+    {
+        ScopedEnvironment variable("TANAGER_SUPPORT_FILES_DIR", QFile::encodeName(shipped.path()));
+        EXPECT_EQ(TGFileManager::supportFilesDirectory(), QDir::cleanPath(shipped.path()));
+    }
+    ScopedEnvironment variable(
+        "TANAGER_SUPPORT_FILES_DIR", QFile::encodeName(shipped.path() + QStringLiteral("/missing")));
+    EXPECT_TRUE(TGFileManager::supportFilesDirectory().isNull());
+}
+
+TEST(TGFileManager, VersionFileTextOrNull)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(TGFileManager::stringValueOfVersionFileInDirectory(dir.path()).isNull());
+    EXPECT_TRUE(TGFileManager::stringValueOfVersionFileInDirectory(QString()).isNull());
+    EXPECT_EQ(QFileInfo(TGFileManager::versionPathInDirectory(dir.path())).absolutePath(), QDir::cleanPath(dir.path()));
+
+    writeFile(TGFileManager::versionPathInDirectory(dir.path()), " 4\n");
+    EXPECT_EQ(TGFileManager::stringValueOfVersionFileInDirectory(dir.path()), QStringLiteral("4"));
+    writeFile(TGFileManager::versionPathInDirectory(dir.path()), "");
+    const QString empty = TGFileManager::stringValueOfVersionFileInDirectory(dir.path());
+    EXPECT_FALSE(empty.isNull());
+    EXPECT_TRUE(empty.isEmpty());
+}
+
+TEST(TGFileManager, OpenAndSaveDialogsGoThroughTheModalLayer)
+{
+    TGModal::queueAnswer(TGModalAnswer::chosenPaths({ QStringLiteral("/tmp/doc.pdf") }));
+    EXPECT_EQ(TGFileManager::filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(
+                  QStringLiteral("Browse For Document"), { QStringLiteral("pdf"), QStringLiteral("png") }, false),
+        QStringLiteral("/tmp/doc.pdf"));
+    TGModal::queueAnswer(TGModalAnswer::cancel());
+    EXPECT_TRUE(TGFileManager::filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectoriesInitialPath(
+        QStringLiteral("Open Tanager Dynamic Object"), { QStringLiteral("tdo") }, false, QStringLiteral("/tdo"))
+                    .isNull());
+    TGModal::queueAnswer(TGModalAnswer::chosenPaths({ QStringLiteral("/media") }));
+    EXPECT_EQ(TGFileManager::filePathsFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(
+                  QStringLiteral("Where would you like to save media files?"), {}, true),
+        QStringList { QStringLiteral("/media") });
+    TGModal::queueAnswer(TGModalAnswer::chosenPaths({ QStringLiteral("/out/Unit 4") }));
+    EXPECT_EQ(TGFileManager::filePathFromSaveFileDialogWithTitleAllowedFileTypesRequiredFileTypeDefaultFilePath(
+                  QStringLiteral("Export Activity"), { QStringLiteral("tgp") }, QStringLiteral("tgp"),
+                  QStringLiteral("Unit 4")),
+        QStringLiteral("/out/Unit 4.tgp"));
+    TGModal::queueAnswer(TGModalAnswer::chosenPaths({ QStringLiteral("/out/Unit 4.TGP") }));
+    EXPECT_EQ(TGFileManager::filePathFromSaveFileDialogWithTitleAllowedFileTypesRequiredFileTypeDefaultFilePath(
+                  QStringLiteral("Export Activity"), {}, QStringLiteral("tgp"), QString()),
+        QStringLiteral("/out/Unit 4.TGP"));
+
+    const QList<TGModalRequest> requests = TGModal::presentedRequests();
+    ASSERT_EQ(requests.size(), 5);
+    EXPECT_EQ(requests[0].kind, TGModalKind::OpenFile);
+    EXPECT_EQ(requests[0].title, QStringLiteral("Browse For Document"));
+    EXPECT_EQ(requests[0].fileTypes, (QStringList { QStringLiteral("pdf"), QStringLiteral("png") }));
+    EXPECT_FALSE(requests[0].canChooseDirectories);
+    EXPECT_EQ(requests[1].directory, QStringLiteral("/tdo"));
+    EXPECT_TRUE(requests[2].canChooseDirectories);
+    EXPECT_EQ(requests[3].kind, TGModalKind::SaveFile);
+    EXPECT_EQ(requests[3].defaultText, QStringLiteral("Unit 4"));
+}
+
+TEST(TGFileManager, ThereIsNoFlashPlayer)
+{
+    EXPECT_FALSE(TGFileManager::flashPlayerPluginExistsWithMinVersion(8));
+    EXPECT_FALSE(TGFileManager::flashPlayerPluginExistsWithMinVersion(0));
+    EXPECT_FALSE(TGFileManager::canAccessFlashObjectsForTarget(QStringLiteral("Draftboard")));
+    EXPECT_FALSE(TGFileManager::grantAccessToFlashObjectsInDirectoryToTarget(
+        TGFileManager::localTanagerSupportDirectory(), QStringLiteral("Tanager Relay")));
+}

@@ -1,0 +1,79 @@
+#include "Toolbelt/TGFoundationExtensions.h"
+
+#include "TGToolbeltTestPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace Toolbelt;
+
+TEST(TGFoundation, StringTests)
+{
+    EXPECT_TRUE(isNullOrEmptyString(QString()));
+    EXPECT_TRUE(isNullOrEmptyString(QStringLiteral("")));
+    EXPECT_FALSE(isNullOrEmptyString(QStringLiteral(" ")));
+    EXPECT_TRUE(isEmptyStringAfterTrimmingWhitespaceAndNewlineCharacters(QStringLiteral(" \n\t\r ")));
+    EXPECT_FALSE(isEmptyStringAfterTrimmingWhitespaceAndNewlineCharacters(QStringLiteral(" x ")));
+
+    EXPECT_TRUE(startsWithString(QStringLiteral("Texas Standards"), QStringLiteral("Texas")));
+    EXPECT_FALSE(startsWithString(QStringLiteral("texas Standards"), QStringLiteral("Texas")));
+    EXPECT_TRUE(startsWithStringCaseInsensitiveCompare(QStringLiteral("txCC.std"), QStringLiteral("TX"), true));
+    EXPECT_FALSE(startsWithStringCaseInsensitiveCompare(QStringLiteral("txCC.std"), QStringLiteral("TX"), false));
+    // An empty prefix matches nothing, so an empty abbreviation never selects a file.
+    EXPECT_FALSE(startsWithStringCaseInsensitiveCompare(QStringLiteral("anything"), QString(), true));
+}
+
+TEST(TGFoundation, DictionaryNumbersFromTextAndValues)
+{
+    const QMap<QString, QString> strings { { QStringLiteral("size"), QStringLiteral(" 12px") },
+        { QStringLiteral("negative"), QStringLiteral("-3") }, { QStringLiteral("fraction"), QStringLiteral("4.75") },
+        { QStringLiteral("big"), QStringLiteral("18446744073709551615") },
+        { QStringLiteral("huge"), QStringLiteral("99999999999999999999") },
+        { QStringLiteral("word"), QStringLiteral("abc") } };
+    EXPECT_EQ(integerForKey(strings, QStringLiteral("size")), 12);
+    EXPECT_EQ(integerForKey(strings, QStringLiteral("negative")), -3);
+    EXPECT_EQ(integerForKey(strings, QStringLiteral("fraction")), 4);
+    EXPECT_EQ(integerForKey(strings, QStringLiteral("huge")), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(integerForKey(strings, QStringLiteral("word")), 0);
+    EXPECT_EQ(integerForKey(strings, QStringLiteral("missing")), 0);
+    EXPECT_EQ(unsignedLongForKey(strings, QStringLiteral("big")), std::numeric_limits<quint64>::max());
+    EXPECT_EQ(unsignedLongForKey(strings, QStringLiteral("negative")), 0u);
+    EXPECT_EQ(unsignedLongForKey(strings, QStringLiteral("size")), 12u);
+    EXPECT_DOUBLE_EQ(floatForKey(strings, QStringLiteral("fraction")), 4.75);
+    EXPECT_DOUBLE_EQ(floatForKey(strings, QStringLiteral("size")), 12.0);
+    EXPECT_DOUBLE_EQ(floatForKey(strings, QStringLiteral("missing")), 0.0);
+
+    const QVariantMap values { { QStringLiteral("int"), 7 }, { QStringLiteral("double"), 2.9 },
+        { QStringLiteral("text"), QStringLiteral("41") },
+        { QStringLiteral("id"), QVariant::fromValue(quint64(0xFFFFFFFF00000001ull)) },
+        { QStringLiteral("negative"), -5 } };
+    EXPECT_EQ(integerForKey(values, QStringLiteral("int")), 7);
+    EXPECT_EQ(integerForKey(values, QStringLiteral("double")), 2);
+    EXPECT_EQ(integerForKey(values, QStringLiteral("text")), 41);
+    EXPECT_EQ(integerForKey(values, QStringLiteral("missing")), 0);
+    EXPECT_EQ(unsignedLongForKey(values, QStringLiteral("id")), 0xFFFFFFFF00000001ull);
+    EXPECT_EQ(unsignedLongForKey(values, QStringLiteral("negative")), 0u);
+    EXPECT_DOUBLE_EQ(floatForKey(values, QStringLiteral("double")), 2.9);
+}
+
+TEST(TGFoundation, DictionaryFlags)
+{
+    struct Case
+    {
+        const char *text;
+        bool value;
+    };
+    const Case cases[] = { { "True", true }, { "true", true }, { "YES", true }, { "1", true }, { " 007", true },
+        { "False", false }, { "NO", false }, { "0", false }, { "", false }, { "maybe", false } };
+    for (const Case &c : cases) {
+        const QMap<QString, QString> strings { { QStringLiteral("flag"), QString::fromLatin1(c.text) } };
+        EXPECT_EQ(boolForKey(strings, QStringLiteral("flag")), c.value) << c.text;
+        const QVariantMap values { { QStringLiteral("flag"), QString::fromLatin1(c.text) } };
+        EXPECT_EQ(boolForKey(values, QStringLiteral("flag")), c.value) << c.text;
+    }
+    const QVariantMap values { { QStringLiteral("bool"), true }, { QStringLiteral("int"), 0 } };
+    EXPECT_TRUE(boolForKey(values, QStringLiteral("bool")));
+    EXPECT_FALSE(boolForKey(values, QStringLiteral("int")));
+    EXPECT_FALSE(boolForKey(values, QStringLiteral("missing")));
+}

@@ -1,0 +1,242 @@
+#include "Toolbelt/TGFileManager.h"
+
+#include "TGToolbeltTestPrinters.h"
+#include "Testkit/TGTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct Entry
+{
+    QByteArray name;
+    QByteArray content;
+    enum Kind { File, Folder, SymbolicLink } kind = File;
+};
+
+// Builds an archive exactly as given, names and all, the way a hostile package would hold them.
+void makeArchive(const QString &path, const QList<Entry> &entries)
+{
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(archive, nullptr);
+    for (const Entry &entry : entries) {
+        zip_int64_t index = -1;
+        if (entry.kind == Entry::Folder) {
+            index = zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_RAW);
+        } else {
+            zip_source_t *source
+                = zip_source_buffer(archive, entry.content.constData(), zip_uint64_t(entry.content.size()), 0);
+            ASSERT_NE(source, nullptr);
+            index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_RAW);
+        }
+        ASSERT_GE(index, 0) << entry.name.constData() << ": " << zip_strerror(archive);
+        if (entry.kind == Entry::SymbolicLink) {
+            ASSERT_EQ(zip_file_set_external_attributes(
+                          archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16),
+                0);
+        }
+    }
+    ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every path below root (symbolic links not followed), relative, sorted; folders end in "/".
+QStringList tree(const QString &root)
+{
+    QStringList paths;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        paths << QDir(root).relativeFilePath(path)
+                + (info.isDir() && !info.isSymLink() ? QStringLiteral("/") : QString());
+    }
+    paths.sort();
+    return paths;
+}
+
+QByteArray binaryContent()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes.append(char(i * 7 % 256));
+    return bytes;
+}
+
+} // namespace
+
+TEST(TGZip, FolderRoundTripKeepsContentsAtTheTopLevel)
+{
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("Package"));
+    writeFile(source + QStringLiteral("/Categories.xml"), "<Categories/>");
+    writeFile(source + QStringLiteral("/Styles/A.style"), "<Style ID=\"A\"/>");
+    writeFile(source + QStringLiteral("/Media/b.png"), binaryContent());
+    writeFile(source + QString::fromUtf8("/Media/Ünïcødé name.txt"), "text");
+    writeFile(source + QStringLiteral("/.hidden"), "h");
+    QDir().mkpath(source + QStringLiteral("/Empty"));
+    const QString outside = work.filePath(QStringLiteral("secret.txt"));
+    writeFile(outside, "secret");
+    ASSERT_TRUE(QFile::link(outside, source + QStringLiteral("/Media/link.txt")));
+
+    const QString zipPath = work.filePath(QStringLiteral("Package.tgs"));
+    QString error;
+    ASSERT_TRUE(TGFileManager::zipDirectoryAtPathToFile(source, zipPath, &error)) << error.toStdString();
+
+    const QString target = work.filePath(QStringLiteral("temp folder"));
+    ASSERT_TRUE(TGFileManager::unzipFileAtPathToDirectory(zipPath, target, &error)) << error.toStdString();
+    const QStringList expected { QStringLiteral(".hidden"), QStringLiteral("Categories.xml"), QStringLiteral("Empty/"),
+        QStringLiteral("Media/"), QStringLiteral("Media/b.png"), QString::fromUtf8("Media/Ünïcødé name.txt"),
+        QStringLiteral("Styles/"), QStringLiteral("Styles/A.style") };
+    EXPECT_EQ(tree(target), expected); // the link stayed out
+    EXPECT_EQ(readFile(target + QStringLiteral("/Media/b.png")), binaryContent());
+    EXPECT_EQ(readFile(target + QStringLiteral("/Styles/A.style")), QByteArray("<Style ID=\"A\"/>"));
+}
+
+TEST(TGZip, ListOfPathsAndEmptyFolders)
+{
+    QTemporaryDir work;
+    writeFile(work.filePath(QStringLiteral("one.lyt")), "1");
+    writeFile(work.filePath(QStringLiteral("Thumbnails/one.jpg")), "jpg");
+    const QString zipPath = work.filePath(QStringLiteral("out.zip"));
+    QString error;
+    ASSERT_TRUE(TGFileManager::zipFilesAtPathsToFile(
+        { work.filePath(QStringLiteral("one.lyt")), work.filePath(QStringLiteral("Thumbnails")) }, zipPath, &error))
+        << error.toStdString();
+    const QString target = work.filePath(QStringLiteral("x"));
+    ASSERT_TRUE(TGFileManager::unzipFileAtPathToDirectory(zipPath, target, &error)) << error.toStdString();
+    EXPECT_EQ(tree(target),
+        (QStringList {
+            QStringLiteral("Thumbnails/"), QStringLiteral("Thumbnails/one.jpg"), QStringLiteral("one.lyt") }));
+
+    writeFile(work.filePath(QStringLiteral("other/one.lyt")), "2");
+    EXPECT_FALSE(TGFileManager::zipFilesAtPathsToFile(
+        { work.filePath(QStringLiteral("one.lyt")), work.filePath(QStringLiteral("other/one.lyt")) }, zipPath, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("one.lyt")));
+    // The failed attempt left the earlier archive whole.
+    const QString again = work.filePath(QStringLiteral("again"));
+    EXPECT_TRUE(TGFileManager::unzipFileAtPathToDirectory(zipPath, again, &error)) << error.toStdString();
+    EXPECT_EQ(tree(again).size(), 3);
+
+    QDir().mkpath(work.filePath(QStringLiteral("empty")));
+    const QString emptyZip = work.filePath(QStringLiteral("empty.zip"));
+    ASSERT_TRUE(TGFileManager::zipDirectoryAtPathToFile(work.filePath(QStringLiteral("empty")), emptyZip, &error))
+        << error.toStdString();
+    EXPECT_TRUE(TGFileManager::unzipFileAtPathToDirectory(emptyZip, work.filePath(QStringLiteral("e")), &error))
+        << error.toStdString();
+    EXPECT_TRUE(tree(work.filePath(QStringLiteral("e"))).isEmpty());
+
+    EXPECT_FALSE(TGFileManager::zipDirectoryAtPathToFile(work.filePath(QStringLiteral("missing")), emptyZip, &error));
+}
+
+TEST(TGZip, HostileEntriesAreRefusedAndNothingIsWritten)
+{
+    QTemporaryDir work;
+    const QByteArray workPath = QFile::encodeName(work.path());
+    const QList<QList<Entry>> archives = {
+        { { "good.txt", "ok" }, { "../escaped.txt", "x" } },
+        { { "good.txt", "ok" }, { "a/../../escaped.txt", "x" } },
+        { { "good.txt", "ok" }, { "..\\escaped.txt", "x" } },
+        { { "good.txt", "ok" }, { "a\\..\\..\\..\\escaped.txt", "x" } },
+        { { "good.txt", "ok" }, { workPath + "/level1/absolute.txt", "x" } },
+        { { "good.txt", "ok" }, { "\\\\server\\share\\escaped.txt", "x" } },
+        { { "good.txt", "ok" }, { "C:\\escaped.txt", "x" } },
+        { { "good.txt", "ok" }, { "C:escaped.txt", "x" } },
+        { { "good.txt", "ok" }, { "link", workPath, Entry::SymbolicLink }, { "link/escaped.txt", "x" } },
+        { { "good.txt", "ok" }, { "passwd", "/etc/passwd", Entry::SymbolicLink } },
+        { { "good.txt", "ok" }, { "up", "..", Entry::SymbolicLink } },
+        { { "good.txt", "ok" }, { "line\nbreak.txt", "x" } },
+        { { "good.txt", "ok" }, { "tab\there.txt", "x" } },
+        { { "good.txt", "ok" }, { "x", "file" }, { "x/y.txt", "inside a file" } },
+    };
+    const QString level2 = work.filePath(QStringLiteral("level1/level2"));
+    const QString target = level2 + QStringLiteral("/target");
+    const QString zipPath = work.filePath(QStringLiteral("hostile.zip"));
+    for (qsizetype i = 0; i < archives.size(); ++i) {
+        SCOPED_TRACE(archives[i].last().name.constData());
+        ASSERT_TRUE(QDir().mkpath(level2));
+        makeArchive(zipPath, archives[i]);
+        TGLogCapture log;
+        QString error;
+        EXPECT_FALSE(TGFileManager::unzipFileAtPathToDirectory(zipPath, target, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(log.contains(QStringLiteral("Refused to extract")));
+        EXPECT_EQ(tree(work.path()),
+            (QStringList {
+                QStringLiteral("hostile.zip"), QStringLiteral("level1/"), QStringLiteral("level1/level2/") }));
+        QDir(work.filePath(QStringLiteral("level1"))).removeRecursively();
+    }
+}
+
+TEST(TGZip, WindowsNamesBecomeFoldersAndLinksInTheTargetAreNotFollowed)
+{
+    QTemporaryDir work;
+    const QString zipPath = work.filePath(QStringLiteral("windows.tgs"));
+    makeArchive(zipPath, { { "Styles\\A.style", "style" }, { "Media\\x.png", "png" }, { "./Categories.xml", "c" } });
+
+    const QString target = work.filePath(QStringLiteral("target"));
+    const QString outside = work.filePath(QStringLiteral("outside"));
+    QDir().mkpath(target);
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/Media")));
+    ASSERT_TRUE(
+        QFile::link(work.filePath(QStringLiteral("outside/c.xml")), target + QStringLiteral("/Categories.xml")));
+
+    QString error;
+    ASSERT_TRUE(TGFileManager::unzipFileAtPathToDirectory(zipPath, target, &error)) << error.toStdString();
+    EXPECT_EQ(tree(target),
+        (QStringList { QStringLiteral("Categories.xml"), QStringLiteral("Media/"), QStringLiteral("Media/x.png"),
+            QStringLiteral("Styles/"), QStringLiteral("Styles/A.style") }));
+    EXPECT_FALSE(QFileInfo(target + QStringLiteral("/Media")).isSymLink());
+    EXPECT_FALSE(QFileInfo(target + QStringLiteral("/Categories.xml")).isSymLink());
+    EXPECT_EQ(readFile(target + QStringLiteral("/Styles/A.style")), QByteArray("style"));
+    EXPECT_TRUE(tree(outside).isEmpty());
+}
+
+TEST(TGZip, DamagedOrMissingArchivesFailClearly)
+{
+    QTemporaryDir work;
+    const QString garbage = work.filePath(QStringLiteral("garbage.tgt"));
+    writeFile(garbage, "this is not a zip archive at all");
+    QString error;
+    TGLogCapture log;
+    EXPECT_FALSE(TGFileManager::unzipFileAtPathToDirectory(garbage, work.filePath(QStringLiteral("t")), &error));
+    EXPECT_TRUE(error.contains(garbage));
+    EXPECT_FALSE(TGFileManager::unzipFileAtPathToDirectory(
+        work.filePath(QStringLiteral("missing.zip")), work.filePath(QStringLiteral("t")), &error));
+    EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("t"))));
+
+    // A valid archive cut short.
+    QTemporaryDir source;
+    writeFile(source.filePath(QStringLiteral("big.bin")), binaryContent().repeated(16));
+    const QString whole = work.filePath(QStringLiteral("whole.zip"));
+    ASSERT_TRUE(TGFileManager::zipDirectoryAtPathToFile(source.path(), whole, &error)) << error.toStdString();
+    const QString cut = work.filePath(QStringLiteral("cut.zip"));
+    writeFile(cut, readFile(whole).left(readFile(whole).size() / 2));
+    EXPECT_FALSE(TGFileManager::unzipFileAtPathToDirectory(cut, work.filePath(QStringLiteral("c")), &error));
+}

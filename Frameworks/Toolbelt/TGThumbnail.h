@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 // The record of one library entry as a browser shows it: identifier, title, tool tip and
 // thumbnail image, and the action its client wants performed when the entry is selected.

@@ -2,14 +2,18 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QHash>
 #include <QSaveFile>
 #include <QStringView>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -67,16 +71,19 @@ private:
     void endElement();
     void characters(QXmlStreamReader &reader);
 
-    // Names, indentation and short values repeat all through a document: keep one copy of each.
+    // Names, indentation and short values repeat all through a document: keep one copy of each in a
+    // small direct-mapped table. A clash only costs a fresh copy, so no input can make it slow.
     QString shared(QStringView text)
     {
-        const auto found = m_sharedStrings.constFind(text);
-        if (found != m_sharedStrings.constEnd())
-            return found.value();
-        const QString copy = text.toString();
-        // The key views the value's own characters, which stay put while the value lives.
-        m_sharedStrings.insert(QStringView(copy), copy);
-        return copy;
+        quint32 hash = 2166136261u;
+        for (const QChar c : text)
+            hash = (hash ^ c.unicode()) * 16777619u;
+        QString &slot = m_sharedStrings[(hash ^ (hash >> 16)) & (kSharedSlots - 1)];
+        if (slot.size() == text.size()
+            && std::memcmp(slot.constData(), text.data(), std::size_t(text.size()) * sizeof(QChar)) == 0)
+            return slot;
+        slot = text.toString();
+        return slot;
     }
 
     QString attributeValue(QStringView value)
@@ -86,7 +93,8 @@ private:
         return value.size() <= kSharedValueLength ? shared(value) : value.toString();
     }
 
-    QHash<QStringView, QString> m_sharedStrings;
+    static constexpr std::size_t kSharedSlots = 4096;
+    std::vector<QString> m_sharedStrings = std::vector<QString>(kSharedSlots);
     std::unique_ptr<TGXMLElement> m_root;
     std::vector<OpenElement> m_open;
 };
@@ -126,7 +134,8 @@ std::unique_ptr<TGXMLElement> TGXMLParser::run(QXmlStreamReader &reader, qint64 
         qint64 column = reader.columnNumber();
         if (line == 1)
             column = std::max<qint64>(0, column - firstLineColumnShift);
-        setError(error, QStringLiteral("XML error at line %1, column %2: %3").arg(line).arg(column).arg(reader.errorString()));
+        setError(error,
+            QStringLiteral("XML error at line %1, column %2: %3").arg(line).arg(column).arg(reader.errorString()));
         return nullptr;
     }
     return std::move(m_root);
@@ -139,7 +148,7 @@ void TGXMLParser::startElement(QXmlStreamReader &reader)
     if (!attributes.isEmpty()) {
         element->m_attributes.reserve(attributes.size());
         for (const QXmlStreamAttribute &attribute : attributes)
-            element->m_attributes.append({shared(attribute.qualifiedName()), attributeValue(attribute.value())});
+            element->m_attributes.append({ shared(attribute.qualifiedName()), attributeValue(attribute.value()) });
     }
     TGXMLElement *raw = element.get();
     if (m_open.empty()) {
@@ -150,7 +159,7 @@ void TGXMLParser::startElement(QXmlStreamReader &reader)
         raw->m_parent = parent.element;
         parent.element->m_children.emplace_back(std::move(element));
     }
-    m_open.push_back({raw});
+    m_open.push_back({ raw });
 }
 
 void TGXMLParser::endElement()
@@ -162,7 +171,7 @@ void TGXMLParser::endElement()
     // Whitespace between child elements is layout, unless the element mixes text with elements.
     if (open.hasElementChild && open.hasIgnorableText && !open.hasSignificantText) {
         std::erase_if(open.element->m_children,
-                      [](const TGXMLElement::Node &node) { return std::holds_alternative<TGXMLElement::Text>(node); });
+            [](const TGXMLElement::Node &node) { return std::holds_alternative<TGXMLElement::Text>(node); });
     }
 }
 
@@ -186,41 +195,60 @@ void TGXMLParser::characters(QXmlStreamReader &reader)
             return;
         }
     }
-    children.emplace_back(TGXMLElement::Text{ignorable ? shared(text) : text.toString()});
+    children.emplace_back(TGXMLElement::Text { ignorable ? shared(text) : text.toString() });
 }
 
-// Serialises a tree. Pretty output puts each child element of an element-only element on its own
-// line, indented by four spaces; text and mixed content are written exactly, with nothing added.
+// Serialises a tree straight into UTF-8. Pretty output puts each child element of an element-only
+// element on its own line, indented by four spaces; text and mixed content are written exactly,
+// with nothing added.
 class TGXMLWriter
 {
 public:
-    explicit TGXMLWriter(QString &out) : m_out(out) {}
-
     void writeElement(const TGXMLElement &element, int depth, bool pretty);
+    void appendLatin1(QLatin1StringView text);
+    QByteArray takeData()
+    {
+        m_data.truncate(m_size);
+        // Growth by doubling can leave up to half the buffer unused; don't hand that out.
+        if (m_data.capacity() - m_size > m_size / 4)
+            m_data.squeeze();
+        return std::move(m_data);
+    }
 
 private:
-    void appendIndent(int depth);
-    void appendEscaped(QStringView text, bool attribute);
+    enum class Escaping { Name, Text, Attribute };
 
-    QString &m_out;
+    // Room for at least `count` more bytes; returns where they go.
+    char *reserve(qsizetype count)
+    {
+        if (m_size + count > m_data.size())
+            m_data.resize(std::max(m_size + count, std::max<qsizetype>(m_data.size() * 2, 4096)));
+        return m_data.data() + m_size;
+    }
+    void commit(const char *end) { m_size = end - m_data.constData(); }
+    void appendIndent(int depth);
+    void append(QStringView text, Escaping escaping);
+
+    QByteArray m_data;
+    qsizetype m_size = 0;
 };
 
 void TGXMLWriter::writeElement(const TGXMLElement &element, int depth, bool pretty)
 {
-    m_out += u'<';
-    m_out += element.m_name;
+    appendLatin1(QLatin1StringView("<"));
+    append(element.m_name, Escaping::Name);
     for (const auto &[name, value] : element.m_attributes) {
-        m_out += u' ';
-        m_out += name;
-        m_out += u"=\"";
-        appendEscaped(value, true);
-        m_out += u'"';
+        appendLatin1(QLatin1StringView(" "));
+        append(name, Escaping::Name);
+        appendLatin1(QLatin1StringView("=\""));
+        append(value, Escaping::Attribute);
+        appendLatin1(QLatin1StringView("\""));
     }
     if (element.m_children.empty()) {
-        m_out += u"/>";
+        appendLatin1(QLatin1StringView("/>"));
         return;
     }
-    m_out += u'>';
+    appendLatin1(QLatin1StringView(">"));
 
     bool hasText = false;
     bool hasElement = false;
@@ -232,109 +260,135 @@ void TGXMLWriter::writeElement(const TGXMLElement &element, int depth, bool pret
     }
     if (pretty && hasElement && !hasText) {
         for (const TGXMLElement::Node &node : element.m_children) {
-            m_out += u'\n';
             appendIndent(depth + 1);
             writeElement(*std::get<std::unique_ptr<TGXMLElement>>(node), depth + 1, true);
         }
-        m_out += u'\n';
         appendIndent(depth);
     } else {
         for (const TGXMLElement::Node &node : element.m_children) {
             if (const auto *text = std::get_if<TGXMLElement::Text>(&node))
-                appendEscaped(text->value, false);
+                append(text->value, Escaping::Text);
             else
                 writeElement(*std::get<std::unique_ptr<TGXMLElement>>(node), 0, false);
         }
     }
-    m_out += u"</";
-    m_out += element.m_name;
-    m_out += u'>';
+    appendLatin1(QLatin1StringView("</"));
+    append(element.m_name, Escaping::Name);
+    appendLatin1(QLatin1StringView(">"));
 }
 
+void TGXMLWriter::appendLatin1(QLatin1StringView text)
+{
+    char *out = reserve(text.size());
+    std::memcpy(out, text.data(), std::size_t(text.size()));
+    commit(out + text.size());
+}
+
+// A line break, then four spaces per level.
 void TGXMLWriter::appendIndent(int depth)
 {
-    static const QString spaces(256, u' ');
-    qsizetype count = qsizetype(depth) * 4;
-    while (count > 0) {
-        const qsizetype chunk = std::min(count, spaces.size());
-        m_out += QStringView(spaces).left(chunk);
-        count -= chunk;
-    }
+    const qsizetype count = 1 + qsizetype(depth) * 4;
+    char *out = reserve(count);
+    out[0] = '\n';
+    std::memset(out + 1, ' ', std::size_t(count - 1));
+    commit(out + count);
 }
 
-// Escapes markup characters, keeps line ends and tabs in attributes as character references (a
-// reader would turn them into spaces), and replaces what XML 1.0 cannot carry at all (most control
-// characters, unpaired surrogates, U+FFFE and U+FFFF) by U+FFFD so the output always reads back.
-void TGXMLWriter::appendEscaped(QStringView text, bool attribute)
+// Encodes UTF-16 as UTF-8 while escaping markup characters. Line ends and tabs in attributes
+// become character references (a reader would turn them into spaces), and what XML 1.0 cannot
+// carry at all (most control characters, unpaired surrogates, U+FFFE and U+FFFF) becomes U+FFFD,
+// so the output always reads back.
+void TGXMLWriter::append(QStringView text, Escaping escaping)
 {
-    const QChar *characters = text.data();
-    const qsizetype size = text.size();
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = characters[i].unicode();
-        // Most characters ('?' up to the surrogates) need nothing; all markup characters lie below '?'.
-        if (c >= u'?' && c < 0xD800)
-            continue;
-        QStringView replacement;
-        if (c < 0x20) {
-            switch (c) {
-            case u'\t':
-                if (attribute)
-                    replacement = u"&#9;";
-                break;
-            case u'\n':
-                if (attribute)
-                    replacement = u"&#10;";
-                break;
-            case u'\r':
-                replacement = u"&#13;";
-                break;
-            default:
-                replacement = u"\uFFFD";
-                break;
+    // Every UTF-16 unit takes at most six bytes ("&quot;"); work in chunks so that a long text
+    // never reserves far more than it needs.
+    constexpr qsizetype kChunk = 4096;
+    constexpr qsizetype kMostBytesPerUnit = 6;
+    const bool attribute = escaping == Escaping::Attribute;
+    const bool markup = escaping != Escaping::Name;
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    const auto put = [](char *&out, const char *literal, std::size_t length) {
+        std::memcpy(out, literal, length);
+        out += length;
+    };
+    while (p < end) {
+        const char16_t *const chunkEnd = p + std::min<qsizetype>(end - p, kChunk);
+        // One more unit of room: a surrogate pair may straddle the chunk's end.
+        char *out = reserve((chunkEnd - p + 1) * kMostBytesPerUnit);
+        while (p < chunkEnd) {
+#if defined(__SSE2__)
+            // Eight plain ASCII characters at a time: the bulk of names, numbers and Base64 text.
+            if (chunkEnd - p >= 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i printable
+                    = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(units, _mm_set1_epi16(0x20)), _mm_set1_epi16(0x5F)),
+                        _mm_setzero_si128());
+                const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('&')),
+                                                         _mm_cmpeq_epi16(units, _mm_set1_epi16('<'))),
+                    _mm_or_si128(
+                        _mm_cmpeq_epi16(units, _mm_set1_epi16('>')), _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))));
+                if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) == 0xFFFF) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+                    out += 8;
+                    p += 8;
+                    continue;
+                }
             }
-        } else if (c < u'?') {
-            switch (c) {
-            case u'&':
-                replacement = u"&amp;";
-                break;
-            case u'<':
-                replacement = u"&lt;";
-                break;
-            case u'>':
-                replacement = u"&gt;";
-                break;
-            case u'"':
-                if (attribute)
-                    replacement = u"&quot;";
-                break;
-            default:
-                break;
+#endif
+            const char16_t c = *p++;
+            // Nearly everything is ASCII from '?' up; all markup characters lie below '?'.
+            if (c >= u'?' && c < 0x80) {
+                *out++ = char(c);
+            } else if (c < 0x80) {
+                if (c >= 0x20) {
+                    if (markup && c == u'&')
+                        put(out, "&amp;", 5);
+                    else if (markup && c == u'<')
+                        put(out, "&lt;", 4);
+                    else if (markup && c == u'>')
+                        put(out, "&gt;", 4);
+                    else if (attribute && c == u'"')
+                        put(out, "&quot;", 6);
+                    else
+                        *out++ = char(c);
+                } else if (c == u'\n' || c == u'\t') {
+                    if (attribute)
+                        put(out, c == u'\n' ? "&#10;" : "&#9;", c == u'\n' ? 5 : 4);
+                    else
+                        *out++ = char(c);
+                } else if (c == u'\r' && markup) {
+                    put(out, "&#13;", 5);
+                } else {
+                    put(out, "\xEF\xBF\xBD", 3);
+                }
+            } else if (c < 0x800) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+                const char32_t u = QChar::surrogateToUcs4(c, *p++);
+                *out++ = char(0xF0 | (u >> 18));
+                *out++ = char(0x80 | ((u >> 12) & 0x3F));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else if (QChar::isSurrogate(c) || c >= 0xFFFE) {
+                put(out, "\xEF\xBF\xBD", 3);
+            } else {
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
             }
-        } else if (c < 0xDC00) {
-            if (i + 1 < size && characters[i + 1].isLowSurrogate()) {
-                ++i;
-                continue;
-            }
-            replacement = u"\uFFFD";
-        } else if (c < 0xE000 || c == 0xFFFE || c == 0xFFFF) {
-            replacement = u"\uFFFD";
         }
-        if (replacement.isNull())
-            continue;
-        m_out += text.mid(runStart, i - runStart);
-        m_out += replacement;
-        runStart = i + 1;
+        commit(out);
     }
-    if (runStart == 0)
-        m_out += text;
-    else
-        m_out += text.mid(runStart);
 }
 
 // MARK: - TGXMLElement
 
-TGXMLElement::TGXMLElement(const QString &name) : m_name(name) { }
+TGXMLElement::TGXMLElement(const QString &name)
+    : m_name(name)
+{
+}
 
 TGXMLElement::~TGXMLElement() = default;
 
@@ -366,8 +420,8 @@ QString TGXMLElement::stringValueOfAttributeForName(const QString &name) const
 
 bool TGXMLElement::hasAttribute(const QString &name) const
 {
-    return std::any_of(m_attributes.cbegin(), m_attributes.cend(),
-                       [&name](const auto &attribute) { return attribute.first == name; });
+    return std::any_of(
+        m_attributes.cbegin(), m_attributes.cend(), [&name](const auto &attribute) { return attribute.first == name; });
 }
 
 void TGXMLElement::setAttributeWithStringValue(const QString &name, const QString &value)
@@ -379,7 +433,7 @@ void TGXMLElement::setAttributeWithStringValue(const QString &name, const QStrin
             return;
         }
     }
-    m_attributes.append({name, stored});
+    m_attributes.append({ name, stored });
 }
 
 void TGXMLElement::removeAttributeForName(const QString &name)
@@ -400,7 +454,7 @@ void TGXMLElement::setAttributesAsDictionary(const AttributeDictionary &attribut
     m_attributes.clear();
     m_attributes.reserve(attributes.size());
     for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
-        m_attributes.append({it.key(), it.value().isNull() ? emptyString() : it.value()});
+        m_attributes.append({ it.key(), it.value().isNull() ? emptyString() : it.value() });
 }
 
 QString TGXMLElement::stringValue() const
@@ -431,7 +485,7 @@ void TGXMLElement::setStringValue(const QString &value)
 {
     removeAllChildren();
     if (!value.isEmpty())
-        m_children.emplace_back(Text{value});
+        m_children.emplace_back(Text { value });
 }
 
 void TGXMLElement::appendText(const QString &text)
@@ -444,7 +498,7 @@ void TGXMLElement::appendText(const QString &text)
             return;
         }
     }
-    m_children.emplace_back(Text{text});
+    m_children.emplace_back(Text { text });
 }
 
 QList<TGXMLElement *> TGXMLElement::childElements() const
@@ -531,8 +585,8 @@ QList<TGXMLElement *> TGXMLElement::childElementsNamedRecursiveSearch(const QStr
     QList<TGXMLElement *> result;
     struct Collector
     {
-        static void collect(const TGXMLElement &element, const QString &name, bool recursive,
-                            QList<TGXMLElement *> &out)
+        static void collect(
+            const TGXMLElement &element, const QString &name, bool recursive, QList<TGXMLElement *> &out)
         {
             for (const Node &node : element.m_children) {
                 const auto *child = std::get_if<std::unique_ptr<TGXMLElement>>(&node);
@@ -549,8 +603,8 @@ QList<TGXMLElement *> TGXMLElement::childElementsNamedRecursiveSearch(const QStr
     return result;
 }
 
-QString TGXMLElement::stringValueOfFirstChildElementNamedRecursiveSearch(const QString &name,
-                                                                         bool recursiveSearch) const
+QString TGXMLElement::stringValueOfFirstChildElementNamedRecursiveSearch(
+    const QString &name, bool recursiveSearch) const
 {
     const TGXMLElement *child = firstChildElementNamedRecursiveSearch(name, recursiveSearch);
     return child ? child->stringValue() : QString();
@@ -566,8 +620,8 @@ QStringList TGXMLElement::stringValuesOfChildrenNamedRecursiveSearch(const QStri
     return result;
 }
 
-std::optional<TGXMLElement::AttributeDictionary>
-TGXMLElement::attributesOfFirstChildElementNamedRecursiveSearch(const QString &name, bool recursiveSearch) const
+std::optional<TGXMLElement::AttributeDictionary> TGXMLElement::attributesOfFirstChildElementNamedRecursiveSearch(
+    const QString &name, bool recursiveSearch) const
 {
     const TGXMLElement *child = firstChildElementNamedRecursiveSearch(name, recursiveSearch);
     if (!child)
@@ -587,16 +641,16 @@ TGXMLElement *TGXMLElement::createAndAddChildNamedWithStringValue(const QString 
     return child;
 }
 
-TGXMLElement *TGXMLElement::createAndAddChildNamedWithAttributes(const QString &name,
-                                                                 const AttributeDictionary &attributes)
+TGXMLElement *TGXMLElement::createAndAddChildNamedWithAttributes(
+    const QString &name, const AttributeDictionary &attributes)
 {
     TGXMLElement *child = createAndAddChildNamed(name);
     child->setAttributesAsDictionary(attributes);
     return child;
 }
 
-TGXMLElement *TGXMLElement::createAndAddChildNamedWithRawXMLError(const QString &name, const QString &rawXML,
-                                                                  QString *error)
+TGXMLElement *TGXMLElement::createAndAddChildNamedWithRawXMLError(
+    const QString &name, const QString &rawXML, QString *error)
 {
     // Content is parsed inside a wrapper element, which then becomes the new child. Text that
     // closes the wrapper early leaves an unmatched end tag behind and so fails like any other.
@@ -636,9 +690,9 @@ void TGXMLElement::removeChildElementsNamedRecursively(const QString &name, bool
 
 QString TGXMLElement::XMLString(bool pretty) const
 {
-    QString out;
-    TGXMLWriter(out).writeElement(*this, 0, pretty);
-    return out;
+    TGXMLWriter writer;
+    writer.writeElement(*this, 0, pretty);
+    return QString::fromUtf8(writer.takeData());
 }
 
 std::unique_ptr<TGXMLElement> TGXMLElement::elementWithXMLString(const QString &xml, QString *error)
@@ -701,13 +755,13 @@ std::unique_ptr<TGXMLDocument> TGXMLDocument::documentWithContentsOfFile(const Q
 
 QByteArray TGXMLDocument::XMLData() const
 {
-    QString out;
-    out += kDeclaration;
+    TGXMLWriter writer;
+    writer.appendLatin1(kDeclaration);
     if (m_rootElement) {
-        TGXMLWriter(out).writeElement(*m_rootElement, 0, true);
-        out += u'\n';
+        writer.writeElement(*m_rootElement, 0, true);
+        writer.appendLatin1(QLatin1StringView("\n"));
     }
-    return out.toUtf8();
+    return writer.takeData();
 }
 
 bool TGXMLDocument::writeToFile(const QString &path, QString *error) const

@@ -64,8 +64,8 @@ public:
     QString stringValueOfFirstChildElementNamedRecursiveSearch(const QString &name, bool recursiveSearch) const;
     QStringList stringValuesOfChildrenNamedRecursiveSearch(const QString &name, bool recursiveSearch) const;
     // nullopt without the child.
-    std::optional<AttributeDictionary> attributesOfFirstChildElementNamedRecursiveSearch(const QString &name,
-                                                                                          bool recursiveSearch) const;
+    std::optional<AttributeDictionary> attributesOfFirstChildElementNamedRecursiveSearch(
+        const QString &name, bool recursiveSearch) const;
 
     // Each appends a new last child and returns it.
     TGXMLElement *createAndAddChildNamed(const QString &name);

@@ -56,13 +56,13 @@ TEST(TGXMLElement, searchesAreDirectOrDocumentOrderAndNeverIncludeTheElementItse
         QStringList all;
     };
     const Case cases[] = {
-        {"Question", false, {"Question3"}},
-        {"Question", true, {"Question1", "Question2", "Question3"}},
-        {"Slide", false, {}},
-        {"Slide", true, {"Slidea", "Slideb", "Slidec"}},
-        {"Title", true, {"Title", "Title"}},
-        {"Missing", true, {}},
-        {"Activity", true, {}},
+        { "Question", false, { "Question3" } },
+        { "Question", true, { "Question1", "Question2", "Question3" } },
+        { "Slide", false, {} },
+        { "Slide", true, { "Slidea", "Slideb", "Slidec" } },
+        { "Title", true, { "Title", "Title" } },
+        { "Missing", true, {} },
+        { "Activity", true, {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.recursive ? " recursive" : " direct"));
@@ -72,12 +72,12 @@ TEST(TGXMLElement, searchesAreDirectOrDocumentOrderAndNeverIncludeTheElementItse
         if (c.all.isEmpty())
             EXPECT_EQ(first, nullptr);
         else
-            EXPECT_EQ(namesAndNumbers({first}), QStringList{c.all.first()});
+            EXPECT_EQ(namesAndNumbers({ first }), QStringList { c.all.first() });
     }
 
     EXPECT_EQ(root->stringValuesOfChildrenNamedRecursiveSearch(QStringLiteral("Title"), true),
-              QStringList({"Quiz", "Inner"}));
-    EXPECT_EQ(root->stringValuesOfChildrenNamedRecursiveSearch(QStringLiteral("Title"), false), QStringList{"Quiz"});
+        QStringList({ "Quiz", "Inner" }));
+    EXPECT_EQ(root->stringValuesOfChildrenNamedRecursiveSearch(QStringLiteral("Title"), false), QStringList { "Quiz" });
     EXPECT_TRUE(root->stringValuesOfChildrenNamedRecursiveSearch(QStringLiteral("Missing"), true).isEmpty());
 }
 
@@ -92,13 +92,14 @@ TEST(TGXMLElement, missingChildrenAreNullButEmptyChildrenAreEmpty)
     EXPECT_TRUE(root->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Missing"), true).isNull());
     EXPECT_TRUE(root->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Slide"), false).isNull());
 
-    const auto emptyAttributes = root->attributesOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Empty"), false);
+    const auto emptyAttributes
+        = root->attributesOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Empty"), false);
     ASSERT_TRUE(emptyAttributes.has_value());
     EXPECT_TRUE(emptyAttributes->isEmpty());
     EXPECT_FALSE(root->attributesOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Missing"), true).has_value());
     const auto question = root->attributesOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Question"), true);
     ASSERT_TRUE(question.has_value());
-    EXPECT_EQ(*question, (TGXMLElement::AttributeDictionary{{"N", "1"}}));
+    EXPECT_EQ(*question, (TGXMLElement::AttributeDictionary { { "N", "1" } }));
 
     EXPECT_TRUE(root->stringValueOfAttributeForName(QStringLiteral("Missing")).isNull());
     const auto blank = parsed(QStringLiteral("<A X=\"\"/>"));
@@ -117,18 +118,19 @@ TEST(TGXMLElement, attributesKeepTheirOrderAndAreReplacedInPlace)
     element.setAttributeWithStringValue(QStringLiteral("Z"), QStringLiteral("4"));
     EXPECT_EQ(element.XMLString(), QStringLiteral("<E Z=\"4\" A=\"2\" M=\"3\"/>"));
     element.removeAttributeForName(QStringLiteral("A"));
-    EXPECT_EQ(element.attributesDictionary(), (TGXMLElement::AttributeDictionary{{"Z", "4"}, {"M", "3"}}));
+    EXPECT_EQ(element.attributesDictionary(), (TGXMLElement::AttributeDictionary { { "Z", "4" }, { "M", "3" } }));
 
-    element.setAttributesAsDictionary({{"Width", "10"}, {"Height", "20"}});
+    element.setAttributesAsDictionary({ { "Width", "10" }, { "Height", "20" } });
     EXPECT_FALSE(element.hasAttribute(QStringLiteral("Z")));
-    EXPECT_EQ(element.attributesDictionary(), (TGXMLElement::AttributeDictionary{{"Width", "10"}, {"Height", "20"}}));
+    EXPECT_EQ(
+        element.attributesDictionary(), (TGXMLElement::AttributeDictionary { { "Width", "10" }, { "Height", "20" } }));
 
     // Document order survives parsing.
     const auto read = parsed(QStringLiteral("<E c=\"1\" a=\"2\" b=\"3\"/>"));
     QStringList names;
     for (const auto &attribute : read->attributes())
         names << attribute.first;
-    EXPECT_EQ(names, QStringList({"c", "a", "b"}));
+    EXPECT_EQ(names, QStringList({ "c", "a", "b" }));
 }
 
 TEST(TGXMLElement, createdChildrenAreAppendedLast)
@@ -138,11 +140,11 @@ TEST(TGXMLElement, createdChildrenAreAppendedLast)
     EXPECT_EQ(root.createAndAddChildNamedWithStringValue(QStringLiteral("Null"), QString())->childCount(), 0);
     EXPECT_EQ(root.createAndAddChildNamedWithStringValue(QStringLiteral("Blank"), QStringLiteral(""))->childCount(), 0);
     root.createAndAddChildNamedWithStringValue(QStringLiteral("Text"), QStringLiteral("hello"));
-    TGXMLElement *size = root.createAndAddChildNamedWithAttributes(QStringLiteral("Size"), {{"Width", "3"}});
+    TGXMLElement *size = root.createAndAddChildNamedWithAttributes(QStringLiteral("Size"), { { "Width", "3" } });
     EXPECT_EQ(size->parent(), &root);
     EXPECT_EQ(root.childElements().last(), size);
     EXPECT_EQ(root.XMLString(false),
-              QStringLiteral("<Root><First/><Null/><Blank/><Text>hello</Text><Size Width=\"3\"/></Root>"));
+        QStringLiteral("<Root><First/><Null/><Blank/><Text>hello</Text><Size Width=\"3\"/></Root>"));
 }
 
 TEST(TGXMLElement, rawXMLBecomesTheChildsContentOrAddsNothing)
@@ -153,27 +155,27 @@ TEST(TGXMLElement, rawXMLBecomesTheChildsContentOrAddsNothing)
         const char *written; // nullptr: not XML content
     };
     const Case cases[] = {
-        {"<A X=\"1\"/>text<B>b</B>", "<Raw><A X=\"1\"/>text<B>b</B></Raw>"},
-        {"", "<Raw/>"},
-        {"plain &amp; text", "<Raw>plain &amp; text</Raw>"},
-        {"\n  <A/>\n  <B/>\n", "<Raw><A/><B/></Raw>"},
-        {"<![CDATA[<not markup>]]>", "<Raw>&lt;not markup&gt;</Raw>"},
-        {"<A>", nullptr},
-        {"<A></B>", nullptr},
-        {"a & b", nullptr},
-        {"</w><w>", nullptr},
-        {"</w>", nullptr},
-        {"<?xml version=\"1.0\"?><A/>", nullptr},
-        {"<!DOCTYPE A><A/>", nullptr},
-        {"<A x=1/>", nullptr},
+        { "<A X=\"1\"/>text<B>b</B>", "<Raw><A X=\"1\"/>text<B>b</B></Raw>" },
+        { "", "<Raw/>" },
+        { "plain &amp; text", "<Raw>plain &amp; text</Raw>" },
+        { "\n  <A/>\n  <B/>\n", "<Raw><A/><B/></Raw>" },
+        { "<![CDATA[<not markup>]]>", "<Raw>&lt;not markup&gt;</Raw>" },
+        { "<A>", nullptr },
+        { "<A></B>", nullptr },
+        { "a & b", nullptr },
+        { "</w><w>", nullptr },
+        { "</w>", nullptr },
+        { "<?xml version=\"1.0\"?><A/>", nullptr },
+        { "<!DOCTYPE A><A/>", nullptr },
+        { "<A x=1/>", nullptr },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.raw);
         TGXMLElement parent(QStringLiteral("Parent"));
         parent.createAndAddChildNamed(QStringLiteral("Before"));
         QString error;
-        TGXMLElement *child =
-            parent.createAndAddChildNamedWithRawXMLError(QStringLiteral("Raw"), QString::fromUtf8(c.raw), &error);
+        TGXMLElement *child
+            = parent.createAndAddChildNamedWithRawXMLError(QStringLiteral("Raw"), QString::fromUtf8(c.raw), &error);
         if (c.written) {
             ASSERT_NE(child, nullptr) << error.toStdString();
             EXPECT_EQ(child->parent(), &parent);
@@ -186,8 +188,8 @@ TEST(TGXMLElement, rawXMLBecomesTheChildsContentOrAddsNothing)
         }
     }
     TGXMLElement parent(QStringLiteral("Parent"));
-    EXPECT_EQ(parent.createAndAddChildNamedWithRawXMLError(QStringLiteral("Raw"), QStringLiteral("<"), nullptr),
-              nullptr);
+    EXPECT_EQ(
+        parent.createAndAddChildNamedWithRawXMLError(QStringLiteral("Raw"), QStringLiteral("<"), nullptr), nullptr);
 }
 
 TEST(TGXMLElement, textIsTheConcatenationOfAllDescendantText)
@@ -215,10 +217,10 @@ TEST(TGXMLElement, removalIsDirectOrRecursive)
     };
     const char *const xml = "<R><S N=\"1\"><S N=\"2\"/></S><T><S N=\"3\"/></T><S N=\"4\"/></R>";
     const Case cases[] = {
-        {false, false, "<R><T><S N=\"3\"/></T><S N=\"4\"/></R>"},
-        {false, true, "<R><T><S N=\"3\"/></T><S N=\"4\"/></R>"},
-        {true, false, "<R><T><S N=\"3\"/></T></R>"},
-        {true, true, "<R><T/></R>"},
+        { false, false, "<R><T><S N=\"3\"/></T><S N=\"4\"/></R>" },
+        { false, true, "<R><T><S N=\"3\"/></T><S N=\"4\"/></R>" },
+        { true, false, "<R><T><S N=\"3\"/></T></R>" },
+        { true, true, "<R><T/></R>" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.all ? "all" : "first") + (c.recursive ? " recursive" : " direct"));
@@ -251,16 +253,16 @@ TEST(TGXMLElement, detachedElementsMoveToAnotherTree)
     EXPECT_EQ(question->parent(), nullptr);
     EXPECT_EQ(questions->indexOfChild(question), -1);
     EXPECT_EQ(namesAndNumbers(source->childElementsNamedRecursiveSearch(QStringLiteral("Question"), true)),
-              QStringList({"Question2", "Question3"}));
+        QStringList({ "Question2", "Question3" }));
 
     EXPECT_EQ(target->insertChild(std::move(detached), 0), question);
     EXPECT_EQ(question->parent(), target.get());
     EXPECT_EQ(target->indexOfChild(question), 0);
     EXPECT_EQ(question->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Title"), false),
-              QStringLiteral("Inner"));
+        QStringLiteral("Inner"));
 
     EXPECT_EQ(target->takeChild(questions), nullptr); // not its child
-    EXPECT_EQ(target->detach(), nullptr);             // no parent
+    EXPECT_EQ(target->detach(), nullptr); // no parent
     EXPECT_EQ(target->appendChild(nullptr), nullptr);
 
     // A copy is deep and free-standing.
@@ -300,7 +302,8 @@ TEST(TGXMLDocument, textAndAttributesRoundTrip)
     const char *const values[] = {
         "a & b < c > d",
         "quote \" and ' apostrophe",
-        "Gr\xc3\xbc\xc3\x9f" "e, \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e, \xf0\x9f\x98\x80",
+        "Gr\xc3\xbc\xc3\x9f"
+        "e, \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e, \xf0\x9f\x98\x80",
         "line1\nline2\r\nline3\ttab",
         "  leading and trailing  ",
         "   ",
@@ -318,9 +321,24 @@ TEST(TGXMLDocument, textAndAttributesRoundTrip)
         const auto read = TGXMLDocument::documentWithData(data, &error);
         ASSERT_TRUE(read) << error.toStdString() << "\n" << data.toStdString();
         EXPECT_EQ(read->rootElement()->stringValueOfAttributeForName(QStringLiteral("Value")), value);
-        EXPECT_EQ(read->rootElement()->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Text"), false),
-                  value);
+        EXPECT_EQ(
+            read->rootElement()->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Text"), false),
+            value);
     }
+
+    // Long text is written in blocks: markup and non-ASCII characters at every offset, and a
+    // surrogate pair across the point where the writer starts a new block.
+    QString longText = QString(4095, u'x') + QString::fromUtf8("\xf0\x9f\x98\x80");
+    for (int i = 0; i < 3000; ++i)
+        longText += QString(i % 7, u'y') + QString::fromUtf8("ab&c<d>e\"f\xc3\xa9g\xe6\x97\xa5h\ti\nj\xf0\x9f\x98\x80");
+    TGXMLDocument longDocument(std::make_unique<TGXMLElement>(QStringLiteral("Root")));
+    longDocument.rootElement()->setAttributeWithStringValue(QStringLiteral("Value"), longText);
+    longDocument.rootElement()->setStringValue(longText);
+    const auto longRead = TGXMLDocument::documentWithData(longDocument.XMLData());
+    ASSERT_TRUE(longRead);
+    EXPECT_TRUE(longRead->rootElement()->stringValue() == longText);
+    EXPECT_TRUE(longRead->rootElement()->stringValueOfAttributeForName(QStringLiteral("Value")) == longText);
+    EXPECT_EQ(TGXMLElement::elementWithXMLString(longDocument.rootElement()->XMLString())->stringValue(), longText);
 
     // Non-ASCII text is written as UTF-8, not as character references.
     TGXMLDocument document(std::make_unique<TGXMLElement>(QString::fromUtf8("R\xc3\xa9sum\xc3\xa9")));
@@ -382,7 +400,8 @@ TEST(TGXMLDocument, malformedDocumentsFailWithLineAndColumn)
 TEST(TGXMLDocument, everyTruncationOfADocumentFails)
 {
     TGXMLDocument document(parsed(QString::fromUtf8(kActivity)));
-    document.rootElement()->createAndAddChildNamedWithStringValue(QStringLiteral("Name"), QStringLiteral("Caf\u00e9 & co"));
+    document.rootElement()->createAndAddChildNamedWithStringValue(
+        QStringLiteral("Name"), QStringLiteral("Caf\u00e9 & co"));
     const QByteArray data = document.XMLData();
     const qsizetype rootEnd = data.lastIndexOf("</Activity>") + qsizetype(sizeof("</Activity>")) - 1;
     ASSERT_TRUE(TGXMLDocument::documentWithData(data.left(rootEnd)));
@@ -426,19 +445,19 @@ TEST(TGXMLDocument, filesRoundTripAndNothingElseIsCreated)
 
     QString error;
     ASSERT_TRUE(document.writeToFile(path, &error)) << error.toStdString();
-    EXPECT_EQ(directoryEntries(folder.path()), QStringList{"activity.axl"});
+    EXPECT_EQ(directoryEntries(folder.path()), QStringList { "activity.axl" });
     const auto read = TGXMLDocument::documentWithContentsOfFile(path, &error);
     ASSERT_TRUE(read) << error.toStdString();
     EXPECT_EQ(read->XMLData(), document.XMLData());
 
-    EXPECT_EQ(TGXMLDocument::documentWithContentsOfFile(folder.filePath(QStringLiteral("missing.axl")), &error),
-              nullptr);
+    EXPECT_EQ(
+        TGXMLDocument::documentWithContentsOfFile(folder.filePath(QStringLiteral("missing.axl")), &error), nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("missing.axl")));
     EXPECT_EQ(TGXMLDocument::documentWithContentsOfFile(folder.path(), &error), nullptr);
 
     // No root, no file.
     EXPECT_FALSE(TGXMLDocument().writeToFile(folder.filePath(QStringLiteral("empty.axl")), &error));
-    EXPECT_EQ(directoryEntries(folder.path()), QStringList{"activity.axl"});
+    EXPECT_EQ(directoryEntries(folder.path()), QStringList { "activity.axl" });
 }
 
 TEST(TGXMLDocument, aFailedWriteLeavesTheOldFileWhole)
@@ -489,7 +508,7 @@ TEST(TGXMLDocument, aFailedWriteLeavesTheOldFileWhole)
         EXPECT_EQ(contents(path), old);
     }
 
-    EXPECT_EQ(directoryEntries(folder.path()), QStringList({"activity.axl", "directory"}));
+    EXPECT_EQ(directoryEntries(folder.path()), QStringList({ "activity.axl", "directory" }));
 
     // And a write that can finish replaces the file.
     ASSERT_TRUE(document->writeToFile(path, &error)) << error.toStdString();
@@ -507,8 +526,8 @@ TEST(TGXMLDocument, rootElementIsOwnedAndCanBeTaken)
     EXPECT_NE(copy->rootElement(), root.get());
 
     // An element from inside another tree can become a root.
-    std::unique_ptr<TGXMLElement> questions =
-        root->firstChildElementNamedRecursiveSearch(QStringLiteral("Questions"), false)->detach();
+    std::unique_ptr<TGXMLElement> questions
+        = root->firstChildElementNamedRecursiveSearch(QStringLiteral("Questions"), false)->detach();
     document.setRootElement(std::move(questions));
     EXPECT_EQ(document.rootElement()->parent(), nullptr);
     EXPECT_EQ(root->firstChildElementNamedRecursiveSearch(QStringLiteral("Questions"), false), nullptr);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+class TGXMLDocument;
+class TGXMLElement;
+
+// An activity: its identity and own attributes, read from and written to the root element of its
+// AXL document. The questions stay in the document (the Questions element); the activity carries
+// every other attribute and child of the root through unchanged, so fields added by other
+// applications survive a round trip.
+class TGActivity
+{
+public:
+    // initWithActivityID:testNumber:
+    TGActivity(const QString &activityID, quint32 testNumber);
+    ~TGActivity();
+    TGActivity(const TGActivity &) = delete;
+    TGActivity &operator=(const TGActivity &) = delete;
+
+    // A new empty activity: a new ID, a random test number, no title, created on this platform
+    // with the current document version.
+    static std::unique_ptr<TGActivity> activity();
+    // The activity of the AXL document at path; nullptr when it can't be read or has no usable ID.
+    static std::unique_ptr<TGActivity> instanceForActivityDocumentAtPath(const QString &path);
+    // The activity of a parsed AXL document; nullptr for nullptr, no root or no usable ID.
+    static std::unique_ptr<TGActivity> instanceForAXLActivityDocument(const TGXMLDocument *document);
+
+    std::unique_ptr<TGActivity> copy() const;
+
+    QString activityID() const { return m_activityID; }
+    QString title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    quint32 testNumber() const { return m_testNumber; }
+    void setTestNumber(quint32 testNumber) { m_testNumber = testNumber; }
+    QString testNumberString() const { return QString::number(m_testNumber); }
+    QString styleID() const { return m_styleID; } // null when no style is applied to the activity
+    void setStyleID(const QString &styleID) { m_styleID = styleID; }
+    QString OSPlatformCreatedOn() const { return m_OSPlatformCreatedOn; }
+    int majorAXLDocumentVersion() const { return m_majorAXLDocumentVersion; }
+    int minorAXLDocumentVersion() const { return m_minorAXLDocumentVersion; }
+
+    // The AXL file this activity was read from; null for an activity made in memory.
+    QString documentPath() const { return m_documentPath; }
+
+    // A new AXL document holding the activity's attributes and everything carried, but no
+    // Questions element: whoever saves the activity appends the questions.
+    std::unique_ptr<TGXMLDocument> activityDocument() const;
+    // Sets the activity's own attributes on an AXL document's root (other content is untouched).
+    void applyAttributesToRootElement(TGXMLElement &root) const;
+
+    // What this system writes into new documents.
+    static int currentMajorAXLDocumentVersion() { return 1; }
+    static int currentMinorAXLDocumentVersion() { return 5; }
+    static QString currentOSPlatform();
+
+private:
+    QString m_activityID;
+    QString m_title;
+    quint32 m_testNumber = 0;
+    QString m_styleID;
+    QString m_OSPlatformCreatedOn;
+    int m_majorAXLDocumentVersion = 0;
+    int m_minorAXLDocumentVersion = 0;
+    QString m_documentPath;
+    std::unique_ptr<TGXMLElement> m_carriedRoot; // the root without Questions, as read
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TGActivity;
+class TGActivityThumbnail;
+class TGXMLDocument;
+class TGXMLElement;
+
+// The activity library on disk and the editor's working copy.
+//
+// The library is the "Activities" folder of the support directory, one folder per activity named
+// by its activity ID, holding the activity's AXL document ("<title>_<test number>.axl"), a
+// "Thumbnails" folder of slide thumbnails ("<thumbnail ID>.png") and any files that belong to the
+// entry (an answer key, an imported document). Media live in the shared media library (Medialib),
+// counted per activity.
+//
+// An application edits an activity through a working copy: a whole copy of the activity's folder
+// in "Working Copies/<application>/<activity ID>". Edits are written into the copy; committing
+// writes the copy into the library beside the old folder and then swaps the two, so the library
+// always holds a whole activity, the old one or the new one. A commit cut short by a crash is
+// completed (or undone, when the new copy was not complete) the next time the library is used.
+//
+// Activity IDs and thumbnail IDs from documents are outside input: unless one is a single safe
+// file-name component it is refused and never becomes a path. Operations that take an activity
+// use the working copy while one exists for that activity, the library otherwise. Failures are
+// return values (false, null, nullptr) with a warning in the log.
+class TGActivityFileManager
+{
+public:
+    // Library.
+    static QString activitiesDirectory(); // created on demand
+    // The activity's folder; null for an unusable ID or when the folder holds no AXL document.
+    static QString activityDirectoryForActivityID(const QString &activityID);
+    // The AXL document in a folder; null when there is none.
+    static QString activityAXLPathForActivityDirectory(const QString &directory);
+    static QString activityAXLPathForActivityID(const QString &activityID);
+    // The file name an AXL document is stored under: "<title>_<test number>.axl", the title made
+    // into a safe file name ("untitled" when nothing is left of it).
+    static QString activityAXLFileNameForDocument(const TGXMLDocument &document);
+    // The working copy's document while one exists for the activity, else the library's.
+    static std::unique_ptr<TGXMLDocument> activityAXLDocumentForActivity(const TGActivity &activity);
+    // Stores the document in the folder; a null folder is the library's folder for the document's
+    // activity ID, created when the activity is new.
+    static bool updateActivityAXLDocumentInActivityDirectory(const TGXMLDocument &document, const QString &directory);
+    static bool deleteActivityDirectoryWithID(const QString &activityID);
+
+    // Working copy (one per application).
+    static QString workingCopiesDirectory(); // this application's, created on demand
+    // Replaces any working copy by a copy of the activity's folder, its document taken from the file
+    // the activity was read from (else the library's, else the activity's own) with the activity's
+    // attributes. Returns the activity read from the copy; nullptr on failure.
+    static std::unique_ptr<TGActivity> createWorkingCopyForActivity(const TGActivity &activity);
+    // The document of a working copy that exists on disk (also one left over by a crash); nullptr
+    // when there is none.
+    static std::unique_ptr<TGXMLDocument> workingCopyActivityDocument();
+    static QString activityIDOfActivityRepresentedByWorkingCopy(); // null without a working copy
+    // The document must be the working copy's activity (same ID).
+    static bool updateWorkingCopyWithActivityDocument(const TGXMLDocument &document);
+    static bool updateWorkingCopyWithAttributesOfActivity(const TGActivity &activity);
+    // The working copy replaces the library's activity; the copy stays for further editing.
+    static bool commitWorkingCopy();
+    static bool removeWorkingCopy();
+
+    // Thumbnails, by thumbnail ID.
+    static bool saveThumbnailForActivity(const TGActivityThumbnail &thumbnail, const TGActivity &activity);
+    static QImage thumbnailImageForThumbnailIDForActivity(const QString &thumbnailID, const TGActivity &activity);
+    // Gives each slide element a new thumbnail ID (its direct ThumbnailID child), in order, and
+    // copies the old ID's image to the new ID where the activity has one. Returns the elements.
+    static QList<TGXMLElement *> duplicateAndReplaceThumbnailsForSlideElementsOfActivity(
+        const QList<TGXMLElement *> &slideElements, const TGActivity &activity);
+
+    // The documents and web pages the working copy's activity links to, once each, in document
+    // order: LinkedItem elements with FileName (a media file name, or the address of a web link)
+    // and, for documents, FriendlyName (the name shown).
+    static std::vector<std::unique_ptr<TGXMLElement>> linkedItemElementsFromActivityDirectoryDocument();
+
+    // Completes or undoes commits and deletions that a crash cut short. Runs by itself the first
+    // time a library is used in a process.
+    static void recoverInterruptedCommits();
+
+    // Tests: the next commit stops right after the step, as if the process had died there.
+    enum class CommitStep { None, NewCopyWritten, OldMovedAside, NewMovedIn };
+    static void setCommitInterruptionForTesting(CommitStep step);
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+class TGAnswer;
+class TGQuestionText;
+
+// A question of an activity: its ID, type, points, time limit, product code, question text and
+// answer. The editor's question extends it with the question's slides; what a question looks like
+// in a document (the Question element) belongs to that extension.
+class TGQuestion
+{
+public:
+    explicit TGQuestion(quint32 questionID);
+    virtual ~TGQuestion();
+    TGQuestion(const TGQuestion &) = delete;
+    TGQuestion &operator=(const TGQuestion &) = delete;
+
+    // A copy with the same ID. Subclasses that hand out a fresh ID build their copy themselves and
+    // take everything else with copyQuestionPropertiesTo.
+    virtual std::unique_ptr<TGQuestion> copy() const;
+
+    quint32 questionID() const { return m_questionID; }
+
+    int questionType() const { return m_questionType; }
+    virtual void setQuestionType(int questionType);
+    // Sets the type named by a stored word (TGQuestionTypeDefines); an unknown word gives type 0
+    // and a warning.
+    void setQuestionTypeWithString(const QString &questionTypeString);
+
+    virtual int points() const { return m_points; }
+    virtual void setPoints(int points);
+    quint32 timeLimit() const { return m_timeLimit; }
+    virtual void setTimeLimit(quint32 timeLimit);
+    qint16 productCode() const { return m_productCode; }
+    void setProductCode(qint16 productCode) { m_productCode = productCode; }
+
+    TGQuestionText *questionText() const { return m_questionText.get(); }
+    void setQuestionText(std::unique_ptr<TGQuestionText> questionText);
+    TGAnswer *answer() const { return m_answer.get(); }
+    void setAnswer(std::unique_ptr<TGAnswer> answer);
+
+protected:
+    // Type, points, time limit, product code and copies of the text and answer; not the ID.
+    void copyQuestionPropertiesTo(TGQuestion &target) const;
+
+private:
+    quint32 m_questionID = 0;
+    int m_questionType = 0;
+    int m_points = 0;
+    quint32 m_timeLimit = 0;
+    qint16 m_productCode = 0;
+    std::unique_ptr<TGQuestionText> m_questionText;
+    std::unique_ptr<TGAnswer> m_answer;
+};

@@ -1,5 +1,7 @@
 #include "Toolbelt/TGXMLElement.h"
 
+#include "Toolbelt/TGToolbeltLog.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -521,8 +523,16 @@ TGXMLElement *TGXMLElement::insertChild(std::unique_ptr<TGXMLElement> child, int
 {
     if (!child)
         return nullptr;
-    Q_ASSERT_X(child.get() != this, "TGXMLElement::insertChild", "an element cannot contain itself");
     TGXMLElement *raw = child.get();
+    for (const TGXMLElement *ancestor = this; ancestor; ancestor = ancestor->m_parent) {
+        if (ancestor == raw) {
+            // Inserting an element into its own subtree would make a cycle; refusing must not
+            // destroy the subtree that this element lives in, so it is left to its holders.
+            qCWarning(lcToolbelt) << "An XML element cannot be inserted into its own subtree:" << raw->m_name;
+            child.release();
+            return nullptr;
+        }
+    }
     raw->m_parent = this;
     const auto position = static_cast<std::ptrdiff_t>(std::clamp(index, 0, childCount()));
     m_children.emplace(m_children.begin() + position, std::move(child));

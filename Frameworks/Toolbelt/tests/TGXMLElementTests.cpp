@@ -1,3 +1,4 @@
+#include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QDir>
@@ -264,6 +265,17 @@ TEST(TGXMLElement, detachedElementsMoveToAnotherTree)
     EXPECT_EQ(target->takeChild(questions), nullptr); // not its child
     EXPECT_EQ(target->detach(), nullptr); // no parent
     EXPECT_EQ(target->appendChild(nullptr), nullptr);
+
+    // An element can't go into its own subtree; the refused tree stays alive and whole.
+    {
+        TGLogCapture log;
+        TGXMLElement *rawTarget = target.get();
+        EXPECT_EQ(question->appendChild(std::move(target)), nullptr);
+        target.reset(rawTarget); // the refusal handed the tree back to its holder
+        EXPECT_EQ(question->parent(), target.get());
+        EXPECT_EQ(target->childCount(), 2);
+        EXPECT_TRUE(log.contains(QStringLiteral("own subtree")));
+    }
 
     // A copy is deep and free-standing.
     const auto copy = target->copy();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QRandomGenerator>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +106,20 @@ void BM_Parse(benchmark::State &state)
     reportSize(state);
 }
 
+// The floor under BM_Parse: the stream reader's own tokenising, with no tree built.
+void BM_StreamReaderOnly(benchmark::State &state)
+{
+    const QByteArray &data = activityData();
+    for (auto _ : state) {
+        QXmlStreamReader reader(data);
+        reader.setNamespaceProcessing(false);
+        while (!reader.atEnd())
+            reader.readNext();
+        benchmark::DoNotOptimize(reader.hasError());
+    }
+    reportSize(state);
+}
+
 void BM_Write(benchmark::State &state)
 {
     const auto document = TGXMLDocument::documentWithData(activityData());
@@ -143,6 +158,7 @@ void BM_ReadModifyWrite(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamReaderOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadModifyWrite)->Unit(benchmark::kMillisecond);
 

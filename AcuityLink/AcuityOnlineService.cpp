@@ -112,6 +112,22 @@ private:
     AcuityOnlineService &m_client;
 };
 
+template <typename Operation>
+int AcuityOnlineService::call(Operation operation)
+{
+    // An endpoint without a host would make gSOAP write the request (passwords included) to
+    // standard output and read the answer from standard input: refuse it as a transport error.
+    ClickerServicePortBindingProxy *service = m_service.get();
+    if (service->soap_endpoint) {
+        soap_set_endpoint(service, service->soap_endpoint);
+        if (!*service->host)
+            return soap_set_sender_error(service, "No Acuity server address", "the endpoint names no host",
+                                         SOAP_TCP_ERROR);
+    }
+    CallScope scope(*this);
+    return operation(service);
+}
+
 AcuityOnlineService &AcuityOnlineService::sharedInstance()
 {
     // Lives until the host quits; never destroyed, so no call can find it gone.
@@ -127,6 +143,9 @@ AcuityOnlineService::AcuityOnlineService()
     ClickerServicePortBindingProxy *service = m_service.get();
     // UTF-8 texts pass to and from the XML unchanged.
     soap_set_mode(service, SOAP_C_UTFSTRING);
+    // Never fall back on the host's standard input and output for a message.
+    service->sendfd = -1;
+    service->recvfd = -1;
     soap_set_namespaces(service, namespaces);
     setTimeoutSeconds(DefaultTimeoutSeconds);
 
@@ -167,6 +186,9 @@ QString AcuityOnlineService::clickerServiceStringForServerString(const QString &
             address.truncate(slash);
     }
 
+    // ".../WebServices/Clicker/" is the service already; appending the path again would not be.
+    if (address.endsWith(QLatin1Char('/')) && address.chopped(1).endsWith(ServiceConstantPortion, Qt::CaseInsensitive))
+        address.chop(1);
     const qsizetype at = address.indexOf(ServiceConstantPortion, 0, Qt::CaseInsensitive);
     if (at >= 0 && at + ServiceConstantPortion.size() == address.size())
         return address;
@@ -332,11 +354,7 @@ int AcuityOnlineService::authenticate(const AcuityConnectionInfo &info, qint64 *
     const auto ignoreHook = service->fignore;
     soap_set_imode(service, SOAP_XML_STRICT);
     service->fignore = skipUnknownElement;
-    int code;
-    {
-        CallScope scope(*this);
-        code = service->authenticate(&request, response);
-    }
+    const int code = call([&](ClickerServicePortBindingProxy *transport) { return transport->authenticate(&request, response); });
     service->imode = readMode;
     service->fignore = ignoreHook;
     OPENSSL_cleanse(password.data(), password.size());
@@ -363,9 +381,9 @@ QString AcuityOnlineService::testServerConnection()
     QString status;
     if (code != SOAP_OK) {
         status = statusForSoapErrorCode(code);
-        TGModal::runAlert(ConnectionFailedTitle, ConnectionFailedMessage, kOK);
+        TGModal::runAlert(ConnectionFailedTitle, ConnectionFailedMessage, kOK, TGModalAlertStyle::Informational);
     } else if (triedToken == RefusedCredentialsToken) {
-        TGModal::runAlert(ValidationFailedTitle, ValidationFailedMessage, kOK);
+        TGModal::runAlert(ValidationFailedTitle, ValidationFailedMessage, kOK, TGModalAlertStyle::Informational);
         status = QStringLiteral("Connection: Failed");
     } else {
         status = QStringLiteral("Connection: OK");
@@ -381,7 +399,7 @@ bool AcuityOnlineService::loginQuietly(bool quiet)
     const AcuityConnectionInfo info = sharedConnectionInfo();
     if (info.serverAddress().trimmed().isEmpty()) {
         if (!quiet)
-            TGModal::runAlert(ConnectionFailedTitle, ConnectionFailedMessage, kOK);
+            TGModal::runAlert(ConnectionFailedTitle, ConnectionFailedMessage, kOK, TGModalAlertStyle::Informational);
         return false;
     }
 
@@ -393,13 +411,13 @@ bool AcuityOnlineService::loginQuietly(bool quiet)
     const int code = authenticate(info, &newToken);
     if (code != SOAP_OK) {
         if (!quiet)
-            TGModal::runAlert(ConnectionFailedTitle, ConnectionFailedMessage, kOK);
+            TGModal::runAlert(ConnectionFailedTitle, ConnectionFailedMessage, kOK, TGModalAlertStyle::Informational);
         restoreEndpoint(keptEndpoint);
         return false;
     }
     if (newToken == RefusedCredentialsToken) {
         if (!quiet)
-            TGModal::runAlert(ValidationFailedTitle, ValidationFailedMessage, kOK);
+            TGModal::runAlert(ValidationFailedTitle, ValidationFailedMessage, kOK, TGModalAlertStyle::Informational);
         restoreEndpoint(keptEndpoint);
         return false;
     }
@@ -412,11 +430,7 @@ QString AcuityOnlineService::versionOfAcuity()
 {
     ns1__getVersion request;
     ns1__getVersionResponse response;
-    int code;
-    {
-        CallScope scope(*this);
-        code = m_service->getVersion(&request, response);
-    }
+    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getVersion(&request, response); });
     QString result;
     if (code == SOAP_OK) {
         result = QStringLiteral("Connected to Acuity version %1").arg(text(response.return_));
@@ -465,11 +479,7 @@ std::optional<TGDistrictList> AcuityOnlineService::districts()
     ns1__getDistrictListByUser request;
     request.arg0 = m_token;
     ns1__getDistrictListByUserResponse response;
-    int code;
-    {
-        CallScope scope(*this);
-        code = m_service->getDistrictListByUser(&request, response);
-    }
+    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getDistrictListByUser(&request, response); });
     if (code != SOAP_OK) {
         logTransportFault("getDistrictListByUser");
         releaseTransportData();
@@ -526,11 +536,7 @@ TGSchoolList AcuityOnlineService::schoolsForDistrict(const TGDistrict *district)
     request.arg0 = m_token;
     request.arg1 = district ? district->ID() : 0;
     ns1__getSchoolListByUserAndDistrictResponse response;
-    int code;
-    {
-        CallScope scope(*this);
-        code = m_service->getSchoolListByUserAndDistrict(&request, response);
-    }
+    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getSchoolListByUserAndDistrict(&request, response); });
     TGSchoolList schools;
     if (code != SOAP_OK)
         logTransportFault("getSchoolListByUserAndDistrict");
@@ -546,11 +552,7 @@ TGClassList AcuityOnlineService::classesForSchool(const TGSchool *school)
     request.arg0 = m_token;
     request.arg1 = school ? school->ID() : 0;
     ns1__getClassListByUserAndSchoolResponse response;
-    int code;
-    {
-        CallScope scope(*this);
-        code = m_service->getClassListByUserAndSchool(&request, response);
-    }
+    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getClassListByUserAndSchool(&request, response); });
     TGClassList classes;
     if (code != SOAP_OK)
         logTransportFault("getClassListByUserAndSchool");
@@ -566,11 +568,7 @@ TGSubjectList AcuityOnlineService::subjectsForClass(const TGClass *schoolClass)
     request.arg0 = m_token;
     request.arg1 = schoolClass ? schoolClass->ID() : 0;
     ns1__getSubjectsByUserAndClassResponse response;
-    int code;
-    {
-        CallScope scope(*this);
-        code = m_service->getSubjectsByUserAndClass(&request, response);
-    }
+    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getSubjectsByUserAndClass(&request, response); });
     TGSubjectList subjects;
     if (code != SOAP_OK)
         logTransportFault("getSubjectsByUserAndClass");
@@ -587,11 +585,7 @@ TGAssessmentList AcuityOnlineService::assessmentsForClassAndSubject(const TGClas
     request.arg0 = schoolClass ? schoolClass->ID() : 0;
     request.arg1 = subject ? subject->ID() : 0;
     ns1__getAssessmentListResponse response;
-    int code;
-    {
-        CallScope scope(*this);
-        code = m_service->getAssessmentList(&request, response);
-    }
+    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getAssessmentList(&request, response); });
     TGAssessmentList assessments;
     if (code != SOAP_OK)
         logTransportFault("getAssessmentList");
@@ -611,11 +605,7 @@ TGAssignmentList AcuityOnlineService::assignmentsForClassSubjectAndAssessment(co
     request.arg1 = subject ? subject->ID() : 0;
     request.arg2 = &testId;
     ns1__getAssignmentListResponse response;
-    int code;
-    {
-        CallScope scope(*this);
-        code = m_service->getAssignmentList(&request, response);
-    }
+    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getAssignmentList(&request, response); });
     TGAssignmentList assignments;
     if (code != SOAP_OK)
         logTransportFault("getAssignmentList");

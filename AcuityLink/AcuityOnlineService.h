@@ -132,6 +132,8 @@ public:
 
 private:
     class CallScope;
+    template <typename Operation>
+    int call(Operation operation);
 
     AcuityConnectionInfo sharedConnectionInfo() const;
     void applyEndpoint(const QString &endpoint);

@@ -16,6 +16,8 @@ const QString kTrustedCAFile = QStringLiteral("TrustedCAFile");
 const QString kTrustedCAPath = QStringLiteral("TrustedCAPath");
 constexpr int kCipherKeyLength = 28;
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kOthersAccess = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                             | QFile::WriteOther | QFile::ExeOther;
 
 struct KeyState
 {
@@ -69,7 +71,7 @@ QString AcuityPlugInSettings::cipherKey()
     if (!existing.isEmpty()) {
         state.stored = existing;
         // An older file may have been made with the umask's permissions.
-        if (QFile::permissions(path) != kOwnerOnly)
+        if (QFile::permissions(path) & kOthersAccess)
             QFile::setPermissions(path, kOwnerOnly);
         return state.stored;
     }

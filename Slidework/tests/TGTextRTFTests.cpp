@@ -6,6 +6,7 @@
 #include "Testkit/TGTestSupport.h"
 
 #include <QColor>
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -230,4 +231,35 @@ TEST(TGTextRTF, BulletRepairReplacesTheFirstRun)
     EXPECT_EQ(family(first), QStringLiteral("Liberation Sans"));
     EXPECT_DOUBLE_EQ(first.fontPointSize(), 30);
     EXPECT_FALSE(first.fontItalic()); // replaced, not merged
+}
+
+TEST(TGTextRTF, StoredTextsSurviveDamage)
+{
+    QTextDocument source;
+    QTextCursor cursor(&source);
+    cursor.insertText(QStringLiteral("x"), format(QStringLiteral("Liberation Sans"), 30));
+    cursor.insertText(QStringLiteral("2"), format(QStringLiteral("Liberation Sans"), 12, 1));
+    cursor.insertText(QStringLiteral("\n\u00e9"), format(QStringLiteral("Liberation Serif"), 8, -1));
+    const QList<QString> seeds = {
+        TGText::RTFStringForAttributedString(source),
+        QStringLiteral("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\pntext\\f1\\'B7\\tab}\\fs40 One\\par}"),
+    };
+    const QString alphabet = QStringLiteral("\\{}fs0123456789 pntext\\super\\sub");
+    QRandomGenerator random(7);
+    TGText text;
+    TGLogCapture log; // unreadable texts are logged as they fall back
+    for (int round = 0; round < 2000; ++round) {
+        QString input = seeds.at(round % seeds.size());
+        for (int edit = 0; edit < 1 + random.bounded(6); ++edit) {
+            const int at = random.bounded(input.size() + 1);
+            if (random.bounded(3) == 0)
+                input.remove(at, 1 + random.bounded(3));
+            else
+                input.insert(at, alphabet.at(random.bounded(alphabet.size())));
+        }
+        text.fixFirstWindowsBulletInRtfString(input);
+        const auto document = TGText::attributedStringFromRTFString(input);
+        ASSERT_TRUE(document);
+        ASSERT_TRUE(TGText::attributedStringFromRTFString(TGText::RTFStringForAttributedString(*document)));
+    }
 }

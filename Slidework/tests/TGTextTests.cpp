@@ -40,14 +40,6 @@ QTextCharFormat formatAt(const QTextDocument &document, int index)
     return cursor.charFormat();
 }
 
-std::unique_ptr<TGXMLElement> parsed(const QString &xml)
-{
-    QString error;
-    auto element = TGXMLElement::elementWithXMLString(xml, &error);
-    EXPECT_TRUE(element) << error.toStdString();
-    return element;
-}
-
 QString rtfOf(const QString &string, qreal size = 12)
 {
     return TGText::RTFStringForAttributedString(*pinnedText(string, size));
@@ -170,8 +162,9 @@ TEST(TGText, TextTypesBothWays)
     for (const auto &[type, subtype] : written) {
         SCOPED_TRACE(type);
         EXPECT_EQ(TGText::stringForTextType(type), subtype);
-        if (type >= 0 && type <= 7)
+        if (type >= 0 && type <= 7) {
             EXPECT_EQ(TGText::textTypeForString(subtype), type);
+        }
         EXPECT_EQ(TGText::isDynamicTextType(type), type >= 5 && type <= 7);
     }
     const QList<QPair<QString, qint32>> read = {

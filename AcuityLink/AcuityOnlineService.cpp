@@ -14,7 +14,11 @@
 
 #include <openssl/crypto.h>
 
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <pthread.h>
+#include <sys/socket.h>
 
 using AcuitySoapText::text;
 using AcuitySoapText::utf8;
@@ -77,13 +81,22 @@ QList<std::shared_ptr<Model>> convertList(const std::vector<ValueObject *> &list
 
 // Around every call: deciphers the proxy password into the transport for this call only, and
 // afterwards wipes it and the transport's buffers, which held the request (passwords
-// included) and the proxy's credentials.
+// included) and the proxy's credentials. OpenSSL writes to a socket the peer has closed raise
+// SIGPIPE, which would end the host: the signal is held back for this thread during the call
+// and any raised one is taken away unseen, leaving the host's own handling untouched.
 class AcuityOnlineService::CallScope
 {
 public:
     explicit CallScope(AcuityOnlineService &client)
         : m_client(client)
     {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        m_pipeWasPending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_savedMask);
+
         ClickerServicePortBindingProxy *service = client.m_service.get();
         if (service->proxy_host && service->proxy_userid && !client.m_proxyPasswordCipher.isEmpty()) {
             QByteArray plain =
@@ -103,6 +116,14 @@ public:
         OPENSSL_cleanse(service->buf, sizeof service->buf);
         OPENSSL_cleanse(service->msgbuf, sizeof service->msgbuf);
         OPENSSL_cleanse(service->tmpbuf, sizeof service->tmpbuf);
+
+        sigset_t pending;
+        sigpending(&pending);
+        if (!m_pipeWasPending && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now = {0, 0};
+            sigtimedwait(&m_pipe, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &m_savedMask, nullptr);
     }
 
     CallScope(const CallScope &) = delete;
@@ -110,6 +131,9 @@ public:
 
 private:
     AcuityOnlineService &m_client;
+    sigset_t m_pipe;
+    sigset_t m_savedMask;
+    bool m_pipeWasPending = false;
 };
 
 template <typename Operation>
@@ -146,6 +170,7 @@ AcuityOnlineService::AcuityOnlineService()
     // Never fall back on the host's standard input and output for a message.
     service->sendfd = -1;
     service->recvfd = -1;
+    service->socket_flags = MSG_NOSIGNAL;
     soap_set_namespaces(service, namespaces);
     setTimeoutSeconds(DefaultTimeoutSeconds);
 

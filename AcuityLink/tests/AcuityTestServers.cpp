@@ -5,6 +5,8 @@
 #include "soapClickerServicePortBindingService.h"
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <pthread.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -26,6 +28,16 @@ quint16 localPort(int socket)
     if (getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         return 0;
     return ntohs(address.sin_port);
+}
+
+// A write to a connection the client has given up raises SIGPIPE in the writing thread; the
+// servers' threads hold it back so that it never ends the test process.
+void holdBackBrokenPipes()
+{
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 }
 
 bool requestIsComplete(const QByteArray &request)
@@ -237,6 +249,7 @@ AcuityScenarioServer::AcuityScenarioServer(const AcuityScenario &scenario, const
     service->accept_timeout = -100000; // 100 ms, so the loop sees the stop flag
     service->recv_timeout = 5;
     service->send_timeout = 5;
+    service->recv_maxlength = 1 << 20; // larger requests are refused mid-way
     if (!keyAndCertificateFile.isEmpty()) {
         const QByteArray file = keyAndCertificateFile.toLocal8Bit();
         if (soap_ssl_server_context(service, SOAP_SSL_DEFAULT, file.constData(), nullptr, nullptr, nullptr, nullptr,
@@ -278,6 +291,7 @@ void AcuityScenarioServer::record(const AcuityReceivedRequest &request)
 
 void AcuityScenarioServer::run()
 {
+    holdBackBrokenPipes();
     Service *service = m_service.get();
     for (int round = 0; round < kMaxAcceptRounds && !m_stop; ++round) {
         if (!soap_valid_socket(service->accept()))
@@ -328,6 +342,8 @@ AcuityCannedServer::~AcuityCannedServer()
         close(m_listener);
 }
 
+QByteArray AcuityCannedServer::resetReply() { return QByteArrayLiteral("\0reset the connection"); }
+
 QString AcuityCannedServer::address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
 
 QList<QByteArray> AcuityCannedServer::requests() const
@@ -338,6 +354,7 @@ QList<QByteArray> AcuityCannedServer::requests() const
 
 void AcuityCannedServer::run()
 {
+    holdBackBrokenPipes();
     for (int round = 0; round < kMaxAcceptRounds && !m_stop; ++round) {
         pollfd listener{m_listener, POLLIN, 0};
         if (poll(&listener, 1, 100) <= 0)
@@ -370,6 +387,11 @@ void AcuityCannedServer::serve(int connection)
     }
 
     const QByteArray reply = m_responder(request);
+    if (reply == resetReply()) {
+        const linger abort = {1, 0}; // close with a reset, not a goodbye
+        setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        return;
+    }
     if (reply.isEmpty()) {
         // Say nothing until the client gives up.
         const auto holdDeadline = Clock::now() + std::chrono::seconds(10);

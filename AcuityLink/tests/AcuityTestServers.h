@@ -99,11 +99,13 @@ private:
 class AcuityCannedServer
 {
 public:
-    // The reply to a request; an empty reply keeps the connection open without answering
-    // until the client gives up (at most ten seconds).
+    // The reply to a request, read whole (up to 4 MB); an empty reply keeps the connection open
+    // without answering until the client gives up (at most ten seconds).
     using Responder = std::function<QByteArray(const QByteArray &request)>;
     explicit AcuityCannedServer(Responder responder);
     explicit AcuityCannedServer(const QByteArray &reply);
+    // A reply that resets the connection instead of answering.
+    static QByteArray resetReply();
     ~AcuityCannedServer();
     AcuityCannedServer(const AcuityCannedServer &) = delete;
     AcuityCannedServer &operator=(const AcuityCannedServer &) = delete;

@@ -698,7 +698,8 @@ bool TGText::setScreenObjectDataForXMLElement(const TGXMLElement &element)
         adjustWidthToMatchLineLengthsAndSetHeight(lineLengths.split(QLatin1Char(',')), false);
 
     if (!isDynamicTextSubType() && m_containsUserDataFlag) {
-        const qreal neededHeight = heightForDrawingWidth(storedWidth);
+        // Without a stored width the text is measured at the width it was given, not at none.
+        const qreal neededHeight = heightForDrawingWidth(storedWidth > 0 ? storedWidth : width());
         if (neededHeight > storedHeight)
             setSize(QSizeF(width(), neededHeight));
     }

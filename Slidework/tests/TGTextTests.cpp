@@ -404,6 +404,12 @@ TEST(TGText, ReadingGrowsTheHeightToTheText)
     ASSERT_TRUE(text);
     EXPECT_GT(text->height(), 4 * 30);
     EXPECT_DOUBLE_EQ(text->height(), text->heightForDrawingWidth(300));
+
+    // A text stored without a size takes the minimum width and the height its lines need there.
+    auto unsized = readText(*textElement(QStringLiteral("Body1"), stored, QString(), QString(), QString()));
+    ASSERT_TRUE(unsized);
+    EXPECT_EQ(unsized->width(), 120);
+    EXPECT_DOUBLE_EQ(unsized->height(), unsized->heightForDrawingWidth(120));
 }
 
 TEST(TGText, CopyIsAPlainBody1WithTheSameTextAndFrame)

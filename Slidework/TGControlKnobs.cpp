@@ -1,6 +1,7 @@
 #include "Slidework/TGControlKnobs.h"
 
 #include "Slidework/TGScreenObject.h"
+#include "Slidework/TGText.h"
 #include "Toolbelt/TGShadow.h"
 
 #include <QPainter>
@@ -22,10 +23,11 @@ QPainterPath knobOvalAt(const QPointF &center)
     return path;
 }
 
-// Texts holding the user's text get only the side knobs; TGText is not part of the library yet.
-const TGScreenObject *textWithUserData(const TGScreenObject *object)
+// The text whose handles are only the side knobs: one that holds the user's text.
+const TGText *textWithUserData(const TGScreenObject *object)
 {
-    return nullptr;
+    const auto *text = dynamic_cast<const TGText *>(object);
+    return text && text->containsUserData() ? text : nullptr;
 }
 
 int horizontalPartner(int knobNumber)
@@ -210,7 +212,7 @@ void TGControlKnobs::alterControlRectWithPoint(const QPointF &point, bool keepPr
     const QPointF origin = m_controlTarget->origin();
     const qreal px = point.x(), py = point.y();
     const qreal x = frame.x(), y = frame.y(), w = frame.width(), h = frame.height();
-    const TGScreenObject *text = textWithUserData(m_controlTarget);
+    const TGText *text = textWithUserData(m_controlTarget);
 
     // The right knob of a text dragged past the text's left edge changes nothing.
     if (text && knobNumber == 3 && px < origin.x()) {
@@ -338,6 +340,20 @@ void TGControlKnobs::alterControlRectWithPoint(const QPointF &point, bool keepPr
             if (m_controlKnobs.at(i).knobNumber == knobNumber)
                 m_indexOfSelectedKnob = i;
         }
+    }
+
+    if (text) {
+        if (knobNumber == 3) {
+            nx = origin.x();
+            ny = origin.y();
+        }
+        const qreal minimumWidth = text->minSize().width();
+        if (nw < minimumWidth) {
+            nw = minimumWidth;
+            nx = origin.x();
+            ny = origin.y();
+        }
+        nh = text->heightForDrawingWidth(nw);
     }
 
     m_controlRect = QRectF(nx, ny, nw, nh);

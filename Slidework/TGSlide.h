@@ -165,11 +165,38 @@ public:
     void cleanupTemplateObjects();
     void setGraphicTemplateObjectsHidden(bool hidden);
     void resetStyleModifiedFlags();
-    void showPresentationControls();
-    void hidePresentationControls();
-    void updateDynamicContent();
-    void refreshContent() { refreshContentForLocation(QString()); }
-    void refreshContentForLocation(const QString &location);
+    // Text objects while presenting and their dynamic content. These reach the text editing
+    // operations and are instantiated where they are used (TGText is known there).
+    template <class Text = TGText> void showPresentationControls()
+    {
+        for (Text *text : objectsThatAreKindOfClassOnlyIfSelected<Text>(false))
+            text->showPresentationControl();
+    }
+    template <class Text = TGText> void hidePresentationControls()
+    {
+        for (Text *text : objectsThatAreKindOfClassOnlyIfSelected<Text>(false))
+            text->hidePresentationControl();
+    }
+    template <class Text = TGText> void updateDynamicContent()
+    {
+        for (Text *text : objectsThatAreKindOfClassOnlyIfSelected<Text>(false)) {
+            if (text->isDynamicTextSubType())
+                text->updateDynamicContent();
+        }
+    }
+    template <class Text = TGText> void refreshContent() { refreshContentForLocation<Text>(QString()); }
+    // An empty location refreshes every dynamic text for the current state.
+    template <class Text = TGText> void refreshContentForLocation(const QString &location)
+    {
+        for (Text *text : objectsThatAreKindOfClassOnlyIfSelected<Text>(false)) {
+            if (!text->isDynamicTextSubType())
+                continue;
+            if (!location.isEmpty())
+                text->refreshContentUsingLocation(location);
+            else
+                text->refreshContentWithCurrentState();
+        }
+    }
 
     // Applying a style: the style identifier is dropped; with a style, a copy of its identifier
     // is kept, the style writes its look into this slide's look and every object takes what its
@@ -224,7 +251,15 @@ public:
     void performDoubleClickActionForObjectAtPointSelectIfNeeded(const QPointF &point, bool selectIfNeeded);
 
     // Editor queries.
-    TGText *textObjectInEditMode() const;
+    // The first text (bottom first) whose in-place editor is open.
+    template <class Text = TGText> Text *textObjectInEditMode() const
+    {
+        for (Text *text : objectsThatAreKindOfClassOnlyIfSelected<Text>(false)) {
+            if (text->textView())
+                return text;
+        }
+        return nullptr;
+    }
     QList<TGScreenObject *> objectsWithHyperLinks() const;
     QList<QRectF> dirtyRectsOfSelectedObjects(bool selectedOnly) const;
     QList<QRectF> dirtyRects() const { return dirtyRectsOfSelectedObjects(false); }
@@ -243,7 +278,7 @@ public:
     void setFillColorForSelectedObjects(const QColor &fillColor);
 
 private:
-    // Removes the text objects that were left empty, from the top down, deselecting the others.
+    // Takes the object at index out of the list without deleting it through deleteObject().
     void removeObjectAtIndex(int index);
 
     QString m_activityID;

@@ -1,11 +1,13 @@
 #include "Slidework/TGControlKnobs.h"
 
 #include "Slidework/TGScreenObject.h"
+#include "Slidework/TGText.h"
 
 #include "TGTestScreenObjects.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +214,54 @@ TEST(TGControlKnobsTest, KnobsAreDrawnAsGreyOvals)
     EXPECT_NEAR(center.red(), center.blue(), 2); // grey
     EXPECT_EQ(qAlpha(image.pixel(100, 100)), 0); // the middle of the frame stays clear
     EXPECT_EQ(qAlpha(image.pixel(100, 75)), 0);
+}
+
+std::unique_ptr<TGText> textWithUserText(const QRectF &frame)
+{
+    QTextDocument typed;
+    typed.setPlainText(QStringLiteral("Which planet is closest to the sun?"));
+    auto text = std::make_unique<TGText>(nullptr, &typed);
+    text->setFrame(frame);
+    return text;
+}
+
+TEST(TGControlKnobsTest, TextWithUserTextGetsSideKnobsAndFollowsItsText)
+{
+    std::unique_ptr<TGText> placeholder = std::make_unique<TGText>();
+    placeholder->setFrame(QRectF(0, 0, 300, 60));
+    placeholder->select();
+    EXPECT_EQ(knobNumbers(*placeholder->controlKnobs()), QList<int>({ 6, 5, 4, 3, 2, 1, 0, 7 }));
+
+    const QRectF frame(100, 100, 300, 60);
+    auto fitted = [](const TGText &text, qreal x, qreal y, qreal width) {
+        return QRectF(x, y, width, qMax<qreal>(40, text.heightForDrawingWidth(width)));
+    };
+
+    // Narrowing from the left edge below the minimum width keeps the minimum and the origin.
+    std::unique_ptr<TGText> text = textWithUserText(frame);
+    text->select();
+    TGControlKnobs *knobs = text->controlKnobs();
+    ASSERT_TRUE(text->containsUserData());
+    EXPECT_EQ(knobNumbers(*knobs), QList<int>({ 3, 7 }));
+    ASSERT_TRUE(knobs->selectKnobAtPoint(QPointF(100, 130))); // knob 7
+    knobs->moveKnobToPrevPosProportionately(QPointF(350, 130), QPointF(100, 130), true);
+    EXPECT_EQ(text->frame(), fitted(*text, 100, 100, 120));
+    EXPECT_EQ(knobNumbers(*knobs), QList<int>({ 3, 7 }));
+    EXPECT_EQ(knobs->controlKnobs().at(knobs->indexOfSelectedKnob()).knobNumber, 7);
+
+    // Widening by the right knob keeps the origin; the height follows the text at that width.
+    text = textWithUserText(frame);
+    text->select();
+    knobs = text->controlKnobs();
+    ASSERT_TRUE(knobs->selectKnobAtPoint(QPointF(400, 130))); // knob 3
+    knobs->moveKnobToPrevPosProportionately(QPointF(900, 40), QPointF(400, 130), false);
+    EXPECT_EQ(text->frame(), fitted(*text, 100, 100, 800));
+
+    // The right knob dragged to the left of the text's origin changes nothing.
+    const QRectF before = text->frame();
+    knobs->moveKnobToPrevPosProportionately(QPointF(50, 130), QPointF(900, 130), false);
+    EXPECT_EQ(text->frame(), before);
+    EXPECT_EQ(knobs->controlKnobs().at(knobs->indexOfSelectedKnob()).knobNumber, 3);
 }
 
 TEST(TGControlKnobsTest, KnobRecordsAreMadeFromPathsAndNumbers)

@@ -54,20 +54,35 @@ QByteArray readStoredPassword(const QVariant &value, bool *wasPlainText)
 
 } // namespace
 
-void AcuityConnectionInfo::setAndEncryptPassword(const QString &password) { m_password = encipher(password); }
+void AcuityConnectionInfo::setAndEncryptPassword(const QString &password)
+{
+    m_password = encipher(password);
+}
 
-QString AcuityConnectionInfo::decryptedPassword() const { return decipherToText(m_password); }
+QString AcuityConnectionInfo::decryptedPassword() const
+{
+    return decipherToText(m_password);
+}
 
 void AcuityConnectionInfo::setAndEncryptProxyPassword(const QString &password)
 {
     m_proxyPassword = encipher(password);
 }
 
-QString AcuityConnectionInfo::decryptedProxyPassword() const { return decipherToText(m_proxyPassword); }
+QString AcuityConnectionInfo::decryptedProxyPassword() const
+{
+    return decipherToText(m_proxyPassword);
+}
 
-QByteArray AcuityConnectionInfo::decryptedPasswordData() const { return decipher(m_password); }
+QByteArray AcuityConnectionInfo::decryptedPasswordData() const
+{
+    return decipher(m_password);
+}
 
-QByteArray AcuityConnectionInfo::decryptedProxyPasswordData() const { return decipher(m_proxyPassword); }
+QByteArray AcuityConnectionInfo::decryptedProxyPasswordData() const
+{
+    return decipher(m_proxyPassword);
+}
 
 QVariantMap AcuityConnectionInfo::connectionAttributes() const
 {
@@ -77,16 +92,16 @@ QVariantMap AcuityConnectionInfo::connectionAttributes() const
         return attributes;
     attributes.insert(UsernameKey, m_username.isNull() ? QString(QLatin1String("")) : m_username);
     attributes.insert(PasswordKey, storedPassword(m_password));
-    attributes.insert(ProxyServerKey,
-                      m_proxyServerAddress.isNull() ? QString(QLatin1String("")) : m_proxyServerAddress);
+    attributes.insert(
+        ProxyServerKey, m_proxyServerAddress.isNull() ? QString(QLatin1String("")) : m_proxyServerAddress);
     attributes.insert(ProxyUserKey, m_proxyUsername.isNull() ? QString(QLatin1String("")) : m_proxyUsername);
     attributes.insert(ProxyPasswordKey, storedPassword(m_proxyPassword));
     attributes.insert(ProxyPortKey, int(m_proxyPort));
     return attributes;
 }
 
-AcuityConnectionInfo AcuityConnectionInfo::connectionInfoFromAttributes(const QVariantMap &attributes,
-                                                                        bool *plainTextPasswordsFound)
+AcuityConnectionInfo AcuityConnectionInfo::connectionInfoFromAttributes(
+    const QVariantMap &attributes, bool *plainTextPasswordsFound)
 {
     AcuityConnectionInfo info;
     bool plainText = false;

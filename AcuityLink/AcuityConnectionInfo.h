@@ -56,8 +56,8 @@ public:
     // Reads a stored form. Passwords stored as data are taken as enciphered; passwords stored
     // as text (settings of an older version) are enciphered now, and plainTextPasswordsFound
     // tells the caller to store them again. Anything else gives no password.
-    static AcuityConnectionInfo connectionInfoFromAttributes(const QVariantMap &attributes,
-                                                             bool *plainTextPasswordsFound = nullptr);
+    static AcuityConnectionInfo connectionInfoFromAttributes(
+        const QVariantMap &attributes, bool *plainTextPasswordsFound = nullptr);
 
     friend bool operator==(const AcuityConnectionInfo &, const AcuityConnectionInfo &) = default;
 

@@ -25,11 +25,11 @@ using AcuitySoapText::utf8;
 
 namespace {
 
-const QStringList kOK = {QStringLiteral("OK")};
+const QStringList kOK = { QStringLiteral("OK") };
 
-const QString kNoSchoolsMessage =
-    QStringLiteral("There are no schools matching your selected criteria. Please contact your Acuity "
-                   "representative to correct this condition before proceeding.");
+const QString kNoSchoolsMessage
+    = QStringLiteral("There are no schools matching your selected criteria. Please contact your Acuity "
+                     "representative to correct this condition before proceeding.");
 const QString kNoClassesMessage = QStringLiteral(
     "There are no classes matching your selected criteria. This condition must be corrected in Acuity before "
     "proceeding.");
@@ -56,7 +56,10 @@ void copyUTF8(char *buffer, size_t size, const QByteArray &bytes)
 
 // In strict reading an unknown element would fail the message; we only want strictness about
 // elements that must be there, so unknown ones are still skipped.
-int skipUnknownElement(struct soap *, const char *) { return SOAP_OK; }
+int skipUnknownElement(struct soap *, const char *)
+{
+    return SOAP_OK;
+}
 
 QUrl escapedURL(const QString &address)
 {
@@ -99,8 +102,8 @@ public:
 
         ClickerServicePortBindingProxy *service = client.m_service.get();
         if (service->proxy_host && service->proxy_userid && !client.m_proxyPasswordCipher.isEmpty()) {
-            QByteArray plain =
-                TGEncryption::decryptDataUsingKey(client.m_proxyPasswordCipher, AcuityPlugInSettings::cipherKey());
+            QByteArray plain
+                = TGEncryption::decryptDataUsingKey(client.m_proxyPasswordCipher, AcuityPlugInSettings::cipherKey());
             copyUTF8(client.m_proxy_pw, sizeof client.m_proxy_pw, plain);
             OPENSSL_cleanse(plain.data(), size_t(plain.size()));
             if (client.m_proxy_pw[0])
@@ -120,7 +123,7 @@ public:
         sigset_t pending;
         sigpending(&pending);
         if (!m_pipeWasPending && sigismember(&pending, SIGPIPE) == 1) {
-            const timespec now = {0, 0};
+            const timespec now = { 0, 0 };
             sigtimedwait(&m_pipe, nullptr, &now);
         }
         pthread_sigmask(SIG_SETMASK, &m_savedMask, nullptr);
@@ -136,8 +139,7 @@ private:
     bool m_pipeWasPending = false;
 };
 
-template <typename Operation>
-int AcuityOnlineService::call(Operation operation)
+template <typename Operation> int AcuityOnlineService::call(Operation operation)
 {
     // An endpoint without a host would make gSOAP write the request (passwords included) to
     // standard output and read the answer from standard input: refuse it as a transport error.
@@ -145,8 +147,8 @@ int AcuityOnlineService::call(Operation operation)
     if (service->soap_endpoint) {
         soap_set_endpoint(service, service->soap_endpoint);
         if (!*service->host)
-            return soap_set_sender_error(service, "No Acuity server address", "the endpoint names no host",
-                                         SOAP_TCP_ERROR);
+            return soap_set_sender_error(
+                service, "No Acuity server address", "the endpoint names no host", SOAP_TCP_ERROR);
     }
     CallScope scope(*this);
     return operation(service);
@@ -178,8 +180,8 @@ AcuityOnlineService::AcuityOnlineService()
     // now and name the endpoint's host. The system's store applies unless the plug-in's
     // settings name other authorities.
     if (soap_ssl_client_context(service, SOAP_SSL_DEFAULT, nullptr, nullptr,
-                                m_caFile.isEmpty() ? nullptr : m_caFile.constData(),
-                                m_caPath.isEmpty() ? nullptr : m_caPath.constData(), nullptr)
+            m_caFile.isEmpty() ? nullptr : m_caFile.constData(), m_caPath.isEmpty() ? nullptr : m_caPath.constData(),
+            nullptr)
         != SOAP_OK)
         logTransportFault("TLS set-up");
 }
@@ -320,15 +322,14 @@ QString AcuityOnlineService::statusForSoapErrorCode(int errorCode)
     };
     const auto within = [errorCode](int low, int high) { return errorCode >= low && errorCode <= high; };
 
-    if (isOneOf({SOAP_TCP_ERROR, SOAP_EOF}))
-        return QStringLiteral(
-                   "Connection: tcp error %1 (probably timed out or proxy server settings are incorrect)")
+    if (isOneOf({ SOAP_TCP_ERROR, SOAP_EOF }))
+        return QStringLiteral("Connection: tcp error %1 (probably timed out or proxy server settings are incorrect)")
             .arg(errorCode);
     if (within(14, 19) || errorCode == SOAP_HTTP_ERROR || within(100, 599))
         return QStringLiteral("Connection: http error %1").arg(errorCode);
-    if (isOneOf({3, 5, 6, 9}) || within(23, 26) || within(42, 45))
+    if (isOneOf({ 3, 5, 6, 9 }) || within(23, 26) || within(42, 45))
         return QStringLiteral("Connection: soap xml error %1").arg(errorCode);
-    if (isOneOf({1, 2, 8, 12, 13, 39}))
+    if (isOneOf({ 1, 2, 8, 12, 13, 39 }))
         return QStringLiteral("Connection: soap error %1").arg(errorCode);
     if (errorCode == SOAP_SSL_ERROR)
         return QStringLiteral("Connection: ssl error %1").arg(errorCode);
@@ -343,8 +344,8 @@ void AcuityOnlineService::logTransportFault(const char *operation) const
     // detail: nothing of the request, so no password or token.
     char description[1024] = {};
     soap_sprint_fault(m_service.get(), description, sizeof description);
-    qCWarning(lcAcuityLink).noquote() << "Acuity" << operation << "failed:"
-                                      << QString::fromUtf8(description).simplified();
+    qCWarning(lcAcuityLink).noquote() << "Acuity" << operation
+                                      << "failed:" << QString::fromUtf8(description).simplified();
 }
 
 void AcuityOnlineService::releaseTransportData()
@@ -379,7 +380,8 @@ int AcuityOnlineService::authenticate(const AcuityConnectionInfo &info, qint64 *
     const auto ignoreHook = service->fignore;
     soap_set_imode(service, SOAP_XML_STRICT);
     service->fignore = skipUnknownElement;
-    const int code = call([&](ClickerServicePortBindingProxy *transport) { return transport->authenticate(&request, response); });
+    const int code
+        = call([&](ClickerServicePortBindingProxy *transport) { return transport->authenticate(&request, response); });
     service->imode = readMode;
     service->fignore = ignoreHook;
     OPENSSL_cleanse(password.data(), password.size());
@@ -455,7 +457,8 @@ QString AcuityOnlineService::versionOfAcuity()
 {
     ns1__getVersion request;
     ns1__getVersionResponse response;
-    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getVersion(&request, response); });
+    const int code
+        = call([&](ClickerServicePortBindingProxy *service) { return service->getVersion(&request, response); });
     QString result;
     if (code == SOAP_OK) {
         result = QStringLiteral("Connected to Acuity version %1").arg(text(response.return_));
@@ -504,7 +507,8 @@ std::optional<TGDistrictList> AcuityOnlineService::districts()
     ns1__getDistrictListByUser request;
     request.arg0 = m_token;
     ns1__getDistrictListByUserResponse response;
-    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getDistrictListByUser(&request, response); });
+    const int code = call(
+        [&](ClickerServicePortBindingProxy *service) { return service->getDistrictListByUser(&request, response); });
     if (code != SOAP_OK) {
         logTransportFault("getDistrictListByUser");
         releaseTransportData();
@@ -541,8 +545,7 @@ namespace {
 
 // The common end of the five chooser lists below the districts: a transport error alerts and
 // answers nothing, an empty answer alerts with the level's message.
-template <typename List>
-List finishListCall(int code, List list, const QString &emptyMessage)
+template <typename List> List finishListCall(int code, List list, const QString &emptyMessage)
 {
     if (code != SOAP_OK) {
         TGModal::runAlert(AcuityOnlineService::ErrorTitle, AcuityOnlineService::NetworkProblemMessage, kOK);
@@ -561,7 +564,9 @@ TGSchoolList AcuityOnlineService::schoolsForDistrict(const TGDistrict *district)
     request.arg0 = m_token;
     request.arg1 = district ? district->ID() : 0;
     ns1__getSchoolListByUserAndDistrictResponse response;
-    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getSchoolListByUserAndDistrict(&request, response); });
+    const int code = call([&](ClickerServicePortBindingProxy *service) {
+        return service->getSchoolListByUserAndDistrict(&request, response);
+    });
     TGSchoolList schools;
     if (code != SOAP_OK)
         logTransportFault("getSchoolListByUserAndDistrict");
@@ -577,7 +582,9 @@ TGClassList AcuityOnlineService::classesForSchool(const TGSchool *school)
     request.arg0 = m_token;
     request.arg1 = school ? school->ID() : 0;
     ns1__getClassListByUserAndSchoolResponse response;
-    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getClassListByUserAndSchool(&request, response); });
+    const int code = call([&](ClickerServicePortBindingProxy *service) {
+        return service->getClassListByUserAndSchool(&request, response);
+    });
     TGClassList classes;
     if (code != SOAP_OK)
         logTransportFault("getClassListByUserAndSchool");
@@ -593,7 +600,9 @@ TGSubjectList AcuityOnlineService::subjectsForClass(const TGClass *schoolClass)
     request.arg0 = m_token;
     request.arg1 = schoolClass ? schoolClass->ID() : 0;
     ns1__getSubjectsByUserAndClassResponse response;
-    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getSubjectsByUserAndClass(&request, response); });
+    const int code = call([&](ClickerServicePortBindingProxy *service) {
+        return service->getSubjectsByUserAndClass(&request, response);
+    });
     TGSubjectList subjects;
     if (code != SOAP_OK)
         logTransportFault("getSubjectsByUserAndClass");
@@ -603,14 +612,15 @@ TGSubjectList AcuityOnlineService::subjectsForClass(const TGClass *schoolClass)
     return finishListCall(code, subjects, kNoSubjectsMessage);
 }
 
-TGAssessmentList AcuityOnlineService::assessmentsForClassAndSubject(const TGClass *schoolClass,
-                                                                    const TGSubject *subject)
+TGAssessmentList AcuityOnlineService::assessmentsForClassAndSubject(
+    const TGClass *schoolClass, const TGSubject *subject)
 {
     ns1__getAssessmentList request;
     request.arg0 = schoolClass ? schoolClass->ID() : 0;
     request.arg1 = subject ? subject->ID() : 0;
     ns1__getAssessmentListResponse response;
-    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getAssessmentList(&request, response); });
+    const int code
+        = call([&](ClickerServicePortBindingProxy *service) { return service->getAssessmentList(&request, response); });
     TGAssessmentList assessments;
     if (code != SOAP_OK)
         logTransportFault("getAssessmentList");
@@ -620,9 +630,8 @@ TGAssessmentList AcuityOnlineService::assessmentsForClassAndSubject(const TGClas
     return finishListCall(code, assessments, kNoAssessmentsMessage);
 }
 
-TGAssignmentList AcuityOnlineService::assignmentsForClassSubjectAndAssessment(const TGClass *schoolClass,
-                                                                              const TGSubject *subject,
-                                                                              const TGAssessment *assessment)
+TGAssignmentList AcuityOnlineService::assignmentsForClassSubjectAndAssessment(
+    const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment)
 {
     std::string testId = utf8(assessment ? assessment->testId() : QString());
     ns1__getAssignmentList request;
@@ -630,7 +639,8 @@ TGAssignmentList AcuityOnlineService::assignmentsForClassSubjectAndAssessment(co
     request.arg1 = subject ? subject->ID() : 0;
     request.arg2 = &testId;
     ns1__getAssignmentListResponse response;
-    const int code = call([&](ClickerServicePortBindingProxy *service) { return service->getAssignmentList(&request, response); });
+    const int code
+        = call([&](ClickerServicePortBindingProxy *service) { return service->getAssignmentList(&request, response); });
     TGAssignmentList assignments;
     if (code != SOAP_OK)
         logTransportFault("getAssignmentList");

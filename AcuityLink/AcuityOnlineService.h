@@ -48,8 +48,8 @@ public:
         "The Acuity username and/or password is invalid. Please verify your username and password with your "
         "Acuity administrator and try again.");
     static inline const QString ErrorTitle = QStringLiteral("Error");
-    static inline const QString NetworkProblemMessage =
-        QStringLiteral("There is a problem connecting to the server. Please verify the network connection.");
+    static inline const QString NetworkProblemMessage
+        = QStringLiteral("There is a problem connecting to the server. Please verify the network connection.");
 
     static AcuityOnlineService &sharedInstance();
 
@@ -76,9 +76,9 @@ public:
     void setProxySettingsForService(ClickerServicePortBindingProxy *service);
     // Sets the transport's proxy, or clears it (port 8080) when proxyServer is empty. The proxy
     // password comes enciphered and is deciphered into each request only.
-    void setProxySettingsForServiceProxyServerProxyUserProxyPasswordProxyPort(
-        ClickerServicePortBindingProxy *service, const QString &proxyServer, const QString &proxyUser,
-        const QByteArray &encipheredProxyPassword, quint16 proxyPort);
+    void setProxySettingsForServiceProxyServerProxyUserProxyPasswordProxyPort(ClickerServicePortBindingProxy *service,
+        const QString &proxyServer, const QString &proxyUser, const QByteArray &encipheredProxyPassword,
+        quint16 proxyPort);
 
     // The status line for a gSOAP error code, by the runtime's error class.
     static QString statusForSoapErrorCode(int errorCode);
@@ -101,8 +101,8 @@ public:
     TGSubjectList subjectsForClass(const TGClass *schoolClass);
     TGAssessmentList assessmentsForClassAndSubject(const TGClass *schoolClass, const TGSubject *subject);
     // Every assignment listed starts ticked.
-    TGAssignmentList assignmentsForClassSubjectAndAssessment(const TGClass *schoolClass, const TGSubject *subject,
-                                                             const TGAssessment *assessment);
+    TGAssignmentList assignmentsForClassSubjectAndAssessment(
+        const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment);
 
     // One model object per value object of an answer, in answer order.
     static TGDistrictList processDistrictList(const std::vector<ns1__nameIdVO *> &list);
@@ -132,8 +132,7 @@ public:
 
 private:
     class CallScope;
-    template <typename Operation>
-    int call(Operation operation);
+    template <typename Operation> int call(Operation operation);
 
     AcuityConnectionInfo sharedConnectionInfo() const;
     void applyEndpoint(const QString &endpoint);
@@ -151,6 +150,6 @@ private:
     QString m_serviceConstantPortion = ServiceConstantPortion;
     qint64 m_token = 0;
     QByteArray m_proxyPasswordCipher; // deciphered into m_proxy_pw for the length of one call
-    QByteArray m_caFile;              // the trusted authorities, kept for the TLS context
+    QByteArray m_caFile; // the trusted authorities, kept for the TLS context
     QByteArray m_caPath;
 };

@@ -16,8 +16,8 @@ const QString kTrustedCAFile = QStringLiteral("TrustedCAFile");
 const QString kTrustedCAPath = QStringLiteral("TrustedCAPath");
 constexpr int kCipherKeyLength = 28;
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-constexpr QFile::Permissions kOthersAccess = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                             | QFile::WriteOther | QFile::ExeOther;
+constexpr QFile::Permissions kOthersAccess
+    = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 struct KeyState
 {
@@ -55,7 +55,7 @@ QString readSetting(const QString &key)
 QString AcuityPlugInSettings::settingsFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/Tanager/AcuityLink.conf");
+        + QStringLiteral("/Tanager/AcuityLink.conf");
 }
 
 QString AcuityPlugInSettings::cipherKey()
@@ -98,8 +98,17 @@ QString AcuityPlugInSettings::cipherKey()
     return key;
 }
 
-void AcuityPlugInSettings::setCipherKeyOverride(const QString &key) { keyState().override = key; }
+void AcuityPlugInSettings::setCipherKeyOverride(const QString &key)
+{
+    keyState().override = key;
+}
 
-QString AcuityPlugInSettings::trustedCertificateAuthorityFile() { return readSetting(kTrustedCAFile); }
+QString AcuityPlugInSettings::trustedCertificateAuthorityFile()
+{
+    return readSetting(kTrustedCAFile);
+}
 
-QString AcuityPlugInSettings::trustedCertificateAuthorityDirectory() { return readSetting(kTrustedCAPath); }
+QString AcuityPlugInSettings::trustedCertificateAuthorityDirectory()
+{
+    return readSetting(kTrustedCAPath);
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AcuityLink/TGIDObject.h"
 #include "AcuityLink/TGClass.h"
+#include "AcuityLink/TGIDObject.h"
 
 #include <QList>
 

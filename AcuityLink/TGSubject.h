@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AcuityLink/TGIDObject.h"
 #include "AcuityLink/TGAssessment.h"
+#include "AcuityLink/TGIDObject.h"
 
 #include <QList>
 

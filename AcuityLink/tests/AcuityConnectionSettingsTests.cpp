@@ -63,8 +63,9 @@ TEST_F(AcuityClientTest, StoredFormHoldsEveryKeyOrTheServerAlone)
 {
     AcuityConnectionInfo info = fullRecord();
     const QVariantMap attributes = info.connectionAttributes();
-    EXPECT_EQ(attributes.keys(), (QStringList{"Password", "ProxyPassword", "ProxyPort", "ProxyServer", "ProxyUser",
-                                              "ServerAddress", "Username"}));
+    EXPECT_EQ(attributes.keys(),
+        (QStringList {
+            "Password", "ProxyPassword", "ProxyPort", "ProxyServer", "ProxyUser", "ServerAddress", "Username" }));
     EXPECT_EQ(attributes.value("Password").typeId(), QMetaType::QByteArray);
     EXPECT_EQ(attributes.value("Password").toByteArray(), info.password());
     EXPECT_EQ(attributes.value("ProxyPort").toInt(), 3128);
@@ -75,12 +76,12 @@ TEST_F(AcuityClientTest, StoredFormHoldsEveryKeyOrTheServerAlone)
     EXPECT_EQ(none.value("ServerAddress").typeId(), QMetaType::QString);
 
     info.setOnlySaveServerAddress(true);
-    EXPECT_EQ(info.connectionAttributes().keys(), QStringList{"ServerAddress"});
+    EXPECT_EQ(info.connectionAttributes().keys(), QStringList { "ServerAddress" });
 }
 
 TEST_F(AcuityClientTest, SaveAndRestoreRoundTrip)
 {
-    for (const bool remember : {true, false}) {
+    for (const bool remember : { true, false }) {
         SCOPED_TRACE(remember ? "remembered" : "server only");
         AcuityConnectionInfo info = fullRecord();
         info.setOnlySaveServerAddress(!remember);
@@ -174,13 +175,13 @@ TEST_F(AcuityClientTest, UnreadablePasswordsGiveEmptyPasswordsAndTheRestStays)
         QVariant password;
         QString expected;
     };
-    const QByteArray underOtherKey =
-        TGEncryption::encryptDataUsingKey("other", QStringLiteral("AnotherKeyOf28Characters0000"));
+    const QByteArray underOtherKey
+        = TGEncryption::encryptDataUsingKey("other", QStringLiteral("AnotherKeyOf28Characters0000"));
     const QList<Row> rows = {
-        {"null placeholder", QVariant(), QString()},
-        {"a number", QVariant(42), QString()},
-        {"enciphered under another key", QVariant(underOtherKey), QString()},
-        {"data that is not ours", QVariant(QByteArray("garbage")), QString()},
+        { "null placeholder", QVariant(), QString() },
+        { "a number", QVariant(42), QString() },
+        { "enciphered under another key", QVariant(underOtherKey), QString() },
+        { "data that is not ours", QVariant(QByteArray("garbage")), QString() },
     };
     for (const Row &row : rows) {
         QVariantMap stored;
@@ -227,7 +228,9 @@ TEST(AcuityPlugInSettings, CipherKeyIsMadeOnceAndKeptForItsOwnerOnly)
     const QString path = AcuityPlugInSettings::settingsFilePath();
     EXPECT_TRUE(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME"))) << path.toStdString();
     ASSERT_TRUE(QFileInfo::exists(path));
-    struct stat status {};
+    struct stat status
+    {
+    };
     ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     QSettings stored(path, QSettings::IniFormat);
@@ -247,7 +250,7 @@ TEST(AcuityModel, ObjectsFromValueObjectsAndTheirCopies)
 
     district.setID(5);
     district.setName(QStringLiteral("North"));
-    district.setSchools({std::make_shared<TGSchool>()});
+    district.setSchools({ std::make_shared<TGSchool>() });
     const std::unique_ptr<TGIDObject> copy = district.copy();
     EXPECT_EQ(copy->ID(), 5);
     EXPECT_EQ(copy->description(), QStringLiteral("North"));

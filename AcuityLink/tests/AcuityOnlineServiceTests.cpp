@@ -15,21 +15,21 @@ const QString kPassword = QStringLiteral("pw-1");
 AcuityScenario accountScenario(qint64 token)
 {
     AcuityScenario scenario;
-    scenario.accounts.insert(kUser, {kPassword, token});
+    scenario.accounts.insert(kUser, { kPassword, token });
     return scenario;
 }
 
 AcuityScenario listScenario()
 {
     AcuityScenario scenario = accountScenario(4711);
-    scenario.districts = {{1, QStringLiteral("North")}, {2, QStringLiteral("South")}};
-    scenario.schools = {{10, QStringLiteral("Elm")}, {11, QString()}};
-    scenario.classes = {{20, QStringLiteral("Algebra I")}};
-    scenario.subjects = {{30, QStringLiteral("Mathematics")}, {31, QStringLiteral("Physics")}};
-    scenario.assessments = {{QStringLiteral("T-9"), QStringLiteral("Unit 9 – Fractions")}};
-    scenario.assignments = {{QStringLiteral("A-1"), QStringLiteral("Period 1"), QStringLiteral("2024-01-08"),
-                             QStringLiteral("2024-01-12")},
-                            {QStringLiteral("A-2"), QStringLiteral("Period 2"), {}, {}}};
+    scenario.districts = { { 1, QStringLiteral("North") }, { 2, QStringLiteral("South") } };
+    scenario.schools = { { 10, QStringLiteral("Elm") }, { 11, QString() } };
+    scenario.classes = { { 20, QStringLiteral("Algebra I") } };
+    scenario.subjects = { { 30, QStringLiteral("Mathematics") }, { 31, QStringLiteral("Physics") } };
+    scenario.assessments = { { QStringLiteral("T-9"), QStringLiteral("Unit 9 – Fractions") } };
+    scenario.assignments = { { QStringLiteral("A-1"), QStringLiteral("Period 1"), QStringLiteral("2024-01-08"),
+                                 QStringLiteral("2024-01-12") },
+        { QStringLiteral("A-2"), QStringLiteral("Period 2"), {}, {} } };
     return scenario;
 }
 
@@ -51,47 +51,50 @@ TEST(AcuityEndpoint, TypedAddressesBecomeTheServiceEndpoint)
         const char *endpoint;
     };
     const QList<Row> rows = {
-        {"", ""},
-        {"https://acuity.example.org", "https://acuity.example.org/WebServices/Clicker"},
-        {"https://acuity.example.org/", "https://acuity.example.org/WebServices/Clicker"},
-        {"https://acuity.example.org/webservices/CLICKER", "https://acuity.example.org/webservices/CLICKER"},
-        {"https://acuity.example.org/WebServices/Clicker/", "https://acuity.example.org/WebServices/Clicker"},
-        {"https://acuity.example.org/acuity/INDEX.html", "https://acuity.example.org/acuity/WebServices/Clicker"},
-        {"https://acuity.example.org/myindex.jsp/", "https://acuity.example.org/WebServices/Clicker"},
-        {"https://index.example.org", "https://index.example.org/WebServices/Clicker"},
-        {"https://index.example.org/", "https://index.example.org/WebServices/Clicker"},
-        {"http://acuity.example.org:8080", "http://acuity.example.org:8080/WebServices/Clicker"},
-        {"acuity.example.org", "https://acuity.example.org/WebServices/Clicker"},
-        {"  https://acuity.example.org \n", "https://acuity.example.org/WebServices/Clicker"},
+        { "", "" },
+        { "https://acuity.example.org", "https://acuity.example.org/WebServices/Clicker" },
+        { "https://acuity.example.org/", "https://acuity.example.org/WebServices/Clicker" },
+        { "https://acuity.example.org/webservices/CLICKER", "https://acuity.example.org/webservices/CLICKER" },
+        { "https://acuity.example.org/WebServices/Clicker/", "https://acuity.example.org/WebServices/Clicker" },
+        { "https://acuity.example.org/acuity/INDEX.html", "https://acuity.example.org/acuity/WebServices/Clicker" },
+        { "https://acuity.example.org/myindex.jsp/", "https://acuity.example.org/WebServices/Clicker" },
+        { "https://index.example.org", "https://index.example.org/WebServices/Clicker" },
+        { "https://index.example.org/", "https://index.example.org/WebServices/Clicker" },
+        { "http://acuity.example.org:8080", "http://acuity.example.org:8080/WebServices/Clicker" },
+        { "acuity.example.org", "https://acuity.example.org/WebServices/Clicker" },
+        { "  https://acuity.example.org \n", "https://acuity.example.org/WebServices/Clicker" },
     };
     for (const Row &row : rows)
         EXPECT_EQ(AcuityOnlineService::clickerServiceStringForServerString(QString::fromUtf8(row.typed)),
-                  QString::fromUtf8(row.endpoint))
+            QString::fromUtf8(row.endpoint))
             << row.typed;
 }
 
 TEST(AcuityEndpoint, ServerBaseAndURLs)
 {
-    EXPECT_EQ(AcuityOnlineService::clickerServerForServerString(QStringLiteral("https://h.example/WebServices/Clicker")),
-              QStringLiteral("https://h.example"));
-    EXPECT_EQ(AcuityOnlineService::clickerServerForServerString(QStringLiteral("https://h.example/webservices/clicker")),
-              QStringLiteral("https://h.example"));
+    EXPECT_EQ(
+        AcuityOnlineService::clickerServerForServerString(QStringLiteral("https://h.example/WebServices/Clicker")),
+        QStringLiteral("https://h.example"));
+    EXPECT_EQ(
+        AcuityOnlineService::clickerServerForServerString(QStringLiteral("https://h.example/webservices/clicker")),
+        QStringLiteral("https://h.example"));
     EXPECT_EQ(AcuityOnlineService::clickerServerForServerString(QStringLiteral("https://h.example/")),
-              QStringLiteral("https://h.example"));
+        QStringLiteral("https://h.example"));
     EXPECT_TRUE(AcuityOnlineService::clickerServerForServerString(QString()).isEmpty());
 
     const QUrl service = AcuityOnlineService::clickerServiceURLForServerString(QStringLiteral("https://h.example/a b"));
     EXPECT_EQ(service.toString(QUrl::FullyEncoded), QStringLiteral("https://h.example/a%20b/WebServices/Clicker"));
     EXPECT_EQ(AcuityOnlineService::clickerServerURLForServerString(QStringLiteral("https://h.example/")).host(),
-              QStringLiteral("h.example"));
-    EXPECT_FALSE(AcuityOnlineService::clickerServerURLForServerString(QStringLiteral("https://zürich.example")).isValid());
+        QStringLiteral("h.example"));
+    EXPECT_FALSE(
+        AcuityOnlineService::clickerServerURLForServerString(QStringLiteral("https://zürich.example")).isValid());
 }
 
 TEST_F(AcuityClientTest, LongAddressesAreCutToTheEndpointBuffer)
 {
     // 1100 characters of two-byte UTF-8: the endpoint keeps at most 1023 bytes, whole characters.
-    const AcuityConnectionInfo info =
-        connection(QStringLiteral("https://h.example/") + QString(1100, QChar(0xe9)), kUser, kPassword);
+    const AcuityConnectionInfo info
+        = connection(QStringLiteral("https://h.example/") + QString(1100, QChar(0xe9)), kUser, kPassword);
     QSettings().setValue(AcuityOnlineService::ServerOptionsKey, info.connectionAttributes());
     client->restoreConnectionSettings();
     const QByteArray endpoint = client->endpoint().toUtf8();
@@ -105,32 +108,32 @@ TEST_F(AcuityClientTest, LongAddressesAreCutToTheEndpointBuffer)
 
 TEST(AcuityStatus, ErrorCodesAreWordedByTheirClass)
 {
-    const QString tcp = QStringLiteral(
-        "Connection: tcp error %1 (probably timed out or proxy server settings are incorrect)");
+    const QString tcp
+        = QStringLiteral("Connection: tcp error %1 (probably timed out or proxy server settings are incorrect)");
     const QList<QPair<int, QString>> rows = {
-        {28, tcp.arg(28)},
-        {-1, tcp.arg(-1)},
-        {14, QStringLiteral("Connection: http error 14")},
-        {19, QStringLiteral("Connection: http error 19")},
-        {29, QStringLiteral("Connection: http error 29")},
-        {100, QStringLiteral("Connection: http error 100")},
-        {404, QStringLiteral("Connection: http error 404")},
-        {599, QStringLiteral("Connection: http error 599")},
-        {600, QStringLiteral("Connection: error 600")},
-        {3, QStringLiteral("Connection: soap xml error 3")},
-        {9, QStringLiteral("Connection: soap xml error 9")},
-        {23, QStringLiteral("Connection: soap xml error 23")},
-        {44, QStringLiteral("Connection: soap xml error 44")},
-        {45, QStringLiteral("Connection: soap xml error 45")},
-        {1, QStringLiteral("Connection: soap error 1")},
-        {2, QStringLiteral("Connection: soap error 2")},
-        {12, QStringLiteral("Connection: soap error 12")},
-        {39, QStringLiteral("Connection: soap error 39")},
-        {30, QStringLiteral("Connection: ssl error 30")},
-        {31, QStringLiteral("Connection: zlib error 31")},
-        {4, QStringLiteral("Connection: error 4")},   // SOAP_TYPE is in no class
-        {52, QStringLiteral("Connection: error 52")}, // nor is gSOAP 2.8's SOAP_EMPTY
-        {0, QStringLiteral("Connection: error 0")},
+        { 28, tcp.arg(28) },
+        { -1, tcp.arg(-1) },
+        { 14, QStringLiteral("Connection: http error 14") },
+        { 19, QStringLiteral("Connection: http error 19") },
+        { 29, QStringLiteral("Connection: http error 29") },
+        { 100, QStringLiteral("Connection: http error 100") },
+        { 404, QStringLiteral("Connection: http error 404") },
+        { 599, QStringLiteral("Connection: http error 599") },
+        { 600, QStringLiteral("Connection: error 600") },
+        { 3, QStringLiteral("Connection: soap xml error 3") },
+        { 9, QStringLiteral("Connection: soap xml error 9") },
+        { 23, QStringLiteral("Connection: soap xml error 23") },
+        { 44, QStringLiteral("Connection: soap xml error 44") },
+        { 45, QStringLiteral("Connection: soap xml error 45") },
+        { 1, QStringLiteral("Connection: soap error 1") },
+        { 2, QStringLiteral("Connection: soap error 2") },
+        { 12, QStringLiteral("Connection: soap error 12") },
+        { 39, QStringLiteral("Connection: soap error 39") },
+        { 30, QStringLiteral("Connection: ssl error 30") },
+        { 31, QStringLiteral("Connection: zlib error 31") },
+        { 4, QStringLiteral("Connection: error 4") }, // SOAP_TYPE is in no class
+        { 52, QStringLiteral("Connection: error 52") }, // nor is gSOAP 2.8's SOAP_EMPTY
+        { 0, QStringLiteral("Connection: error 0") },
     };
     for (const auto &[code, text] : rows)
         EXPECT_EQ(AcuityOnlineService::statusForSoapErrorCode(code), text) << code;
@@ -176,7 +179,7 @@ TEST_F(AcuityClientTest, ProxyCredentialsTravelOnlyWhenAUserIsSet)
 {
     const QByteArray reply = acuityHTTPReply(
         200, acuitySoapEnvelope("<ns1:authenticateResponse><return>77</return></ns1:authenticateResponse>"));
-    for (const QString &proxyUser : {QStringLiteral("proxy-user"), QString()}) {
+    for (const QString &proxyUser : { QStringLiteral("proxy-user"), QString() }) {
         AcuityCannedServer proxy(reply);
         AcuityConnectionInfo info = connection(QStringLiteral("http://acuity.example.invalid"), kUser, kPassword);
         info.setProxyServerAddress(QStringLiteral("127.0.0.1"));
@@ -222,7 +225,17 @@ TEST_F(AcuityClientTest, HttpsGoesThroughTheProxyWithConnect)
 // The client starts logged in at server A (token 11); each row then tests or logs in at a target.
 TEST_F(AcuityClientTest, TestConnectionAndLogin)
 {
-    enum class Target { Accepting, Refusing, TokenZero, NegativeToken, Unreachable, NoToken, ExtraElements, Fault, NoAddress };
+    enum class Target {
+        Accepting,
+        Refusing,
+        TokenZero,
+        NegativeToken,
+        Unreachable,
+        NoToken,
+        ExtraElements,
+        Fault,
+        NoAddress
+    };
     enum class Action { Test, Login, QuietLogin };
     struct Row
     {
@@ -231,7 +244,7 @@ TEST_F(AcuityClientTest, TestConnectionAndLogin)
         Action action;
         QString expectedStatus; // tests; logins: "YES" or "NO"
         QStringList expectedAlerts;
-        bool targetInForce;     // afterwards the endpoint and token are the target's
+        bool targetInForce; // afterwards the endpoint and token are the target's
     };
     const QString ok = QStringLiteral("Connection: OK");
     const QString failed = QStringLiteral("Connection: Failed");
@@ -239,28 +252,28 @@ TEST_F(AcuityClientTest, TestConnectionAndLogin)
     const QString validationFailed = AcuityOnlineService::ValidationFailedTitle;
     const QString tcp = AcuityOnlineService::statusForSoapErrorCode(SOAP_TCP_ERROR);
     const QList<Row> rows = {
-        {"test, accepted", Target::Accepting, Action::Test, ok, {}, false},
-        {"test, refused", Target::Refusing, Action::Test, failed, {validationFailed}, false},
-        {"test, unreachable", Target::Unreachable, Action::Test, tcp, {connectionFailed}, false},
-        {"test, no token in the reply", Target::NoToken, Action::Test,
-         AcuityOnlineService::statusForSoapErrorCode(SOAP_OCCURS), {connectionFailed}, false},
-        {"test, fault", Target::Fault, Action::Test, AcuityOnlineService::statusForSoapErrorCode(SOAP_SVR_FAULT),
-         {connectionFailed}, false},
-        {"login, accepted", Target::Accepting, Action::Login, "YES", {}, true},
-        {"login, token 0 is a token", Target::TokenZero, Action::Login, "YES", {}, true},
-        {"login, negative token is a token", Target::NegativeToken, Action::QuietLogin, "YES", {}, true},
-        {"login, refused", Target::Refusing, Action::Login, "NO", {validationFailed}, false},
-        {"quiet login, refused", Target::Refusing, Action::QuietLogin, "NO", {}, false},
-        {"login, unreachable", Target::Unreachable, Action::Login, "NO", {connectionFailed}, false},
-        {"quiet login, unreachable", Target::Unreachable, Action::QuietLogin, "NO", {}, false},
-        {"login, no token in the reply", Target::NoToken, Action::Login, "NO", {connectionFailed}, false},
-        {"login, reply with elements we don't know", Target::ExtraElements, Action::Login, "YES", {}, true},
-        {"login, no address", Target::NoAddress, Action::Login, "NO", {connectionFailed}, false},
-        {"quiet login, no address", Target::NoAddress, Action::QuietLogin, "NO", {}, false},
+        { "test, accepted", Target::Accepting, Action::Test, ok, {}, false },
+        { "test, refused", Target::Refusing, Action::Test, failed, { validationFailed }, false },
+        { "test, unreachable", Target::Unreachable, Action::Test, tcp, { connectionFailed }, false },
+        { "test, no token in the reply", Target::NoToken, Action::Test,
+            AcuityOnlineService::statusForSoapErrorCode(SOAP_OCCURS), { connectionFailed }, false },
+        { "test, fault", Target::Fault, Action::Test, AcuityOnlineService::statusForSoapErrorCode(SOAP_SVR_FAULT),
+            { connectionFailed }, false },
+        { "login, accepted", Target::Accepting, Action::Login, "YES", {}, true },
+        { "login, token 0 is a token", Target::TokenZero, Action::Login, "YES", {}, true },
+        { "login, negative token is a token", Target::NegativeToken, Action::QuietLogin, "YES", {}, true },
+        { "login, refused", Target::Refusing, Action::Login, "NO", { validationFailed }, false },
+        { "quiet login, refused", Target::Refusing, Action::QuietLogin, "NO", {}, false },
+        { "login, unreachable", Target::Unreachable, Action::Login, "NO", { connectionFailed }, false },
+        { "quiet login, unreachable", Target::Unreachable, Action::QuietLogin, "NO", {}, false },
+        { "login, no token in the reply", Target::NoToken, Action::Login, "NO", { connectionFailed }, false },
+        { "login, reply with elements we don't know", Target::ExtraElements, Action::Login, "YES", {}, true },
+        { "login, no address", Target::NoAddress, Action::Login, "NO", { connectionFailed }, false },
+        { "quiet login, no address", Target::NoAddress, Action::QuietLogin, "NO", {}, false },
     };
 
     AcuityScenario current = listScenario();
-    current.accounts.insert(kUser, {kPassword, 11});
+    current.accounts.insert(kUser, { kPassword, 11 });
     AcuityScenarioServer serverA(current);
     ASSERT_TRUE(serverA.isListening());
 
@@ -271,20 +284,18 @@ TEST_F(AcuityClientTest, TestConnectionAndLogin)
         const QString endpointA = client->endpoint();
         ASSERT_EQ(client->token(), 11);
 
-        const qint64 targetToken = row.target == Target::TokenZero       ? 0
-                                   : row.target == Target::NegativeToken ? -5
-                                                                         : 22;
+        const qint64 targetToken = row.target == Target::TokenZero ? 0 : row.target == Target::NegativeToken ? -5 : 22;
         AcuityScenario targetScenario = accountScenario(targetToken);
         if (row.target == Target::Refusing)
             targetScenario.accounts.clear();
         if (row.target == Target::Fault)
-            targetScenario.faults.insert(QStringLiteral("authenticate"), {true, QStringLiteral("down"), {}});
+            targetScenario.faults.insert(QStringLiteral("authenticate"), { true, QStringLiteral("down"), {} });
         AcuityScenarioServer target(targetScenario);
         AcuityCannedServer noToken(acuityHTTPReply(
             200, acuitySoapEnvelope("<ns1:authenticateResponse><other>1</other></ns1:authenticateResponse>")));
-        AcuityCannedServer extraElements(acuityHTTPReply(
-            200, acuitySoapEnvelope("<ns1:authenticateResponse><since>2024</since><return>22</return>"
-                                    "<ns1:note><x/></ns1:note></ns1:authenticateResponse><ns1:later/>")));
+        AcuityCannedServer extraElements(acuityHTTPReply(200,
+            acuitySoapEnvelope("<ns1:authenticateResponse><since>2024</since><return>22</return>"
+                               "<ns1:note><x/></ns1:note></ns1:authenticateResponse><ns1:later/>")));
         QString address = target.address();
         if (row.target == Target::ExtraElements)
             address = extraElements.address();
@@ -302,7 +313,8 @@ TEST_F(AcuityClientTest, TestConnectionAndLogin)
         if (row.action == Action::Test)
             result = client->testServerConnection();
         else
-            result = client->loginQuietly(row.action == Action::QuietLogin) ? QStringLiteral("YES") : QStringLiteral("NO");
+            result
+                = client->loginQuietly(row.action == Action::QuietLogin) ? QStringLiteral("YES") : QStringLiteral("NO");
 
         EXPECT_EQ(result, row.expectedStatus);
         EXPECT_EQ(alertTitles(), row.expectedAlerts);
@@ -321,16 +333,17 @@ TEST_F(AcuityClientTest, TestConnectionAndLogin)
 
 TEST_F(AcuityClientTest, AlertsCarryTheirTexts)
 {
-    AcuityScenarioServer server(AcuityScenario{}); // knows nobody
+    AcuityScenarioServer server(AcuityScenario {}); // knows nobody
     useConnection(connection(server.address(), kUser, kPassword));
     expectAlerts(1);
     EXPECT_FALSE(client->loginQuietly(false));
     ASSERT_EQ(TGModal::presentedRequests().size(), 1);
     const TGModalRequest alert = TGModal::presentedRequests().first();
     EXPECT_EQ(alert.title, QStringLiteral("Validation Failed"));
-    EXPECT_EQ(alert.message, QStringLiteral("The Acuity username and/or password is invalid. Please verify your "
-                                            "username and password with your Acuity administrator and try again."));
-    EXPECT_EQ(alert.buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(alert.message,
+        QStringLiteral("The Acuity username and/or password is invalid. Please verify your "
+                       "username and password with your Acuity administrator and try again."));
+    EXPECT_EQ(alert.buttons, QStringList { QStringLiteral("OK") });
     EXPECT_EQ(alert.alertStyle, TGModalAlertStyle::Informational);
 
     useConnection(connection(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()), kUser, kPassword));
@@ -339,14 +352,14 @@ TEST_F(AcuityClientTest, AlertsCarryTheirTexts)
     client->testServerConnection();
     ASSERT_EQ(TGModal::presentedRequests().size(), 1);
     EXPECT_EQ(TGModal::presentedRequests().first().message,
-              QStringLiteral("There was a problem connecting to the server. Please verify the server address with "
-                             "your Acuity administrator and try again."));
+        QStringLiteral("There was a problem connecting to the server. Please verify the server address with "
+                       "your Acuity administrator and try again."));
 }
 
 TEST_F(AcuityClientTest, AfterTestingAnotherServerTheListsStillGoToTheLoggedInOne)
 {
     AcuityScenario current = listScenario();
-    current.accounts.insert(kUser, {kPassword, 11});
+    current.accounts.insert(kUser, { kPassword, 11 });
     AcuityScenarioServer serverA(current);
     AcuityScenarioServer serverB(accountScenario(22));
     useConnection(connection(serverA.address(), kUser, kPassword));
@@ -359,7 +372,7 @@ TEST_F(AcuityClientTest, AfterTestingAnotherServerTheListsStillGoToTheLoggedInOn
     const QList<AcuityReceivedRequest> atA = serverA.requests();
     ASSERT_EQ(atA.size(), 2);
     EXPECT_EQ(atA[1].operation, QStringLiteral("getDistrictListByUser"));
-    EXPECT_EQ(atA[1].arguments, QStringList{QStringLiteral("11")});
+    EXPECT_EQ(atA[1].arguments, QStringList { QStringLiteral("11") });
     for (const AcuityReceivedRequest &request : serverB.requests())
         EXPECT_EQ(request.operation, QStringLiteral("authenticate"));
 }
@@ -371,13 +384,13 @@ TEST_F(AcuityClientTest, VersionOfAcuity)
     AcuityScenarioServer server(scenario);
     useConnection(connection(server.address(), kUser, kPassword));
     QSettings().setValue(AcuityOnlineService::ServerOptionsKey,
-                         AcuityDataService::sharedInstance().connectionInfo()->connectionAttributes());
+        AcuityDataService::sharedInstance().connectionInfo()->connectionAttributes());
     client->restoreConnectionSettings();
     EXPECT_EQ(client->versionOfAcuity(), QStringLiteral("Connected to Acuity version 12.1 (build 7)"));
 
     useConnection(connection(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()), kUser, kPassword));
     QSettings().setValue(AcuityOnlineService::ServerOptionsKey,
-                         AcuityDataService::sharedInstance().connectionInfo()->connectionAttributes());
+        AcuityDataService::sharedInstance().connectionInfo()->connectionAttributes());
     client->restoreConnectionSettings();
     EXPECT_EQ(client->versionOfAcuity(), AcuityOnlineService::statusForSoapErrorCode(SOAP_TCP_ERROR));
 }
@@ -424,8 +437,8 @@ TEST_F(AcuityClientListTest, EveryLevelIsConvertedInAnswerOrderFromItsRequest)
     ASSERT_EQ(assessments.size(), 1);
     EXPECT_EQ(assessments[0]->testId(), QStringLiteral("T-9"));
     EXPECT_EQ(assessments[0]->testName(), QStringLiteral("Unit 9 – Fractions"));
-    const TGAssignmentList assignments =
-        client->assignmentsForClassSubjectAndAssessment(classes[0].get(), subjects[1].get(), assessments[0].get());
+    const TGAssignmentList assignments
+        = client->assignmentsForClassSubjectAndAssessment(classes[0].get(), subjects[1].get(), assessments[0].get());
     expectAnswerReleased();
     ASSERT_EQ(assignments.size(), 2);
     EXPECT_EQ(assignments[0]->assignmentId(), QStringLiteral("A-1"));
@@ -438,11 +451,11 @@ TEST_F(AcuityClientListTest, EveryLevelIsConvertedInAnswerOrderFromItsRequest)
     const QList<AcuityReceivedRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 6);
     const QList<QPair<QString, QStringList>> expected = {
-        {QStringLiteral("getSchoolListByUserAndDistrict"), {QStringLiteral("4711"), QStringLiteral("2")}},
-        {QStringLiteral("getClassListByUserAndSchool"), {QStringLiteral("4711"), QStringLiteral("10")}},
-        {QStringLiteral("getSubjectsByUserAndClass"), {QStringLiteral("4711"), QStringLiteral("20")}},
-        {QStringLiteral("getAssessmentList"), {QStringLiteral("20"), QStringLiteral("31")}},
-        {QStringLiteral("getAssignmentList"), {QStringLiteral("20"), QStringLiteral("31"), QStringLiteral("T-9")}},
+        { QStringLiteral("getSchoolListByUserAndDistrict"), { QStringLiteral("4711"), QStringLiteral("2") } },
+        { QStringLiteral("getClassListByUserAndSchool"), { QStringLiteral("4711"), QStringLiteral("10") } },
+        { QStringLiteral("getSubjectsByUserAndClass"), { QStringLiteral("4711"), QStringLiteral("20") } },
+        { QStringLiteral("getAssessmentList"), { QStringLiteral("20"), QStringLiteral("31") } },
+        { QStringLiteral("getAssignmentList"), { QStringLiteral("20"), QStringLiteral("31"), QStringLiteral("T-9") } },
     };
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(requests[i + 1].operation, expected[i].first);
@@ -459,9 +472,9 @@ TEST_F(AcuityClientListTest, MissingChoicesAreSentAsZeroAndEmptyTestId)
     client->assignmentsForClassSubjectAndAssessment(nullptr, nullptr, nullptr);
     const QList<AcuityReceivedRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 4);
-    EXPECT_EQ(requests[1].arguments, (QStringList{QStringLiteral("4711"), QStringLiteral("0")}));
-    EXPECT_EQ(requests[2].arguments, (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
-    EXPECT_EQ(requests[3].arguments, (QStringList{QStringLiteral("0"), QStringLiteral("0"), QString()}));
+    EXPECT_EQ(requests[1].arguments, (QStringList { QStringLiteral("4711"), QStringLiteral("0") }));
+    EXPECT_EQ(requests[2].arguments, (QStringList { QStringLiteral("0"), QStringLiteral("0") }));
+    EXPECT_EQ(requests[3].arguments, (QStringList { QStringLiteral("0"), QStringLiteral("0"), QString() }));
 }
 
 TEST_F(AcuityClientListTest, EmptyListsAlertWithTheirLevelsMessage)
@@ -476,17 +489,18 @@ TEST_F(AcuityClientListTest, EmptyListsAlertWithTheirLevelsMessage)
     EXPECT_TRUE(client->assignmentsForClassSubjectAndAssessment(nullptr, nullptr, nullptr).isEmpty());
     const QList<TGModalRequest> alerts = TGModal::presentedRequests();
     ASSERT_EQ(alerts.size(), 5);
-    const QStringList starts = {QStringLiteral("There are no schools"), QStringLiteral("There are no classes"),
-                                QStringLiteral("There are no subjects"), QStringLiteral("There are no assessments"),
-                                QStringLiteral("There are no assignments")};
+    const QStringList starts = { QStringLiteral("There are no schools"), QStringLiteral("There are no classes"),
+        QStringLiteral("There are no subjects"), QStringLiteral("There are no assessments"),
+        QStringLiteral("There are no assignments") };
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(alerts[i].title, QStringLiteral("Error"));
         EXPECT_TRUE(alerts[i].message.startsWith(starts[i])) << alerts[i].message.toStdString();
-        EXPECT_EQ(alerts[i].buttons, QStringList{QStringLiteral("OK")});
+        EXPECT_EQ(alerts[i].buttons, QStringList { QStringLiteral("OK") });
     }
-    EXPECT_EQ(alerts[0].message, QStringLiteral("There are no schools matching your selected criteria. Please "
-                                                "contact your Acuity representative to correct this condition "
-                                                "before proceeding."));
+    EXPECT_EQ(alerts[0].message,
+        QStringLiteral("There are no schools matching your selected criteria. Please "
+                       "contact your Acuity representative to correct this condition "
+                       "before proceeding."));
 
     // No districts is just an empty list, without a message.
     const std::optional<TGDistrictList> districts = client->districts();
@@ -499,10 +513,9 @@ TEST_F(AcuityClientListTest, AnswerWithoutReturnCountsAsEmpty)
     AcuityCannedServer server([](const QByteArray &request) {
         const QByteArray body = acuityRequestBody(request);
         if (body.contains("ns1:authenticate>") || body.contains("ns1:authenticate "))
-            return acuityHTTPReply(200, acuitySoapEnvelope(
-                                            "<ns1:authenticateResponse><return>3</return></ns1:authenticateResponse>"));
-        return acuityHTTPReply(
-            200, acuitySoapEnvelope("<ns1:getClassListByUserAndSchoolResponse/>"));
+            return acuityHTTPReply(
+                200, acuitySoapEnvelope("<ns1:authenticateResponse><return>3</return></ns1:authenticateResponse>"));
+        return acuityHTTPReply(200, acuitySoapEnvelope("<ns1:getClassListByUserAndSchoolResponse/>"));
     });
     useConnection(connection(server.address(), kUser, kPassword));
     ASSERT_TRUE(client->loginQuietly(true));
@@ -515,10 +528,9 @@ TEST_F(AcuityClientListTest, AnswerWithoutReturnCountsAsEmpty)
 TEST_F(AcuityClientListTest, TransportErrorsAlertExceptForDistricts)
 {
     AcuityScenario scenario = listScenario();
-    for (const char *operation : {"getDistrictListByUser", "getSchoolListByUserAndDistrict",
-                                  "getClassListByUserAndSchool", "getSubjectsByUserAndClass", "getAssessmentList",
-                                  "getAssignmentList"})
-        scenario.faults.insert(QString::fromLatin1(operation), {true, QStringLiteral("Database offline"), {}});
+    for (const char *operation : { "getDistrictListByUser", "getSchoolListByUserAndDistrict",
+             "getClassListByUserAndSchool", "getSubjectsByUserAndClass", "getAssessmentList", "getAssignmentList" })
+        scenario.faults.insert(QString::fromLatin1(operation), { true, QStringLiteral("Database offline"), {} });
     AcuityScenarioServer server(scenario);
     logInTo(server);
 
@@ -538,7 +550,7 @@ TEST_F(AcuityClientListTest, TransportErrorsAlertExceptForDistricts)
     for (const TGModalRequest &alert : alerts) {
         EXPECT_EQ(alert.title, QStringLiteral("Error"));
         EXPECT_EQ(alert.message,
-                  QStringLiteral("There is a problem connecting to the server. Please verify the network connection."));
+            QStringLiteral("There is a problem connecting to the server. Please verify the network connection."));
     }
 }
 

@@ -19,8 +19,8 @@ QByteArray authenticateResponse(const QByteArray &content)
 QByteArray faultBody(const char *code, const char *string, const QByteArray &detail = {})
 {
     return "<SOAP-ENV:Fault><faultcode>SOAP-ENV:" + QByteArray(code) + "</faultcode><faultstring>" + string
-           + "</faultstring>" + (detail.isEmpty() ? QByteArray() : "<detail>" + detail + "</detail>")
-           + "</SOAP-ENV:Fault>";
+        + "</faultstring>" + (detail.isEmpty() ? QByteArray() : "<detail>" + detail + "</detail>")
+        + "</SOAP-ENV:Fault>";
 }
 
 class AcuityProxy : public testing::Test
@@ -62,39 +62,43 @@ TEST_F(AcuityProxy, EachKindOfReplyGivesItsCode)
         int expectedCode;
     };
     const QList<Row> rows = {
-        {"complete response", acuityHTTPReply(200, authenticateResponse("<return>5</return>")), SOAP_OK},
+        { "complete response", acuityHTTPReply(200, authenticateResponse("<return>5</return>")), SOAP_OK },
         // gSOAP 2.8 skips an unknown element after the response (older releases failed with
         // SOAP_TAG_MISMATCH); an element of a schema type is read and ignored, as before.
-        {"unknown element after the response",
-         acuityHTTPReply(200, acuitySoapEnvelope("<ns1:authenticateResponse><return>5</return>"
-                                                 "</ns1:authenticateResponse><ns1:surprise><x/></ns1:surprise>")),
-         SOAP_OK},
-        {"value object after the response",
-         acuityHTTPReply(200, acuitySoapEnvelope("<ns1:authenticateResponse><return>5</return></ns1:authenticateResponse>"
-                                                 "<ns1:nameIdVO><id>1</id></ns1:nameIdVO>")),
-         SOAP_OK},
+        { "unknown element after the response",
+            acuityHTTPReply(200,
+                acuitySoapEnvelope("<ns1:authenticateResponse><return>5</return>"
+                                   "</ns1:authenticateResponse><ns1:surprise><x/></ns1:surprise>")),
+            SOAP_OK },
+        { "value object after the response",
+            acuityHTTPReply(200,
+                acuitySoapEnvelope("<ns1:authenticateResponse><return>5</return></ns1:authenticateResponse>"
+                                   "<ns1:nameIdVO><id>1</id></ns1:nameIdVO>")),
+            SOAP_OK },
         // gSOAP 2.8: a Body holding neither the response nor a Fault gives the HTTP status of
         // the reply (older releases gave SOAP_TAG_MISMATCH).
-        {"unrelated Body",
-         acuityHTTPReply(200, acuitySoapEnvelope("<ns1:getVersionResponse><return>1</return></ns1:getVersionResponse>")),
-         200},
-        {"response in another namespace",
-         acuityHTTPReply(200, acuitySoapEnvelope("<ns1:authenticateResponse><return>5</return></ns1:authenticateResponse>",
-                                                 "http://elsewhere.invalid/Acuity/Clicker")),
-         200},
-        {"HTTP 500 with a Server fault", acuityHTTPReply(500, acuitySoapEnvelope(faultBody("Server", "broken"))),
-         SOAP_SVR_FAULT},
-        {"HTTP 500 with a Client fault", acuityHTTPReply(500, acuitySoapEnvelope(faultBody("Client", "bad"))),
-         SOAP_CLI_FAULT},
-        {"fault with another code", acuityHTTPReply(500, acuitySoapEnvelope(faultBody("Elsewhere", "odd"))),
-         SOAP_FAULT},
-        {"HTTP 404 with HTML", acuityHTTPReply(404, "<html><body>Not here</body></html>", "text/html"), 404},
-        {"truncated body", acuityHTTPReply(200, authenticateResponse("<return>5</return>")).chopped(40), SOAP_EOF},
-        {"no XML", acuityHTTPReply(200, "hello there"), 200},
-        {"empty body", acuityHTTPReply(200, ""), 200},
+        { "unrelated Body",
+            acuityHTTPReply(
+                200, acuitySoapEnvelope("<ns1:getVersionResponse><return>1</return></ns1:getVersionResponse>")),
+            200 },
+        { "response in another namespace",
+            acuityHTTPReply(200,
+                acuitySoapEnvelope("<ns1:authenticateResponse><return>5</return></ns1:authenticateResponse>",
+                    "http://elsewhere.invalid/Acuity/Clicker")),
+            200 },
+        { "HTTP 500 with a Server fault", acuityHTTPReply(500, acuitySoapEnvelope(faultBody("Server", "broken"))),
+            SOAP_SVR_FAULT },
+        { "HTTP 500 with a Client fault", acuityHTTPReply(500, acuitySoapEnvelope(faultBody("Client", "bad"))),
+            SOAP_CLI_FAULT },
+        { "fault with another code", acuityHTTPReply(500, acuitySoapEnvelope(faultBody("Elsewhere", "odd"))),
+            SOAP_FAULT },
+        { "HTTP 404 with HTML", acuityHTTPReply(404, "<html><body>Not here</body></html>", "text/html"), 404 },
+        { "truncated body", acuityHTTPReply(200, authenticateResponse("<return>5</return>")).chopped(40), SOAP_EOF },
+        { "no XML", acuityHTTPReply(200, "hello there"), 200 },
+        { "empty body", acuityHTTPReply(200, ""), 200 },
         // gSOAP 2.8: an empty number is SOAP_EMPTY (older releases: SOAP_TYPE).
-        {"empty token", acuityHTTPReply(200, authenticateResponse("<return></return>")), SOAP_EMPTY},
-        {"token not a number", acuityHTTPReply(200, authenticateResponse("<return>many</return>")), SOAP_TYPE},
+        { "empty token", acuityHTTPReply(200, authenticateResponse("<return></return>")), SOAP_EMPTY },
+        { "token not a number", acuityHTTPReply(200, authenticateResponse("<return>many</return>")), SOAP_TYPE },
     };
     for (const Row &row : rows) {
         AcuityCannedServer server(row.reply);
@@ -142,7 +146,8 @@ TEST_F(AcuityProxy, RequestIsOneCountedPostOfALiteralEnvelope)
     EXPECT_EQ(acuityRequestHeader(sent, "Content-Length").toInt(), body.size());
 
     EXPECT_TRUE(body.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << body.constData();
-    const QList<QByteArray> prefixes = {"xmlns:SOAP-ENV=", "xmlns:SOAP-ENC=", "xmlns:xsi=", "xmlns:xsd=", "xmlns:ns1="};
+    const QList<QByteArray> prefixes
+        = { "xmlns:SOAP-ENV=", "xmlns:SOAP-ENC=", "xmlns:xsi=", "xmlns:xsd=", "xmlns:ns1=" };
     qsizetype previous = -1;
     for (const QByteArray &prefix : prefixes) {
         const qsizetype at = body.indexOf(prefix);
@@ -153,15 +158,15 @@ TEST_F(AcuityProxy, RequestIsOneCountedPostOfALiteralEnvelope)
     EXPECT_FALSE(body.contains("SOAP-ENV:Header"));
     EXPECT_FALSE(body.contains("encodingStyle"));
     EXPECT_TRUE(body.contains("<SOAP-ENV:Body><ns1:getVersion></ns1:getVersion></SOAP-ENV:Body>")
-                || body.contains("<SOAP-ENV:Body><ns1:getVersion/></SOAP-ENV:Body>"))
+        || body.contains("<SOAP-ENV:Body><ns1:getVersion/></SOAP-ENV:Body>"))
         << body.constData();
 }
 
 TEST_F(AcuityProxy, FaultDetailIsParsedIntoTheFault)
 {
     AcuityScenario scenario;
-    scenario.faults.insert(QStringLiteral("authenticate"),
-                           {true, QStringLiteral("Login refused"), QStringLiteral("Account locked")});
+    scenario.faults.insert(
+        QStringLiteral("authenticate"), { true, QStringLiteral("Login refused"), QStringLiteral("Account locked") });
     AcuityScenarioServer server(scenario);
     ASSERT_TRUE(server.isListening());
     ASSERT_EQ(authenticate(server.address()), SOAP_SVR_FAULT);
@@ -190,7 +195,7 @@ TEST_F(AcuityProxy, UnreachableHostIsATcpError)
 
 TEST_F(AcuityProxy, SilentServerRunsOutTheReceiveTimeout)
 {
-    AcuityCannedServer server(QByteArray{}); // reads the request, never answers
+    AcuityCannedServer server(QByteArray {}); // reads the request, never answers
     proxy.recv_timeout = 1;
     const int code = authenticate(server.address());
     EXPECT_TRUE(code == SOAP_EOF || code == SOAP_TCP_ERROR) << code;
@@ -198,7 +203,7 @@ TEST_F(AcuityProxy, SilentServerRunsOutTheReceiveTimeout)
 
 TEST_F(AcuityProxy, EmptySubmissionSendsTheDateAlone)
 {
-    AcuityScenarioServer server{AcuityScenario()};
+    AcuityScenarioServer server { AcuityScenario() };
     endpoint = (server.address() + QStringLiteral("/WebServices/Clicker")).toStdString();
     proxy.soap_endpoint = endpoint.c_str();
     time_t taken = 1272715200;
@@ -207,23 +212,23 @@ TEST_F(AcuityProxy, EmptySubmissionSendsTheDateAlone)
     ns1__submitStudentResponsesResponse response;
     EXPECT_EQ(proxy.submitStudentResponses(&request, response), SOAP_OK);
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.requests().first().arguments, QStringList{QStringLiteral("1272715200")});
+    EXPECT_EQ(server.requests().first().arguments, QStringList { QStringLiteral("1272715200") });
 
-    AcuityCannedServer canned(acuityHTTPReply(
-        200, acuitySoapEnvelope("<ns1:submitStudentResponsesResponse/>")));
+    AcuityCannedServer canned(acuityHTTPReply(200, acuitySoapEnvelope("<ns1:submitStudentResponsesResponse/>")));
     endpoint = (canned.address() + QStringLiteral("/WebServices/Clicker")).toStdString();
     proxy.soap_endpoint = endpoint.c_str();
     EXPECT_EQ(proxy.submitStudentResponses(&request, response), SOAP_OK);
     const QByteArray body = acuityRequestBody(canned.requests().value(0));
-    EXPECT_TRUE(body.contains("<ns1:submitStudentResponses><arg0>2010-05-01T12:00:00Z</arg0></ns1:submitStudentResponses>"))
+    EXPECT_TRUE(
+        body.contains("<ns1:submitStudentResponses><arg0>2010-05-01T12:00:00Z</arg0></ns1:submitStudentResponses>"))
         << body.constData();
 }
 
 TEST_F(AcuityProxy, AnswersOfEarlierCallsStayReadableUntilReleased)
 {
     AcuityScenario scenario;
-    scenario.schools = {{4, QStringLiteral("East")}, {5, QStringLiteral("West")}};
-    scenario.classes = {{8, QStringLiteral("Algebra")}};
+    scenario.schools = { { 4, QStringLiteral("East") }, { 5, QStringLiteral("West") } };
+    scenario.classes = { { 8, QStringLiteral("Algebra") } };
     AcuityScenarioServer server(scenario);
     endpoint = (server.address() + QStringLiteral("/WebServices/Clicker")).toStdString();
     proxy.soap_endpoint = endpoint.c_str();

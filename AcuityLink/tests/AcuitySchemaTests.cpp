@@ -10,7 +10,10 @@
 
 namespace {
 
-std::string s(const char *text) { return text; }
+std::string s(const char *text)
+{
+    return text;
+}
 
 } // namespace
 
@@ -41,23 +44,23 @@ TEST(AcuitySchema, NameIdReading)
         const char *expectedName; // null: no name
     };
     const QList<Row> rows = {
-        {"table order", "<id>7</id><name>North</name>", 0, SOAP_OK, 7, "North"},
-        {"name before id", "<name>North</name><id>7</id>", 0, SOAP_OK, 7, "North"},
-        {"second name skipped", "<id>7</id><name>North</name><name>South</name>", 0, SOAP_OK, 7, "North"},
+        { "table order", "<id>7</id><name>North</name>", 0, SOAP_OK, 7, "North" },
+        { "name before id", "<name>North</name><id>7</id>", 0, SOAP_OK, 7, "North" },
+        { "second name skipped", "<id>7</id><name>North</name><name>South</name>", 0, SOAP_OK, 7, "North" },
         // gSOAP 2.8 matches a member by its namespace too: a qualified member is an unknown
         // child and is skipped (older releases matched it by its local name).
-        {"qualified member skipped", "<ns1:id>7</ns1:id><name>N</name>", 0, SOAP_OK, 0, "N"},
-        {"unknown child skipped at any depth", "<id>7</id><extra a=\"1\"><x><y>deep</y></x></extra><name>N</name>",
-         0, SOAP_OK, 7, "N"},
-        {"missing id reads 0", "<name>N</name>", 0, SOAP_OK, 0, "N"},
-        {"missing id is an error when strict", "<name>N</name>", SOAP_XML_STRICT, SOAP_OCCURS, 0, nullptr},
-        {"unknown child fails when strict", "<id>7</id><extra/>", SOAP_XML_STRICT, SOAP_TAG_MISMATCH, 0, nullptr},
-        {"child in the envelope namespace fails", "<id>7</id><SOAP-ENV:Body/>", 0, SOAP_TAG_MISMATCH, 0, nullptr},
-        {"id not a number", "<id>seven</id>", 0, SOAP_TYPE, 0, nullptr},
+        { "qualified member skipped", "<ns1:id>7</ns1:id><name>N</name>", 0, SOAP_OK, 0, "N" },
+        { "unknown child skipped at any depth", "<id>7</id><extra a=\"1\"><x><y>deep</y></x></extra><name>N</name>", 0,
+            SOAP_OK, 7, "N" },
+        { "missing id reads 0", "<name>N</name>", 0, SOAP_OK, 0, "N" },
+        { "missing id is an error when strict", "<name>N</name>", SOAP_XML_STRICT, SOAP_OCCURS, 0, nullptr },
+        { "unknown child fails when strict", "<id>7</id><extra/>", SOAP_XML_STRICT, SOAP_TAG_MISMATCH, 0, nullptr },
+        { "child in the envelope namespace fails", "<id>7</id><SOAP-ENV:Body/>", 0, SOAP_TAG_MISMATCH, 0, nullptr },
+        { "id not a number", "<id>seven</id>", 0, SOAP_TYPE, 0, nullptr },
         // gSOAP 2.8: an empty number is SOAP_EMPTY (older releases said SOAP_TYPE).
-        {"id empty", "<id></id>", 0, SOAP_EMPTY, 0, nullptr},
-        {"nil name stays absent", "<id>7</id><name xsi:nil=\"true\"/>", 0, SOAP_OK, 7, nullptr},
-        {"entities decoded", "<id>1</id><name>A &amp; B &lt;C&gt;&#xA;</name>", 0, SOAP_OK, 1, "A & B <C>\n"},
+        { "id empty", "<id></id>", 0, SOAP_EMPTY, 0, nullptr },
+        { "nil name stays absent", "<id>7</id><name xsi:nil=\"true\"/>", 0, SOAP_OK, 7, nullptr },
+        { "entities decoded", "<id>1</id><name>A &amp; B &lt;C&gt;&#xA;</name>", 0, SOAP_OK, 1, "A & B <C>\n" },
     };
     for (const Row &row : rows) {
         AcuitySoapContext context(SOAP_C_UTFSTRING | row.mode);
@@ -81,10 +84,10 @@ TEST(AcuitySchema, ContainerListsCollectInterruptedRunsAndDefaultEmpty)
     AcuitySoapContext context;
     ns1__nameIdContainerVO container;
     const QByteArray xml = acuityElement("nameIdContainerVO",
-                                         "<classList><id>1</id></classList><classList><id>2</id></classList>"
-                                         "<districtList><id>9</id></districtList>"
-                                         "<classList><id>3</id></classList>"
-                                         "<assessmentList><testId>T1</testId><testName>Unit 1</testName></assessmentList>");
+        "<classList><id>1</id></classList><classList><id>2</id></classList>"
+        "<districtList><id>9</id></districtList>"
+        "<classList><id>3</id></classList>"
+        "<assessmentList><testId>T1</testId><testName>Unit 1</testName></assessmentList>");
     ASSERT_EQ(context.read(xml, container), SOAP_OK);
     ASSERT_EQ(container.classList.size(), 3u);
     EXPECT_EQ(container.classList[0]->id, 1);
@@ -101,8 +104,7 @@ TEST(AcuitySchema, ReturnIsReadAsItsDeclaredTypeWhateverItsXsiType)
 {
     AcuitySoapContext context;
     ns1__getSchoolListByUserAndDistrictResponse response;
-    const QByteArray xml = acuityElement(
-        "getSchoolListByUserAndDistrictResponse",
+    const QByteArray xml = acuityElement("getSchoolListByUserAndDistrictResponse",
         "<return xsi:type=\"ns1:studentInfoVO\"><schoolList><id>4</id><name>East</name></schoolList></return>");
     ASSERT_EQ(context.read(xml, response), SOAP_OK);
     ASSERT_NE(response.return_, nullptr);
@@ -133,16 +135,16 @@ TEST(AcuitySchema, DateTimesAreWrittenInUTCAndReadWithTheirZone)
     };
     const time_t may1Noon = 1272715200; // 2010-05-01T12:00:00Z
     const QList<Row> rows = {
-        {"2010-05-01T14:00:00+02:00", may1Noon},
-        {"2010-05-01T12:00:00Z", may1Noon},
-        {"2010-05-01T12:00:00.75Z", may1Noon},
-        {"2010-05-01T07:30:00-04:30", may1Noon},
+        { "2010-05-01T14:00:00+02:00", may1Noon },
+        { "2010-05-01T12:00:00Z", may1Noon },
+        { "2010-05-01T12:00:00.75Z", may1Noon },
+        { "2010-05-01T07:30:00-04:30", may1Noon },
     };
     for (const Row &row : rows) {
         ns1__submitStudentResponses read;
-        ASSERT_EQ(context.read(acuityElement("submitStudentResponses", "<arg0>" + QByteArray(row.text) + "</arg0>"),
-                               read),
-                  SOAP_OK)
+        ASSERT_EQ(
+            context.read(acuityElement("submitStudentResponses", "<arg0>" + QByteArray(row.text) + "</arg0>"), read),
+            SOAP_OK)
             << row.text;
         ASSERT_NE(read.arg0, nullptr);
         EXPECT_EQ(*read.arg0, row.expected) << row.text;
@@ -174,7 +176,7 @@ TEST(AcuitySchema, RequestsAreWrittenInTableOrderWithoutAbsentMembers)
     EXPECT_TRUE(loginXml.contains("<arg1></arg1>") || loginXml.contains("<arg1/>")) << loginXml.constData();
 
     ns1__studentResponseVO response;
-    response.answers = {"A", "-", "C"};
+    response.answers = { "A", "-", "C" };
     response.queueKey = 42;
     std::string student = s("S-1");
     response.studentId = &student;

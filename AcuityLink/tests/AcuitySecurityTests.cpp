@@ -103,13 +103,13 @@ TEST_F(AcuityClientTest, HttpsServerMustProveItself)
         QString expectedStatus;
     };
     const QList<Row> rows = {
-        {"trusted and valid", certificates.serverFile(), QStringLiteral("Connection: OK")},
-        {"expired", certificates.expiredServerFile(), ssl},
-        {"from an authority nobody trusts", certificates.untrustedServerFile(), ssl},
-        {"for another host", certificates.otherHostServerFile(), ssl},
+        { "trusted and valid", certificates.serverFile(), QStringLiteral("Connection: OK") },
+        { "expired", certificates.expiredServerFile(), ssl },
+        { "from an authority nobody trusts", certificates.untrustedServerFile(), ssl },
+        { "for another host", certificates.otherHostServerFile(), ssl },
     };
     AcuityScenario scenario;
-    scenario.accounts.insert(kUser, {kPassword, kToken});
+    scenario.accounts.insert(kUser, { kPassword, kToken });
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         AcuityScenarioServer server(scenario, row.serverFile);
@@ -131,7 +131,7 @@ TEST_F(AcuityClientTest, TrustedAuthoritiesMayComeFromThePlugInSettings)
     const AcuityTestCertificates &certificates = AcuityTestCertificates::shared();
     ASSERT_TRUE(certificates.isValid());
     AcuityScenario scenario;
-    scenario.accounts.insert(kUser, {kPassword, kToken});
+    scenario.accounts.insert(kUser, { kPassword, kToken });
     AcuityScenarioServer server(scenario, certificates.serverFile());
     useConnection(connection(server.address(), kUser, kPassword));
     {
@@ -158,9 +158,9 @@ TEST_F(AcuityClientTest, NoSecretReachesTheLogTheStreamsOrAFile)
     const AcuityTestCertificates &certificates = AcuityTestCertificates::shared();
     ASSERT_TRUE(certificates.isValid());
     AcuityScenario scenario;
-    scenario.accounts.insert(kUser, {kPassword, kToken});
-    scenario.districts = {{1, QStringLiteral("North")}};
-    scenario.faults.insert(QStringLiteral("getSchoolListByUserAndDistrict"), {true, QStringLiteral("offline"), {}});
+    scenario.accounts.insert(kUser, { kPassword, kToken });
+    scenario.districts = { { 1, QStringLiteral("North") } };
+    scenario.faults.insert(QStringLiteral("getSchoolListByUserAndDistrict"), { true, QStringLiteral("offline"), {} });
     AcuityScenarioServer server(scenario);
     AcuityScenarioServer tlsServer(scenario, certificates.expiredServerFile());
     const QByteArray loginReply = acuityHTTPReply(
@@ -209,8 +209,8 @@ TEST_F(AcuityClientTest, NoSecretReachesTheLogTheStreamsOrAFile)
     const QByteArray printed = streams.text();
     QDir::setCurrent(workingFolder);
 
-    const QList<QByteArray> secrets = {kPassword.toUtf8(), kProxyPassword.toUtf8(), QByteArray::number(kToken),
-                                       QByteArray("proxy-user:" + kProxyPassword.toUtf8()).toBase64()};
+    const QList<QByteArray> secrets = { kPassword.toUtf8(), kProxyPassword.toUtf8(), QByteArray::number(kToken),
+        QByteArray("proxy-user:" + kProxyPassword.toUtf8()).toBase64() };
     EXPECT_FALSE(log.messages().isEmpty()); // the failures above were logged...
     for (const QByteArray &secret : secrets) {
         for (const QString &message : log.messages())

@@ -28,8 +28,7 @@ public:
     struct soap *operator->() { return &m_soap; }
 
     // Reads xml into object as its reader would meet it; answers the error code.
-    template <typename T>
-    int read(const QByteArray &xml, T &object)
+    template <typename T> int read(const QByteArray &xml, T &object)
     {
         std::istringstream in(xml.toStdString());
         m_soap.is = &in;
@@ -42,8 +41,7 @@ public:
     }
 
     // Writes object as the element tag.
-    template <typename T>
-    QByteArray write(const T &object, const char *tag)
+    template <typename T> QByteArray write(const T &object, const char *tag)
     {
         std::ostringstream out;
         m_soap.os = &out;
@@ -62,8 +60,9 @@ private:
 // An element of the service namespace with the namespaces it needs declared.
 inline QByteArray acuityElement(const QByteArray &name, const QByteArray &content, const QByteArray &attributes = {})
 {
-    return "<ns1:" + name + " xmlns:ns1=\"" ACUITY_SERVICE_NAMESPACE "\""
-           " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
-           " xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
-           + (attributes.isEmpty() ? QByteArray() : " " + attributes) + ">" + content + "</ns1:" + name + ">";
+    return "<ns1:" + name
+        + " xmlns:ns1=\"" ACUITY_SERVICE_NAMESPACE "\""
+          " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+          " xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
+        + (attributes.isEmpty() ? QByteArray() : " " + attributes) + ">" + content + "</ns1:" + name + ">";
 }

@@ -36,7 +36,7 @@ bool addExtension(X509 *certificate, X509V3_CTX *context, int nid, const char *v
 
 // issuer null: self-signed authority.
 Certificate makeCertificate(EVP_PKEY *key, const char *commonName, X509 *issuer, EVP_PKEY *issuerKey,
-                            long validFromDays, long validUntilDays, const char *subjectAltName)
+    long validFromDays, long validUntilDays, const char *subjectAltName)
 {
     Certificate certificate(X509_new());
     if (!certificate)
@@ -53,10 +53,10 @@ Certificate makeCertificate(EVP_PKEY *key, const char *commonName, X509 *issuer,
     X509_gmtime_adj(X509_getm_notAfter(c), validUntilDays * 86400);
     X509_set_pubkey(c, key);
     X509_NAME *name = X509_get_subject_name(c);
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("Tanager Tests"),
-                               -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(commonName), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("Tanager Tests"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(commonName), -1, -1, 0);
     X509_set_issuer_name(c, issuer ? X509_get_subject_name(issuer) : name);
 
     X509V3_CTX context;
@@ -65,13 +65,13 @@ Certificate makeCertificate(EVP_PKEY *key, const char *commonName, X509 *issuer,
     bool ok = addExtension(c, &context, NID_subject_key_identifier, "hash");
     if (issuer) {
         ok = ok && addExtension(c, &context, NID_basic_constraints, "critical,CA:FALSE")
-             && addExtension(c, &context, NID_key_usage, "critical,digitalSignature,keyEncipherment")
-             && addExtension(c, &context, NID_ext_key_usage, "serverAuth")
-             && addExtension(c, &context, NID_authority_key_identifier, "keyid:always")
-             && addExtension(c, &context, NID_subject_alt_name, subjectAltName);
+            && addExtension(c, &context, NID_key_usage, "critical,digitalSignature,keyEncipherment")
+            && addExtension(c, &context, NID_ext_key_usage, "serverAuth")
+            && addExtension(c, &context, NID_authority_key_identifier, "keyid:always")
+            && addExtension(c, &context, NID_subject_alt_name, subjectAltName);
     } else {
         ok = ok && addExtension(c, &context, NID_basic_constraints, "critical,CA:TRUE")
-             && addExtension(c, &context, NID_key_usage, "critical,keyCertSign,cRLSign");
+            && addExtension(c, &context, NID_key_usage, "critical,keyCertSign,cRLSign");
     }
     if (!ok || X509_sign(c, issuerKey ? issuerKey : key, EVP_sha256()) <= 0)
         return {};
@@ -109,26 +109,40 @@ AcuityTestCertificates::AcuityTestCertificates()
     if (!authorityKey || !strangerKey || !serverKey)
         return;
     const char *localhost = "DNS:localhost,IP:127.0.0.1";
-    Certificate authority = makeCertificate(authorityKey.get(), "Tanager Test Authority", nullptr, nullptr, -1, 30, nullptr);
+    Certificate authority
+        = makeCertificate(authorityKey.get(), "Tanager Test Authority", nullptr, nullptr, -1, 30, nullptr);
     Certificate stranger = makeCertificate(strangerKey.get(), "Stranger Authority", nullptr, nullptr, -1, 30, nullptr);
     if (!authority || !stranger)
         return;
-    Certificate server = makeCertificate(serverKey.get(), "localhost", authority.get(), authorityKey.get(), -1, 30, localhost);
-    Certificate expired = makeCertificate(serverKey.get(), "localhost", authority.get(), authorityKey.get(), -30, -1, localhost);
-    Certificate otherHost = makeCertificate(serverKey.get(), "other.invalid", authority.get(), authorityKey.get(), -1,
-                                            30, "DNS:other.invalid");
-    Certificate untrusted = makeCertificate(serverKey.get(), "localhost", stranger.get(), strangerKey.get(), -1, 30, localhost);
+    Certificate server
+        = makeCertificate(serverKey.get(), "localhost", authority.get(), authorityKey.get(), -1, 30, localhost);
+    Certificate expired
+        = makeCertificate(serverKey.get(), "localhost", authority.get(), authorityKey.get(), -30, -1, localhost);
+    Certificate otherHost = makeCertificate(
+        serverKey.get(), "other.invalid", authority.get(), authorityKey.get(), -1, 30, "DNS:other.invalid");
+    Certificate untrusted
+        = makeCertificate(serverKey.get(), "localhost", stranger.get(), strangerKey.get(), -1, 30, localhost);
     if (!server || !expired || !otherHost || !untrusted)
         return;
-    m_valid = writePEM(authorityFile(), nullptr, authority.get()) && writePEM(serverFile(), serverKey.get(), server.get())
-              && writePEM(expiredServerFile(), serverKey.get(), expired.get())
-              && writePEM(otherHostServerFile(), serverKey.get(), otherHost.get())
-              && writePEM(untrustedServerFile(), serverKey.get(), untrusted.get());
+    m_valid = writePEM(authorityFile(), nullptr, authority.get())
+        && writePEM(serverFile(), serverKey.get(), server.get())
+        && writePEM(expiredServerFile(), serverKey.get(), expired.get())
+        && writePEM(otherHostServerFile(), serverKey.get(), otherHost.get())
+        && writePEM(untrustedServerFile(), serverKey.get(), untrusted.get());
 }
 
-QString AcuityTestCertificates::authorityFile() const { return m_folder.filePath(QStringLiteral("authority.pem")); }
-QString AcuityTestCertificates::serverFile() const { return m_folder.filePath(QStringLiteral("server.pem")); }
-QString AcuityTestCertificates::expiredServerFile() const { return m_folder.filePath(QStringLiteral("expired.pem")); }
+QString AcuityTestCertificates::authorityFile() const
+{
+    return m_folder.filePath(QStringLiteral("authority.pem"));
+}
+QString AcuityTestCertificates::serverFile() const
+{
+    return m_folder.filePath(QStringLiteral("server.pem"));
+}
+QString AcuityTestCertificates::expiredServerFile() const
+{
+    return m_folder.filePath(QStringLiteral("expired.pem"));
+}
 QString AcuityTestCertificates::otherHostServerFile() const
 {
     return m_folder.filePath(QStringLiteral("other-host.pem"));

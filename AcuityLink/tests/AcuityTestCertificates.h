@@ -12,11 +12,11 @@ public:
     static const AcuityTestCertificates &shared();
     bool isValid() const { return m_valid; }
 
-    QString authorityFile() const;          // the test authority's certificate (PEM)
-    QString serverFile() const;             // localhost, signed by the authority, valid now
-    QString expiredServerFile() const;      // localhost, signed by the authority, expired
-    QString otherHostServerFile() const;    // "other.invalid", signed by the authority
-    QString untrustedServerFile() const;    // localhost, signed by an authority nobody trusts
+    QString authorityFile() const; // the test authority's certificate (PEM)
+    QString serverFile() const; // localhost, signed by the authority, valid now
+    QString expiredServerFile() const; // localhost, signed by the authority, expired
+    QString otherHostServerFile() const; // "other.invalid", signed by the authority
+    QString untrustedServerFile() const; // localhost, signed by an authority nobody trusts
 
 private:
     AcuityTestCertificates();

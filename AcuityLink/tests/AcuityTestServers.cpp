@@ -6,9 +6,9 @@
 
 #include <arpa/inet.h>
 #include <csignal>
-#include <pthread.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,7 +23,7 @@ constexpr int kMaxAcceptRounds = 200000; // of 100 ms each: a bound, not a sched
 
 quint16 localPort(int socket)
 {
-    sockaddr_in address{};
+    sockaddr_in address {};
     socklen_t length = sizeof address;
     if (getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         return 0;
@@ -68,7 +68,7 @@ public:
 
     int getVersion(ns1__getVersion *, ns1__getVersionResponse &response) override
     {
-        m_owner->record({QStringLiteral("getVersion"), {}});
+        m_owner->record({ QStringLiteral("getVersion"), {} });
         if (const AcuityScenario::Fault *f = scenarioFault("getVersion"))
             return answerFault(*f);
         response.return_ = string(m_owner->m_scenario.version);
@@ -79,7 +79,7 @@ public:
     {
         const QString user = text(request ? request->arg0 : nullptr);
         const QString password = text(request ? request->arg1 : nullptr);
-        m_owner->record({QStringLiteral("authenticate"), {user, password}});
+        m_owner->record({ QStringLiteral("authenticate"), { user, password } });
         if (const AcuityScenario::Fault *f = scenarioFault("authenticate"))
             return answerFault(*f);
         const auto account = m_owner->m_scenario.accounts.constFind(user);
@@ -88,10 +88,10 @@ public:
         return SOAP_OK;
     }
 
-    int getDistrictListByUser(ns1__getDistrictListByUser *request,
-                              ns1__getDistrictListByUserResponse &response) override
+    int getDistrictListByUser(
+        ns1__getDistrictListByUser *request, ns1__getDistrictListByUserResponse &response) override
     {
-        m_owner->record({QStringLiteral("getDistrictListByUser"), {QString::number(request->arg0)}});
+        m_owner->record({ QStringLiteral("getDistrictListByUser"), { QString::number(request->arg0) } });
         if (const AcuityScenario::Fault *f = scenarioFault("getDistrictListByUser"))
             return answerFault(*f);
         const AcuityScenario &s = m_owner->m_scenario;
@@ -105,31 +105,31 @@ public:
         return SOAP_OK;
     }
 
-    int getSchoolListByUserAndDistrict(ns1__getSchoolListByUserAndDistrict *request,
-                                       ns1__getSchoolListByUserAndDistrictResponse &response) override
+    int getSchoolListByUserAndDistrict(
+        ns1__getSchoolListByUserAndDistrict *request, ns1__getSchoolListByUserAndDistrictResponse &response) override
     {
-        return answerList("getSchoolListByUserAndDistrict", {request->arg0, request->arg1}, response.return_,
-                          &ns1__nameIdContainerVO::schoolList, m_owner->m_scenario.schools);
+        return answerList("getSchoolListByUserAndDistrict", { request->arg0, request->arg1 }, response.return_,
+            &ns1__nameIdContainerVO::schoolList, m_owner->m_scenario.schools);
     }
 
-    int getClassListByUserAndSchool(ns1__getClassListByUserAndSchool *request,
-                                    ns1__getClassListByUserAndSchoolResponse &response) override
+    int getClassListByUserAndSchool(
+        ns1__getClassListByUserAndSchool *request, ns1__getClassListByUserAndSchoolResponse &response) override
     {
-        return answerList("getClassListByUserAndSchool", {request->arg0, request->arg1}, response.return_,
-                          &ns1__nameIdContainerVO::classList, m_owner->m_scenario.classes);
+        return answerList("getClassListByUserAndSchool", { request->arg0, request->arg1 }, response.return_,
+            &ns1__nameIdContainerVO::classList, m_owner->m_scenario.classes);
     }
 
-    int getSubjectsByUserAndClass(ns1__getSubjectsByUserAndClass *request,
-                                  ns1__getSubjectsByUserAndClassResponse &response) override
+    int getSubjectsByUserAndClass(
+        ns1__getSubjectsByUserAndClass *request, ns1__getSubjectsByUserAndClassResponse &response) override
     {
-        return answerList("getSubjectsByUserAndClass", {request->arg0, request->arg1}, response.return_,
-                          &ns1__nameIdContainerVO::subjectList, m_owner->m_scenario.subjects);
+        return answerList("getSubjectsByUserAndClass", { request->arg0, request->arg1 }, response.return_,
+            &ns1__nameIdContainerVO::subjectList, m_owner->m_scenario.subjects);
     }
 
     int getAssessmentList(ns1__getAssessmentList *request, ns1__getAssessmentListResponse &response) override
     {
-        m_owner->record(
-            {QStringLiteral("getAssessmentList"), {QString::number(request->arg0), QString::number(request->arg1)}});
+        m_owner->record({ QStringLiteral("getAssessmentList"),
+            { QString::number(request->arg0), QString::number(request->arg1) } });
         if (const AcuityScenario::Fault *f = scenarioFault("getAssessmentList"))
             return answerFault(*f);
         response.return_ = soap_new_ns1__nameIdContainerVO(this);
@@ -139,9 +139,9 @@ public:
 
     int getAssignmentList(ns1__getAssignmentList *request, ns1__getAssignmentListResponse &response) override
     {
-        m_owner->record({QStringLiteral("getAssignmentList"),
-                         {QString::number(request->arg0), QString::number(request->arg1),
-                          request->arg2 ? text(request->arg2) : QStringLiteral("(absent)")}});
+        m_owner->record({ QStringLiteral("getAssignmentList"),
+            { QString::number(request->arg0), QString::number(request->arg1),
+                request->arg2 ? text(request->arg2) : QStringLiteral("(absent)") } });
         if (const AcuityScenario::Fault *f = scenarioFault("getAssignmentList"))
             return answerFault(*f);
         response.return_ = soap_new_ns1__nameIdContainerVO(this);
@@ -155,7 +155,7 @@ public:
         arguments << (request->arg0 ? QString::number(qint64(*request->arg0)) : QStringLiteral("(absent)"));
         for (const ns1__studentResponseVO *vo : request->arg1)
             arguments << QString::number(vo->queueKey);
-        m_owner->record({QStringLiteral("submitStudentResponses"), arguments});
+        m_owner->record({ QStringLiteral("submitStudentResponses"), arguments });
         if (const AcuityScenario::Fault *f = scenarioFault("submitStudentResponses"))
             return answerFault(*f);
         return SOAP_OK;
@@ -178,7 +178,8 @@ private:
     int answerFault(const AcuityScenario::Fault &f)
     {
         const char *message = soap_strdup(this, AcuitySoapText::utf8(f.string).c_str());
-        const int code = f.server ? ::soap_receiver_fault(this, message, nullptr) : ::soap_sender_fault(this, message, nullptr);
+        const int code
+            = f.server ? ::soap_receiver_fault(this, message, nullptr) : ::soap_sender_fault(this, message, nullptr);
         if (!f.authenticationMessage.isNull()) {
             SOAP_ENV__Detail *detail = soap_new_SOAP_ENV__Detail(this);
             auto *exception = soap_new_ns1__AuthenticationException(this);
@@ -222,13 +223,12 @@ private:
     }
 
     int answerList(const char *operation, std::initializer_list<LONG64> arguments, ns1__nameIdContainerVO *&result,
-                   std::vector<ns1__nameIdVO *> ns1__nameIdContainerVO::*member,
-                   const QList<AcuityScenario::NameId> &items)
+        std::vector<ns1__nameIdVO *> ns1__nameIdContainerVO::*member, const QList<AcuityScenario::NameId> &items)
     {
         QStringList texts;
         for (LONG64 argument : arguments)
             texts << QString::number(argument);
-        m_owner->record({QString::fromLatin1(operation), texts});
+        m_owner->record({ QString::fromLatin1(operation), texts });
         if (const AcuityScenario::Fault *f = scenarioFault(operation))
             return answerFault(*f);
         result = soap_new_ns1__nameIdContainerVO(this);
@@ -252,8 +252,8 @@ AcuityScenarioServer::AcuityScenarioServer(const AcuityScenario &scenario, const
     service->recv_maxlength = 1 << 20; // larger requests are refused mid-way
     if (!keyAndCertificateFile.isEmpty()) {
         const QByteArray file = keyAndCertificateFile.toLocal8Bit();
-        if (soap_ssl_server_context(service, SOAP_SSL_DEFAULT, file.constData(), nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr)
+        if (soap_ssl_server_context(
+                service, SOAP_SSL_DEFAULT, file.constData(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
             != SOAP_OK)
             return;
     }
@@ -322,7 +322,7 @@ AcuityCannedServer::AcuityCannedServer(Responder responder)
         return;
     const int yes = 1;
     setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
@@ -342,9 +342,15 @@ AcuityCannedServer::~AcuityCannedServer()
         close(m_listener);
 }
 
-QByteArray AcuityCannedServer::resetReply() { return QByteArrayLiteral("\0reset the connection"); }
+QByteArray AcuityCannedServer::resetReply()
+{
+    return QByteArrayLiteral("\0reset the connection");
+}
 
-QString AcuityCannedServer::address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+QString AcuityCannedServer::address() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
 
 QList<QByteArray> AcuityCannedServer::requests() const
 {
@@ -356,7 +362,7 @@ void AcuityCannedServer::run()
 {
     holdBackBrokenPipes();
     for (int round = 0; round < kMaxAcceptRounds && !m_stop; ++round) {
-        pollfd listener{m_listener, POLLIN, 0};
+        pollfd listener { m_listener, POLLIN, 0 };
         if (poll(&listener, 1, 100) <= 0)
             continue;
         const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -373,7 +379,7 @@ void AcuityCannedServer::serve(int connection)
     char buffer[65536];
     const auto readDeadline = Clock::now() + std::chrono::seconds(5);
     while (!m_stop && Clock::now() < readDeadline && request.size() < (4 << 20) && !requestIsComplete(request)) {
-        pollfd peer{connection, POLLIN, 0};
+        pollfd peer { connection, POLLIN, 0 };
         if (poll(&peer, 1, 100) <= 0)
             continue;
         const ssize_t received = recv(connection, buffer, sizeof buffer, 0);
@@ -388,7 +394,7 @@ void AcuityCannedServer::serve(int connection)
 
     const QByteArray reply = m_responder(request);
     if (reply == resetReply()) {
-        const linger abort = {1, 0}; // close with a reset, not a goodbye
+        const linger abort = { 1, 0 }; // close with a reset, not a goodbye
         setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         return;
     }
@@ -396,7 +402,7 @@ void AcuityCannedServer::serve(int connection)
         // Say nothing until the client gives up.
         const auto holdDeadline = Clock::now() + std::chrono::seconds(10);
         while (!m_stop && Clock::now() < holdDeadline) {
-            pollfd peer{connection, POLLIN, 0};
+            pollfd peer { connection, POLLIN, 0 };
             if (poll(&peer, 1, 100) > 0 && recv(connection, buffer, sizeof buffer, 0) <= 0)
                 break;
         }
@@ -412,7 +418,7 @@ void AcuityCannedServer::serve(int connection)
     // Let the client read everything before the socket goes.
     const auto drainDeadline = Clock::now() + std::chrono::seconds(2);
     while (Clock::now() < drainDeadline) {
-        pollfd peer{connection, POLLIN, 0};
+        pollfd peer { connection, POLLIN, 0 };
         if (poll(&peer, 1, 100) > 0 && recv(connection, buffer, sizeof buffer, 0) <= 0)
             break;
     }
@@ -422,12 +428,12 @@ void AcuityCannedServer::serve(int connection)
 
 QByteArray acuityHTTPReply(int status, const QByteArray &body, const QByteArray &contentType)
 {
-    const QByteArray reason = status == 200   ? "OK"
-                              : status == 404 ? "Not Found"
-                              : status == 500 ? "Internal Server Error"
-                                              : "Status";
+    const QByteArray reason = status == 200 ? "OK"
+        : status == 404                     ? "Not Found"
+        : status == 500                     ? "Internal Server Error"
+                                            : "Status";
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: " + contentType
-           + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 QByteArray acuitySoapEnvelope(const QByteArray &body, const QByteArray &serviceNamespace)
@@ -437,7 +443,7 @@ QByteArray acuitySoapEnvelope(const QByteArray &body, const QByteArray &serviceN
            "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
            "xmlns:ns1=\""
-           + ns1 + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+        + ns1 + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
 }
 
 QByteArray acuityRequestBody(const QByteArray &request)

@@ -37,9 +37,9 @@ struct AcuityScenario
     };
     struct Fault
     {
-        bool server = true;               // SOAP-ENV:Server, else SOAP-ENV:Client
+        bool server = true; // SOAP-ENV:Server, else SOAP-ENV:Client
         QString string;
-        QString authenticationMessage;    // null: no ns1:AuthenticationException detail
+        QString authenticationMessage; // null: no ns1:AuthenticationException detail
     };
 
     QString version = QStringLiteral("10.2");
@@ -86,8 +86,8 @@ private:
     AcuityScenario m_scenario;
     QString m_keyAndCertificateFile;
     std::unique_ptr<Service> m_service;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_failedHandshakes{0};
+    std::atomic<bool> m_stop { false };
+    std::atomic<int> m_failedHandshakes { 0 };
     quint16 m_port = 0;
     mutable std::mutex m_mutex;
     QList<AcuityReceivedRequest> m_requests;
@@ -122,15 +122,15 @@ private:
     Responder m_responder;
     int m_listener = -1;
     quint16 m_port = 0;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop { false };
     mutable std::mutex m_mutex;
     QList<QByteArray> m_requests;
     std::thread m_thread;
 };
 
 // Reply builders for the canned server.
-QByteArray acuityHTTPReply(int status, const QByteArray &body,
-                           const QByteArray &contentType = QByteArrayLiteral("text/xml; charset=utf-8"));
+QByteArray acuityHTTPReply(
+    int status, const QByteArray &body, const QByteArray &contentType = QByteArrayLiteral("text/xml; charset=utf-8"));
 // A SOAP 1.1 envelope around body, with "ns1" bound to the given namespace (the service's by
 // default).
 QByteArray acuitySoapEnvelope(const QByteArray &body, const QByteArray &serviceNamespace = {});

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kMagic[] = {'T', 'G', 'E', '1'};
+constexpr char kMagic[] = { 'T', 'G', 'E', '1' };
 constexpr int kMagicSize = 4;
 constexpr int kSaltSize = 16;
 constexpr int kNonceSize = 12;
@@ -30,7 +30,7 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 // Wipes the derived key when it goes out of scope, whatever path is taken.
 struct DerivedKey
 {
-    std::array<unsigned char, kKeySize> bytes{};
+    std::array<unsigned char, kKeySize> bytes {};
     ~DerivedKey() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
 };
 
@@ -90,11 +90,10 @@ QByteArray TGEncryption::encryptDataUsingKey(const QByteArray &data, const QStri
 
     CipherContext context(EVP_CIPHER_CTX_new());
     int length = 0;
-    if (!context
-        || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
         || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1
         || EVP_EncryptInit_ex(context.get(), nullptr, nullptr, derived.bytes.data(), bytes(out, kMagicSize + kSaltSize))
-               != 1
+            != 1
         || EVP_EncryptUpdate(context.get(), nullptr, &length, bytes(out), kHeaderSize) != 1)
         return {};
 
@@ -126,12 +125,11 @@ QByteArray TGEncryption::decryptDataUsingKey(const QByteArray &data, const QStri
 
     CipherContext context(EVP_CIPHER_CTX_new());
     int length = 0;
-    if (!context
-        || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+    if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
         || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1
-        || EVP_DecryptInit_ex(context.get(), nullptr, nullptr, derived.bytes.data(),
-                              bytes(data, kMagicSize + kSaltSize))
-               != 1
+        || EVP_DecryptInit_ex(
+               context.get(), nullptr, nullptr, derived.bytes.data(), bytes(data, kMagicSize + kSaltSize))
+            != 1
         || EVP_DecryptUpdate(context.get(), nullptr, &length, bytes(data), kHeaderSize) != 1)
         return {};
 
@@ -159,7 +157,7 @@ QString TGEncryption::randomKey(int length)
 {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     constexpr int alphabetSize = sizeof(alphabet) - 1; // 62
-    constexpr int limit = 256 - 256 % alphabetSize;    // rejection keeps every letter equally likely
+    constexpr int limit = 256 - 256 % alphabetSize; // rejection keeps every letter equally likely
     if (length <= 0)
         return {};
 

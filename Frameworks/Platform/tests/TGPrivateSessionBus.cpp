@@ -1,0 +1,3 @@
+#include "Platform/tests/TGPrivateSessionBus.h"
+
+TG_USE_PRIVATE_SESSION_BUS()

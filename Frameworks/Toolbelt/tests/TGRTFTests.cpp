@@ -16,9 +16,9 @@
 
 namespace {
 
-struct RunSpec
+struct RunStyle
 {
-    RunSpec(const QString &text, const QString &family = QStringLiteral("Liberation Sans"), qreal size = 12,
+    RunStyle(const QString &text, const QString &family = QStringLiteral("Liberation Sans"), qreal size = 12,
         bool bold = false, bool italic = false, bool underline = false, const QColor &color = QColor(),
         int superscript = 0)
         : text(text)
@@ -41,26 +41,26 @@ struct RunSpec
     int superscript;
 };
 
-QTextCharFormat formatFor(const RunSpec &spec)
+QTextCharFormat formatFor(const RunStyle &run)
 {
     QTextCharFormat format;
-    format.setFontFamilies({ spec.family });
-    format.setFontPointSize(spec.size);
-    if (spec.bold)
+    format.setFontFamilies({ run.family });
+    format.setFontPointSize(run.size);
+    if (run.bold)
         format.setFontWeight(QFont::Bold);
-    format.setFontItalic(spec.italic);
-    format.setFontUnderline(spec.underline);
-    if (spec.color.isValid())
-        format.setForeground(spec.color);
-    Toolbelt::setSuperscriptLevel(format, spec.superscript);
+    format.setFontItalic(run.italic);
+    format.setFontUnderline(run.underline);
+    if (run.color.isValid())
+        format.setForeground(run.color);
+    Toolbelt::setSuperscriptLevel(format, run.superscript);
     return format;
 }
 
-std::unique_ptr<QTextDocument> documentWithRuns(const QList<RunSpec> &runs)
+std::unique_ptr<QTextDocument> documentWithRuns(const QList<RunStyle> &runs)
 {
     auto document = std::make_unique<QTextDocument>();
     QTextCursor cursor(document.get());
-    for (const RunSpec &run : runs) {
+    for (const RunStyle &run : runs) {
         const QStringList lines = run.text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
             if (i > 0)
@@ -109,7 +109,7 @@ QString rtfWithBody(const QString &body)
 
 TEST(TGRTF, RunsSurviveWriteAndRead)
 {
-    const QList<RunSpec> runs = {
+    const QList<RunStyle> runs = {
         { QStringLiteral("Plain ") },
         { QStringLiteral("bold "), QStringLiteral("Liberation Serif"), 18, true },
         { QStringLiteral("italic "), QStringLiteral("Liberation Sans"), 12, false, true },
@@ -127,7 +127,7 @@ TEST(TGRTF, RunsSurviveWriteAndRead)
     EXPECT_EQ(plainText(back.get()), plainText(source.get()));
 
     int position = 0;
-    for (const RunSpec &run : runs) {
+    for (const RunStyle &run : runs) {
         SCOPED_TRACE(run.text.toStdString());
         const QTextCharFormat format = formatAt(*back, position);
         EXPECT_EQ(family(format), run.family);

@@ -1,6 +1,7 @@
 #include "Toolbelt/TGImageExtensions.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTransform>
@@ -57,7 +58,9 @@ QImage flippedImage(const QImage &image)
 
 QImage imageForPathFlipped(const QString &path, bool flipped)
 {
-    if (path.isEmpty())
+    // QImageReader tries other suffixes when the named file is missing; the caller asked for
+    // this file and no other.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return QImage();
     QImageReader reader(path);
     reader.setAutoTransform(true);

@@ -78,6 +78,8 @@ TEST(TGImage, ImageForPathReadsUprightWhenFlippedAndNullWhenMissing)
     EXPECT_TRUE(samePixels(imageForPathFlipped(path, false), image.mirrored(false, true)));
     EXPECT_TRUE(imageForPathFlipped(dir.filePath(QStringLiteral("missing.png")), true).isNull());
     EXPECT_TRUE(imageForPathFlipped(QString(), true).isNull());
+    // "picture" is missing even though "picture.png" stands beside it.
+    EXPECT_TRUE(imageForPathFlipped(dir.filePath(QStringLiteral("picture")), true).isNull());
 
     const QString notAnImage = dir.filePath(QStringLiteral("text.png"));
     QFile file(notAnImage);

@@ -1,0 +1,3 @@
+#include "Draftboard/TGDraftboardLog.h"
+
+Q_LOGGING_CATEGORY(lcDraftboard, "tg.draftboard")

@@ -1,0 +1,333 @@
+#include "Draftboard/document/AppController.h"
+
+#include "Draftboard/StandInJournal.h"
+#include "Draftboard/TGDraftboardLog.h"
+#include "Draftboard/canvas/SlideEditor.h"
+#include "Draftboard/document/QuestionManager.h"
+#include "Draftboard/document/SlideController.h"
+#include "Draftboard/presentation/PresentationManager.h"
+#include "Draftboard/presentation/RemoteSessionController.h"
+#include "Draftboard/presentation/SlideNavigationController.h"
+#include "Draftboard/styles/StyleController.h"
+#include "Draftboard/styles/StylesImportExportManager.h"
+#include "Draftboard/styles/TemplateLayoutController.h"
+#include "Medialib/TGMediaManager.h"
+#include "Platform/TGDistributedNotificationCenter.h"
+#include "Platform/TGDistributedNotificationNames.h"
+#include "Platform/TGModal.h"
+#include "Platform/TGUserDefaults.h"
+#include "Platform/TGWorkspace.h"
+#include "Quizbase/TGActivity.h"
+#include "Quizbase/TGActivityFileManager.h"
+#include "Toolbelt/TGFileManager.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QTime>
+#include <QTimeZone>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdlib>
+
+#ifndef TG_DRAFTBOARD_VERSION
+#define TG_DRAFTBOARD_VERSION "1.0"
+#endif
+
+namespace {
+
+AppController *g_delegate = nullptr;
+bool g_hiddenFeaturesChecked = false;
+bool g_hiddenFeaturesEnabled = false;
+
+const QString FlashPlayerDownloadAddressKey = QStringLiteral("FlashPlayerDownloadAddress");
+const QString DefaultFlashPlayerDownloadAddress = QStringLiteral("https://get.adobe.com/flashplayer/");
+
+bool hasExtension(const QString &path, const QString &extension)
+{
+    return QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0;
+}
+
+bool anyHasExtension(const QStringList &paths, const QString &extension)
+{
+    return std::any_of(
+        paths.cbegin(), paths.cend(), [&](const QString &path) { return hasExtension(path, extension); });
+}
+
+// The template library and the media browser are not built yet; what they are asked is kept.
+void importDefaultTemplatePackageIfNeededFromDirectory(const QString &directory)
+{
+    StandInJournal::record(
+        QStringLiteral("TGTemplateFileManager::importDefaultTemplatePackageIfNeededFromDirectory ") + directory);
+}
+
+void importMediaPackagesAtPaths(const QStringList &paths)
+{
+    StandInJournal::record(QStringLiteral("TGMediaBrowser::importMediaPackagesAtPathsAtIndexOfMediaCategory ")
+        + paths.join(QLatin1Char('|')) + QStringLiteral(" 0 0"));
+    qCWarning(lcDraftboard) << "Media packages can't be imported by this version:" << paths;
+}
+
+} // namespace
+
+AppController::AppController()
+{
+    checkHiddenFeaturesEnabled();
+    if (!g_delegate)
+        g_delegate = this;
+    m_quitHandler = [] {
+        // Queued, so that a quit asked for before the event loop runs still ends it.
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+    };
+}
+
+AppController::~AppController()
+{
+    if (g_delegate == this)
+        g_delegate = nullptr;
+}
+
+AppController *AppController::sharedDelegate()
+{
+    return g_delegate;
+}
+
+void AppController::requestTermination()
+{
+    if (g_delegate)
+        g_delegate->terminate();
+}
+
+// Class-wide information.
+
+void AppController::checkHiddenFeaturesEnabled()
+{
+    if (g_hiddenFeaturesChecked)
+        return;
+    checkHiddenFeaturesEnabledInDirectory(
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
+}
+
+void AppController::checkHiddenFeaturesEnabledInDirectory(const QString &directory)
+{
+    g_hiddenFeaturesChecked = true;
+    g_hiddenFeaturesEnabled = !directory.isEmpty()
+        && QFileInfo(QDir(directory).filePath(QStringLiteral("EnableHiddenFeatures.txt"))).isFile();
+}
+
+bool AppController::hiddenFeaturesEnabled()
+{
+    checkHiddenFeaturesEnabled();
+    return g_hiddenFeaturesEnabled;
+}
+
+QString AppController::applicationBundleID()
+{
+    return TGDraftboardBundleIdentifier;
+}
+
+QString AppController::applicationName()
+{
+    return QStringLiteral("Draftboard");
+}
+
+QString AppController::applicationVersion()
+{
+    return QStringLiteral(TG_DRAFTBOARD_VERSION);
+}
+
+QString AppController::flashPlayerDownloadAddress()
+{
+    const QString address = TGUserDefaults::standardUserDefaults().stringForKey(FlashPlayerDownloadAddressKey);
+    return address.isEmpty() ? DefaultFlashPlayerDownloadAddress : address;
+}
+
+// Launch.
+
+void AppController::applicationDidFinishLaunching()
+{
+    // 1. The C library's generator, seeded with the seconds since 1 January 2001 (GMT).
+    const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const qint64 seconds = referenceDate.secsTo(QDateTime::currentDateTimeUtc());
+    ::srandom(static_cast<unsigned int>(static_cast<quint64>(seconds) & 0xFFFFFFFFu));
+
+    // 2.
+    {
+        QMenuBar menuBar;
+        menuBar.addMenu(QStringLiteral("File"));
+        m_menuBarHeight = static_cast<float>(menuBar.sizeHint().height());
+    }
+
+    // 3. Flash Player.
+    if (!TGFileManager::flashPlayerPluginExistsWithMinVersion(8)) {
+        const QString address = flashPlayerDownloadAddress();
+        const QString message
+            = QStringLiteral(
+                  "Tanager Relay uses Adobe Flash Player plugin (version 8 or newer) for charting needs. The "
+                  "expected player is currently not installed on your computer. It is available for free from "
+                  "Adobe at ")
+            + address
+            + QStringLiteral(
+                ".\n\nIt is recommended that you download and install the Flash Player first before continuing. "
+                "If you continue without the required player, Draftboard will work with reduced functionality.");
+        const int answer = TGModal::runAlert(QStringLiteral("Required Flash Player Not Found"), message,
+            { QStringLiteral("Get Flash Player From Adobe"), QStringLiteral("Continue Anyway"),
+                QStringLiteral("Quit Draftboard") });
+        if (answer == 0) {
+            TGWorkspace::sharedWorkspace().openURL(QUrl(address));
+            terminate();
+            return;
+        }
+        if (answer == 2) {
+            terminate();
+            return;
+        }
+    }
+
+    // 4. Flash trust.
+    if (!TGFileManager::canAccessFlashObjectsForTarget(applicationName()))
+        TGFileManager::grantAccessToFlashObjectsInDirectoryToTarget(
+            TGFileManager::localTanagerSupportDirectory(), QStringLiteral("Tanager Relay"));
+
+    // 5. Default template and style packages.
+    const QString supportFiles = TGFileManager::supportFilesDirectory();
+    if (!supportFiles.isNull()) {
+        importDefaultTemplatePackageIfNeededFromDirectory(supportFiles);
+        StylesImportExportManager::importDefaultStylePackageIfNeededFromDirectory(supportFiles);
+    }
+
+    // 6. The integrated window.
+    if (SlideController *controller = SlideController::sharedInstance())
+        controller->setLayersToIngratedView(true);
+    TGWorkspace::sharedWorkspace().setActivationHandler([] {
+        if (SlideController::hasSharedInstance())
+            SlideController::sharedInstance()->setLayersToIngratedView(true);
+    });
+
+    // 7. Its creation puts the "open activity" and glass-mode observers in place before step 8.
+    QuestionManager &manager = QuestionManager::sharedInstance();
+
+    // 8. The handshake with Archivist, and the untitled activity when no activity comes.
+    auto &center = TGDistributedNotificationCenter::defaultCenter();
+    if (manager.clientActivity()) {
+        manager.notifyOfNewClientActivity();
+        center.postNotificationName(TGFinishedInitializingNotification, TGDraftboardBundleIdentifier);
+    } else {
+        center.postNotificationName(TGFinishedInitializingNotification, TGDraftboardBundleIdentifier);
+        QTimer::singleShot(UntitledActivityDelay, &manager,
+            [] { QuestionManager::sharedInstance().createEmptyClientActivityIfNeeded(); });
+    }
+}
+
+void AppController::applicationOpenFiles(const QStringList &paths)
+{
+    if (!paths.isEmpty() && hasExtension(paths.first(), QStringLiteral("axl"))) {
+        QuestionManager &manager = QuestionManager::sharedInstance();
+        manager.clientActivityLoadedAtPath(paths.first());
+        if (!manager.questionInFocus())
+            manager.setFocusForQuestion(manager.firstQuestion());
+    }
+    // Each importer gets the whole request and picks its own files.
+    if (anyHasExtension(paths, QStringLiteral("tgmedia")))
+        importMediaPackagesAtPaths(paths);
+    if (anyHasExtension(paths, QStringLiteral("tgt"))) {
+        if (TemplateLayoutController *templates = TemplateLayoutController::sharedInstance())
+            templates->importTemplatesAtPaths(paths);
+    }
+    if (anyHasExtension(paths, QStringLiteral("tgs")))
+        StyleController::sharedInstance().filesController().importStylesAtPaths(paths);
+}
+
+void AppController::replyToOpenOrPrint(int reply)
+{
+    if (reply == ReplyFailure)
+        qCWarning(lcDraftboard).noquote() << "Failed to open all files.";
+    else if (reply == ReplyCancel)
+        qCWarning(lcDraftboard).noquote() << "User cancelled opening of files.";
+}
+
+void AppController::applicationDidBecomeActive()
+{
+    SlideNavigationController &navigation = SlideNavigationController::sharedInstance();
+    if (navigation.isVisible())
+        navigation.adjustNavigationPanelForMenuBar();
+}
+
+void AppController::applicationDidResignActive()
+{
+    SlideNavigationController::sharedInstance().adjustNavigationPanelForMenuBarVisible();
+}
+
+// Quitting.
+
+AppController::TerminateReply AppController::applicationShouldTerminate()
+{
+    QuestionManager &manager = QuestionManager::sharedInstance();
+    SlideController *controller = SlideController::sharedInstance();
+    if (manager.createdEmptyClientActivity()) {
+        manager.promptToRenameOrDeleteActivityIfNeeded();
+    } else if (controller) {
+        controller->slideEditor()->deselectAll();
+        if (!controller->promptToSaveIfNeeded(true))
+            return TerminateReply::TerminateCancel;
+    }
+    RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
+    if (remoteSession.isInPresentation()) {
+        // The presentation must not close the application a second time.
+        remoteSession.setCloseAppWhenFinished(false);
+        remoteSession.presentation()->exitPresentation();
+    }
+    return TerminateReply::TerminateNow;
+}
+
+void AppController::applicationWillTerminate()
+{
+    // 1. The working copy. Edits the user has not settled (a naming prompt cancelled) are written
+    // into it and kept, so that the next start offers them; a copy from an earlier run that this
+    // run never opened is left alone for the same reason.
+    const bool modified
+        = SlideController::hasSharedInstance() && SlideController::sharedInstance()->slideHasBeenModified();
+    QuestionManager &manager = QuestionManager::sharedInstance();
+    if (modified && manager.clientActivity()) {
+        manager.save();
+        qCWarning(lcDraftboard) << "Unsaved edits of" << manager.clientActivity()->title()
+                                << "are kept in the working copy for the next start";
+    } else if (manager.clientActivity()) {
+        TGActivityFileManager::removeWorkingCopy();
+    }
+
+    // 2.
+    StandInJournal::record(QStringLiteral("TGMediaBrowser::saveMediaCategoriesIfNeeded"));
+    // 3.
+    TGMediaManager::synchMediaWithMediaDirectoryFileAtPath(QString());
+    TGMediaManager::wipeOutMediaCache();
+    // 4.
+    StyleController::releaseSharedInstance();
+}
+
+bool AppController::terminate()
+{
+    if (m_terminating || m_terminated)
+        return false;
+    m_terminating = true;
+    const TerminateReply reply = applicationShouldTerminate();
+    if (reply == TerminateReply::TerminateCancel) {
+        m_terminating = false;
+        return false;
+    }
+    applicationWillTerminate();
+    m_terminated = true;
+    m_terminating = false;
+    if (m_quitHandler)
+        m_quitHandler();
+    return true;
+}
+
+void AppController::setQuitHandler(std::function<void()> quitHandler)
+{
+    m_quitHandler = std::move(quitHandler);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Draftboard's application delegate: the launch sequence, documents handed over at launch, the
+// quit prompts and the clean-up at termination, the menu-bar height and the hidden-features flag.
+// It also serves the application's identifier, name and version. One instance per process.
+class AppController : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class TerminateReply { TerminateCancel, TerminateNow };
+    // Codes of replyToOpenOrPrint.
+    enum OpenOrPrintReply : int { ReplySuccess = 0, ReplyCancel = 1, ReplyFailure = 2 };
+
+    // Delay between the launch and the untitled activity, in milliseconds.
+    static constexpr int UntitledActivityDelay = 1000;
+
+    AppController();
+    ~AppController() override;
+
+    // The application's delegate; nullptr before one is made.
+    static AppController *sharedDelegate();
+    // The quit sequence of the running application (terminate()), when it has a delegate.
+    static void requestTermination();
+
+    static void checkHiddenFeaturesEnabled();
+    // The marker file "EnableHiddenFeatures.txt" in the folder given.
+    static void checkHiddenFeaturesEnabledInDirectory(const QString &directory);
+    static bool hiddenFeaturesEnabled();
+    static QString applicationBundleID();
+    static QString applicationName();
+    static QString applicationVersion();
+    // The address offered when Flash Player is missing: the "FlashPlayerDownloadAddress" user
+    // default, else Adobe's page.
+    static QString flashPlayerDownloadAddress();
+
+    void applicationDidFinishLaunching();
+    TerminateReply applicationShouldTerminate();
+    void applicationWillTerminate();
+    void applicationDidBecomeActive();
+    void applicationDidResignActive();
+    float menuBarHeight() const { return m_menuBarHeight; }
+    void applicationOpenFiles(const QStringList &paths);
+    void replyToOpenOrPrint(int reply);
+
+    // The application is asked to quit: the quit prompts, then the clean-up and the end of the
+    // event loop. False when the user cancelled (or a quit is under way already).
+    bool terminate();
+    // What ends the process once termination is approved (tests replace it).
+    void setQuitHandler(std::function<void()> quitHandler);
+    bool isTerminated() const { return m_terminated; }
+
+private:
+    float m_menuBarHeight = 0;
+    bool m_terminating = false;
+    bool m_terminated = false;
+    std::function<void()> m_quitHandler;
+};

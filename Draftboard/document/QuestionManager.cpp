@@ -1,0 +1,830 @@
+#include "Draftboard/document/QuestionManager.h"
+
+#include "Draftboard/TGDraftboardLog.h"
+#include "Draftboard/document/AppController.h"
+#include "Draftboard/document/LocalQuestion.h"
+#include "Draftboard/document/SlideController.h"
+#include "Draftboard/presentation/RemoteSessionController.h"
+#include "Draftboard/presentation/SlideNavigationController.h"
+#include "Medialib/TGMediaManager.h"
+#include "Platform/TGDistributedNotificationNames.h"
+#include "Platform/TGModal.h"
+#include "Platform/TGNotificationCenter.h"
+#include "Platform/TGWorkspace.h"
+#include "Quizbase/TGActivity.h"
+#include "Quizbase/TGActivityFileManager.h"
+#include "Quizbase/TGActivityThumbnail.h"
+#include "Quizbase/TGAnswer.h"
+#include "Quizbase/TGQuestionTypeDefines.h"
+#include "Slidework/TGSlide.h"
+#include "Toolbelt/TGSafeName.h"
+#include "Toolbelt/TGXMLElement.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QVariant>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The focus of the question "open activity" asks for waits this long, in milliseconds.
+constexpr int RequestedQuestionFocusDelay = 1500;
+
+std::unique_ptr<QuestionManager> &sharedManager()
+{
+    static std::unique_ptr<QuestionManager> manager;
+    return manager;
+}
+
+SlideController &slideController()
+{
+    return *SlideController::sharedInstance();
+}
+
+} // namespace
+
+QuestionManager &QuestionManager::sharedInstance()
+{
+    if (!sharedManager())
+        sharedManager().reset(new QuestionManager);
+    return *sharedManager();
+}
+
+void QuestionManager::releaseSharedInstance()
+{
+    sharedManager().reset();
+}
+
+bool QuestionManager::hasSharedInstance()
+{
+    return sharedManager() != nullptr;
+}
+
+QuestionManager::QuestionManager()
+{
+    // Only Archivist opens activities and only the tools application starts glass mode: a request
+    // from anyone else on the bus is logged and dropped by the centre.
+    auto &center = TGDistributedNotificationCenter::defaultCenter();
+    m_openActivityToken = center.addObserver(
+        TGOpenActivityNotification, TGArchivistBundleIdentifier,
+        [this](const TGDistributedNotification &notification) { openActivityAndSelectQuestion(notification); },
+        TGDistributedNotificationCenter::SenderCheck::SenderOwnsObjectName);
+    m_enterGlassModeToken = center.addObserver(
+        TGEnterGlassModeNotification, TGKeystoneBundleIdentifier,
+        [this](const TGDistributedNotification &notification) { enterGlassMode(notification); },
+        TGDistributedNotificationCenter::SenderCheck::SenderOwnsObjectName);
+}
+
+QuestionManager::~QuestionManager()
+{
+    auto &center = TGDistributedNotificationCenter::defaultCenter();
+    center.removeObserver(m_openActivityToken);
+    center.removeObserver(m_enterGlassModeToken);
+}
+
+// The activity being edited.
+
+std::optional<QuestionManager::LeftoverAnswer> QuestionManager::askAboutWorkingCopy()
+{
+    const std::unique_ptr<TGXMLDocument> document = TGActivityFileManager::workingCopyActivityDocument();
+    if (!document || !document->rootElement())
+        return std::nullopt;
+    const TGXMLElement *root = document->rootElement();
+    const QString message
+        = QStringLiteral("The activity \"%1\" (test number %2) was edited, but not properly saved. You "
+                         "may choose to save it, resume editing it, or discard the changes that were made.")
+              .arg(root->stringValueOfAttributeForName(QStringLiteral("Name")),
+                  root->stringValueOfAttributeForName(QStringLiteral("TestNumber")));
+    const int answer = TGModal::runAlert(QStringLiteral("Unsaved Activity"), message,
+        { QStringLiteral("Save"), QStringLiteral("Resume"), QStringLiteral("Discard") },
+        TGModalAlertStyle::Informational);
+    switch (answer) {
+    case 0:
+        return LeftoverAnswer::Save;
+    case 2:
+        return LeftoverAnswer::Discard;
+    default:
+        // Resume, or the alert closed without an answer: nothing is thrown away.
+        return LeftoverAnswer::Resume;
+    }
+}
+
+void QuestionManager::resumeWorkingCopy()
+{
+    const std::unique_ptr<TGXMLDocument> document = TGActivityFileManager::workingCopyActivityDocument();
+    std::unique_ptr<TGActivity> activity = TGActivity::instanceForAXLActivityDocument(document.get());
+    if (!activity) {
+        qCWarning(lcDraftboard) << "The working copy could not be read; the current activity stays open";
+        return;
+    }
+    setClientActivity(std::move(activity));
+    // What was resumed has not been saved.
+    slideController().setSlideHasBeenModified(true);
+}
+
+TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path)
+{
+    m_lastLoadResumedWorkingCopy = false;
+    // The document is read first, so that one that can't be opened changes nothing.
+    std::unique_ptr<TGActivity> activity = TGActivity::instanceForActivityDocumentAtPath(path);
+    if (!activity) {
+        qCWarning(lcDraftboard) << "No activity could be read from" << path;
+        return nullptr;
+    }
+
+    QString untitledActivityToDelete;
+    const bool leftoverCheckDue = !m_clientActivity || slideController().slideHasBeenModified();
+    if (leftoverCheckDue) {
+        // Edits of the open activity go into its working copy first, so that every answer below
+        // acts on all of them.
+        if (m_clientActivity)
+            save();
+        if (const std::optional<LeftoverAnswer> answer = askAboutWorkingCopy()) {
+            switch (*answer) {
+            case LeftoverAnswer::Resume:
+                m_lastLoadResumedWorkingCopy = true;
+                if (!m_createdEmptyClientActivity)
+                    resumeWorkingCopy();
+                if (m_clientActivity)
+                    slideController().setSlideHasBeenModified(true);
+                return m_clientActivity.get();
+            case LeftoverAnswer::Save:
+                if (!TGActivityFileManager::commitWorkingCopy()) {
+                    TGModal::runAlert(AppController::applicationName(),
+                        QStringLiteral("The unsaved activity could not be saved. It is kept as it is."));
+                    return nullptr;
+                }
+                slideController().setSlideHasBeenModified(false);
+                break;
+            case LeftoverAnswer::Discard:
+                if (m_createdEmptyClientActivity)
+                    untitledActivityToDelete = TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy();
+                slideController().setSlideHasBeenModified(false);
+                break;
+            }
+        }
+    } else if (m_createdEmptyClientActivity) {
+        // An untouched untitled activity gives way to the one opened.
+        untitledActivityToDelete = TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy();
+    }
+
+    std::unique_ptr<TGActivity> workingCopy = TGActivityFileManager::createWorkingCopyForActivity(*activity);
+    if (!workingCopy) {
+        // The attempt took the open activity's working copy with it; the library still has it.
+        if (m_clientActivity) {
+            if (std::unique_ptr<TGActivity> restored
+                = TGActivityFileManager::createWorkingCopyForActivity(*m_clientActivity))
+                m_clientActivity = std::move(restored);
+        }
+        qCWarning(lcDraftboard) << "No working copy could be made of" << path;
+        return nullptr;
+    }
+    if (!untitledActivityToDelete.isNull() && untitledActivityToDelete != workingCopy->activityID())
+        deleteActivityWithID(untitledActivityToDelete);
+    m_createdEmptyClientActivity = false;
+    setClientActivity(std::move(workingCopy));
+    return m_clientActivity.get();
+}
+
+void QuestionManager::setClientActivity(std::unique_ptr<TGActivity> activity)
+{
+    m_questions.clear();
+    m_clientActivity = std::move(activity);
+
+    if (m_clientActivity) {
+        const std::unique_ptr<TGXMLDocument> document
+            = TGActivityFileManager::activityAXLDocumentForActivity(*m_clientActivity);
+        if (document && document->rootElement()) {
+            QList<TGXMLElement *> questionElements;
+            if (const TGXMLElement *questions
+                = document->rootElement()->firstChildElementNamedRecursiveSearch(QStringLiteral("Questions"), false))
+                questionElements = questions->childElementsNamedRecursiveSearch(QStringLiteral("Question"), false);
+            for (const TGXMLElement *element : questionElements) {
+                std::unique_ptr<LocalQuestion> question = LocalQuestion::questionForXMLElement(*element);
+                question->setCreatedStatus(LocalQuestion::LoadedFromActivity);
+                m_questions.push_back(std::move(question));
+            }
+            setLastQuestionIDFromQuestionElements(questionElements);
+        }
+        if (m_questions.empty())
+            discreetlyCreateAndAddNoneQuestionIfNeeded();
+    }
+    notifyOfNewClientActivity();
+    slideController().setSlideHasBeenModified(false);
+    TGWorkspace::sharedWorkspace().activateIgnoringOtherApps();
+}
+
+void QuestionManager::createEmptyClientActivity()
+{
+    // A working copy left by an earlier run is offered before a new one replaces it.
+    if (!m_clientActivity) {
+        if (const std::optional<LeftoverAnswer> answer = askAboutWorkingCopy()) {
+            if (*answer == LeftoverAnswer::Resume) {
+                resumeWorkingCopy();
+                if (m_clientActivity)
+                    return;
+            } else if (*answer == LeftoverAnswer::Save && !TGActivityFileManager::commitWorkingCopy()) {
+                TGModal::runAlert(AppController::applicationName(),
+                    QStringLiteral("The unsaved activity could not be saved. It is kept as it is."));
+                return;
+            }
+        }
+    }
+
+    std::unique_ptr<TGActivity> activity = TGActivity::activity();
+    activity->setTitle(QStringLiteral("untitled"));
+    const std::unique_ptr<TGXMLDocument> document = activity->activityDocument();
+    if (!TGActivityFileManager::updateActivityAXLDocumentInActivityDirectory(*document, QString())) {
+        qCWarning(lcDraftboard) << "The new activity could not be stored in the library";
+        return;
+    }
+    m_createdEmptyClientActivity = true;
+    postArchivistRequest(TGAddActivityNodeRequest, activity->activityID());
+    std::unique_ptr<TGActivity> workingCopy = TGActivityFileManager::createWorkingCopyForActivity(*activity);
+    if (!workingCopy) {
+        qCWarning(lcDraftboard) << "No working copy could be made of the new activity";
+        m_createdEmptyClientActivity = false;
+        return;
+    }
+    setClientActivity(std::move(workingCopy));
+}
+
+void QuestionManager::createEmptyClientActivityIfNeeded()
+{
+    if (!m_clientActivity)
+        createEmptyClientActivity();
+}
+
+void QuestionManager::promptToRenameOrDeleteActivityIfNeeded()
+{
+    if (!m_createdEmptyClientActivity)
+        return;
+    const QString activityID = TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy();
+    const int answer = TGModal::runAlert(AppController::applicationName(),
+        QStringLiteral(
+            "Your activity is untitled. Would you like to give your activity a name, delete it, or leave it untitled?"),
+        { QStringLiteral("Leave"), QStringLiteral("Rename"), QStringLiteral("Delete") });
+    if (answer == 2) {
+        deleteClientActivity();
+        // The user threw the activity away: there is nothing left to keep.
+        slideController().setSlideHasBeenModified(false);
+        return;
+    }
+    if (answer == 1) {
+        const QString name = promptToRenameIfCreatedEmptyClientActivity();
+        if (name.isNull())
+            return;
+        m_createdEmptyClientActivity = false;
+        slideController().save();
+        postArchivistRequest(TGRenameActivityRequest, activityID, name);
+        return;
+    }
+    // "Leave", the default.
+    m_createdEmptyClientActivity = false;
+    slideController().save();
+}
+
+QString QuestionManager::promptToRenameIfCreatedEmptyClientActivity()
+{
+    if (!m_createdEmptyClientActivity || !m_clientActivity)
+        return {};
+    const std::optional<QString> input = TGModal::runPrompt(
+        AppController::applicationName(), QStringLiteral("Please choose a name for your new activity."), QString());
+    if (!input)
+        return {};
+    const QString name = input->isNull() ? QString(QLatin1String("")) : *input;
+    m_clientActivity->setTitle(name);
+    TGActivityFileManager::updateWorkingCopyWithAttributesOfActivity(*m_clientActivity);
+    return name;
+}
+
+void QuestionManager::deleteClientActivity()
+{
+    const QString activityID = TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy();
+    if (!activityID.isNull())
+        deleteActivityWithID(activityID);
+}
+
+void QuestionManager::deleteActivityWithID(const QString &activityID)
+{
+    TGActivityFileManager::deleteActivityDirectoryWithID(activityID);
+    postArchivistRequest(TGDeleteActivityRequest, activityID);
+}
+
+void QuestionManager::postArchivistRequest(const QString &request, const QString &activityID, const QString &name)
+{
+    QVariantMap userInfo { { TGArchivistAppRequestKey, request }, { TGActivityNodeIDKey, activityID } };
+    if (request == TGRenameActivityRequest)
+        userInfo.insert(TGActivityNodeNameKey, name);
+    TGDistributedNotificationCenter::defaultCenter().postNotificationName(
+        TGArchivistAppRequestNotification, QString(), userInfo);
+}
+
+bool QuestionManager::isInsideLibrary(const QString &path) const
+{
+    const QString library = QFileInfo(TGActivityFileManager::activitiesDirectory()).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !library.isEmpty() && file.startsWith(library + QLatin1Char('/'));
+}
+
+void QuestionManager::requestTermination()
+{
+    AppController::requestTermination();
+}
+
+void QuestionManager::openActivityAndSelectQuestion(const TGDistributedNotification &notification)
+{
+    const QVariantMap &userInfo = notification.userInfo;
+    const QString activityID = userInfo.value(TGOpenActivityActivityIDKey).toString();
+    if (!Toolbelt::isSafeFileNameComponent(activityID)) {
+        qCWarning(lcDraftboard) << "Ignored \"open activity\": the activity ID" << activityID
+                                << "can't name an activity";
+        return;
+    }
+    const QString path = TGActivityFileManager::activityAXLPathForActivityID(activityID);
+    const bool present = userInfo.value(TGOpenActivityPresentKey).toBool();
+    const bool startInGlassMode = userInfo.value(TGOpenActivityStartInGlassModeKey).toBool();
+
+    const TGActivity *loaded = !path.isNull() && isInsideLibrary(path) ? clientActivityLoadedAtPath(path) : nullptr;
+    if (!loaded) {
+        TGModal::runAlert(
+            AppController::applicationName(), QStringLiteral("The activity could not be loaded. Exiting Draftboard."));
+        requestTermination();
+        return;
+    }
+
+    if (present) {
+        RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
+        if (startInGlassMode) {
+            m_startedInGlassMode = true;
+            slideController().enterGlassModeWithScreenCapture(false);
+            SlideNavigationController::sharedInstance().showWithMaximumControlsOffsetForMenuBar(true, true);
+        }
+        remoteSession.setCloseAppWhenFinished(true);
+        remoteSession.beginPresentation(3);
+    } else {
+        // The question is looked up when the focus is set, by ID: the list may change meanwhile.
+        bool ok = false;
+        const qulonglong groupID = userInfo.value(TGOpenActivityGroupIDKey).toULongLong(&ok);
+        const std::optional<quint32> questionID = ok && groupID <= std::numeric_limits<quint32>::max()
+            ? std::optional<quint32>(quint32(groupID))
+            : std::nullopt;
+        QTimer::singleShot(RequestedQuestionFocusDelay, this, [this, questionID] {
+            LocalQuestion *question = questionID ? questionForID(*questionID) : nullptr;
+            setFocusForQuestion(question ? question : firstQuestion());
+        });
+    }
+    // Edits resumed from a working copy are still unsaved.
+    if (!m_lastLoadResumedWorkingCopy)
+        slideController().setSlideHasBeenModified(false);
+}
+
+void QuestionManager::enterGlassMode(const TGDistributedNotification &)
+{
+    if (!m_clientActivity) {
+        m_startedInGlassMode = true;
+        createEmptyClientActivity();
+    }
+    if (!slideController().isInGlassMode()) {
+        setFocusToFirstQuestion();
+        slideController().enterGlassModeWithScreenCapture(false);
+    }
+    RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
+    const int status = remoteSession.remoteServiceClient().applyForClientStatusWithRemoteServiceInExclusiveMode(false);
+    if (status != TanagerRemoteServiceClient::ClientStatusGranted) {
+        qCWarning(lcDraftboard).noquote()
+            << "Failed to get client status with remote service. Did not attempt to enter glass mode.";
+        return;
+    }
+    m_startedInGlassMode = true;
+    remoteSession.setCloseAppWhenFinished(true);
+    remoteSession.beginPresentation(3);
+}
+
+void QuestionManager::notifyOfNewClientActivity()
+{
+    TGNotificationCenter::defaultCenter().postNotificationName(
+        TGActivitySetToFocusNotification, this, { { TGActivityKey, QVariant::fromValue(m_clientActivity.get()) } });
+}
+
+bool QuestionManager::save()
+{
+    if (!m_clientActivity)
+        return false;
+    const std::unique_ptr<TGXMLDocument> document = m_clientActivity->activityDocument();
+    if (!document || !document->rootElement())
+        return false;
+    // One Questions element, whatever the activity's document carried.
+    document->rootElement()->removeChildElementsNamedRecursively(QStringLiteral("Questions"), false);
+    document->rootElement()->appendChild(questionsElement());
+    if (!TGActivityFileManager::updateWorkingCopyWithActivityDocument(*document)) {
+        qCWarning(lcDraftboard) << "The questions could not be written into the working copy";
+        return false;
+    }
+    return true;
+}
+
+bool QuestionManager::saveAndCommit()
+{
+    promptToRenameIfCreatedEmptyClientActivity();
+    if (!save() || !TGActivityFileManager::commitWorkingCopy())
+        return false;
+    m_createdEmptyClientActivity = false;
+    return true;
+}
+
+// Question IDs.
+
+void QuestionManager::setLastQuestionIDFromQuestionElements(const QList<TGXMLElement *> &questionElements)
+{
+    quint32 largest = 0;
+    for (const TGXMLElement *element : questionElements)
+        largest = std::max(largest, LocalQuestion::questionIDForQuestionElement(*element));
+    m_lastQuestionID = largest;
+}
+
+quint32 QuestionManager::nextQuestionID()
+{
+    if (m_lastQuestionID == LastQuestionID) {
+        TGModal::runAlert(QStringLiteral("Please Note"),
+            QStringLiteral("You have already reached the maximum number of questions allowed for a single "
+                           "activity.You may want to consider breaking your activity into smaller activities."),
+            { QStringLiteral("OK") });
+        return 0;
+    }
+    return ++m_lastQuestionID;
+}
+
+// Creating, duplicating, removing, moving.
+
+LocalQuestion *QuestionManager::addNewQuestion()
+{
+    return createAndAddQuestionOfType(questionTypeOfQuestionInFocus());
+}
+
+LocalQuestion *QuestionManager::createAndAddQuestionOfType(int questionType)
+{
+    return createAndAddQuestionOfTypeWithAnswer(questionType, nullptr);
+}
+
+LocalQuestion *QuestionManager::createAndAddQuestionOfTypeWithAnswer(int questionType, std::unique_ptr<TGAnswer> answer)
+{
+    return createAndAddQuestionOfTypeWithAnswerSetToFocus(questionType, std::move(answer), true);
+}
+
+LocalQuestion *QuestionManager::createAndAddQuestionOfTypeWithAnswerSetToFocus(
+    int questionType, std::unique_ptr<TGAnswer> answer, bool setToFocus)
+{
+    std::unique_ptr<LocalQuestion> newQuestion = LocalQuestion::newLocalQuestion();
+    if (!newQuestion)
+        return nullptr;
+    newQuestion->setCreatedStatus(LocalQuestion::CreatedInEditor);
+    const int focusedIndex = indexOfQuestionInFocus();
+    newQuestion->setQuestionType(questionType);
+    const int index = focusedIndex == NoQuestionIndex ? 0 : focusedIndex + 1;
+    LocalQuestion *question = newQuestion.get();
+    m_questions.insert(m_questions.begin() + index, std::move(newQuestion));
+    question->createAndAddSlideElementOfTypeSetToHaveFocus(questionType != TGQuestionTypeDefines::None ? 1 : 0, false);
+    question->setAnswer(std::move(answer));
+    TGNotificationCenter::defaultCenter().postNotificationName(TGQuestionWasCreatedNotification, question);
+    if (setToFocus) {
+        RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
+        if (!remoteSession.isInPresentation())
+            remoteSession.setPresentationNeedsToStartForPosing(true);
+        setFocusForQuestion(question);
+    }
+    return question;
+}
+
+LocalQuestion *QuestionManager::discreetlyCreateAndAddNoneQuestionIfNeeded()
+{
+    if (!m_clientActivity || !m_questions.empty())
+        return nullptr;
+    std::unique_ptr<LocalQuestion> newQuestion = LocalQuestion::newLocalQuestion();
+    if (!newQuestion)
+        return nullptr;
+    newQuestion->setQuestionType(TGQuestionTypeDefines::None);
+    // Placed directly: nobody is told about this question or its slide.
+    TGXMLElement slide(QStringLiteral("Slide"));
+    slide.setAttributeWithStringValue(QStringLiteral("Type"), TGSlide::stringForSlideType(0));
+    newQuestion->setSlideElements({ &slide });
+    m_questions.push_back(std::move(newQuestion));
+    return m_questions.back().get();
+}
+
+LocalQuestion *QuestionManager::addDuplicateOfQuestion(const LocalQuestion *question)
+{
+    return addDuplicateOfQuestionSetToFocus(question, true);
+}
+
+LocalQuestion *QuestionManager::addDuplicateOfQuestionSetToFocus(const LocalQuestion *question, bool setToFocus)
+{
+    const int index = indexOfQuestion(question);
+    if (index == NotFoundIndex)
+        return nullptr;
+    std::unique_ptr<LocalQuestion> newCopy = question->copyLocalQuestion();
+    if (!newCopy)
+        return nullptr;
+    LocalQuestion *copy = newCopy.get();
+    m_questions.insert(m_questions.begin() + index + 1, std::move(newCopy));
+    const QStringList fileNames = copy->mediaReferences();
+    if (m_clientActivity && !fileNames.isEmpty())
+        TGMediaManager::addMediaReferencesWithFileNamesForActivityID(fileNames, m_clientActivity->activityID());
+    notifyOfDuplicatedQuestions({ copy });
+    if (setToFocus)
+        setFocusForQuestion(copy);
+    return copy;
+}
+
+bool QuestionManager::addDuplicateOfQuestionInFocusAndSetToFocus(bool setToFocus)
+{
+    const LocalQuestion *focused = questionInFocus();
+    return focused && addDuplicateOfQuestionSetToFocus(focused, setToFocus);
+}
+
+void QuestionManager::removeQuestion(const LocalQuestion *question)
+{
+    removeQuestionAtIndex(indexOfQuestion(question));
+}
+
+void QuestionManager::removeQuestionAtIndex(int index)
+{
+    removeQuestionAtIndexWithNotification(index, true);
+}
+
+void QuestionManager::removeQuestionAtIndexWithNotification(int index, bool withNotification)
+{
+    if (index < 0 || index >= numberOfQuestions())
+        return;
+    m_questions.erase(m_questions.begin() + index);
+    if (withNotification)
+        notifyOfQuestionsRemovedFromIndexes({ index });
+}
+
+void QuestionManager::moveQuestionToIndexWithNotification(
+    const LocalQuestion *question, int index, bool withNotification)
+{
+    const int from = indexOfQuestion(question);
+    if (from == NotFoundIndex || index < 0 || index >= numberOfQuestions())
+        return;
+    std::unique_ptr<LocalQuestion> moving = std::move(m_questions[size_t(from)]);
+    m_questions.erase(m_questions.begin() + from);
+    LocalQuestion *moved = moving.get();
+    m_questions.insert(m_questions.begin() + index, std::move(moving));
+    if (withNotification)
+        notifyOfQuestionsMovedToIndexes({ moved }, { index });
+}
+
+// The focus.
+
+LocalQuestion *QuestionManager::questionInFocus() const
+{
+    for (const auto &question : m_questions) {
+        if (question->isInFocus())
+            return question.get();
+    }
+    return nullptr;
+}
+
+int QuestionManager::questionTypeOfQuestionInFocus() const
+{
+    const LocalQuestion *focused = questionInFocus();
+    return focused ? focused->questionType() : TGQuestionTypeDefines::None;
+}
+
+int QuestionManager::indexOfQuestionInFocus() const
+{
+    for (size_t i = 0; i < m_questions.size(); ++i) {
+        if (m_questions[i]->isInFocus())
+            return int(i);
+    }
+    return NoQuestionIndex;
+}
+
+bool QuestionManager::isLastQuestionInFocus() const
+{
+    return indexOfQuestionInFocus() >= numberOfQuestions() - 1;
+}
+
+void QuestionManager::setFocusForQuestion(LocalQuestion *question)
+{
+    setFocusForQuestionAllowRefocus(question, false);
+}
+
+void QuestionManager::setFocusForQuestionAllowRefocus(LocalQuestion *question, bool allowRefocus)
+{
+    // Moving the focus is not an edit.
+    const bool wasModified = slideController().slideHasBeenModified();
+    LocalQuestion *previous = questionInFocus();
+    if (allowRefocus || !question || question != previous) {
+        if (previous)
+            previous->notifyOfSlideElementWillLoseFocus();
+        for (const auto &each : m_questions)
+            each->setFocus(false);
+        if (question)
+            question->setFocus(true);
+        QVariantMap userInfo;
+        if (question)
+            userInfo.insert(TGQuestionKey, QVariant::fromValue(question));
+        TGNotificationCenter::defaultCenter().postNotificationName(TGQuestionWasSetToFocusNotification, this, userInfo);
+    }
+    // A question shows its first slide when it is focused again.
+    if (previous)
+        previous->resetIndexOfSlideElementInFocus();
+    slideController().setSlideHasBeenModified(wasModified);
+}
+
+void QuestionManager::setFocusForQuestionAtIndex(int index)
+{
+    if (m_questions.empty())
+        return;
+    setFocusForQuestion(m_questions[size_t(std::clamp(index, 0, numberOfQuestions() - 1))].get());
+}
+
+void QuestionManager::setFocusToFirstQuestion()
+{
+    setFocusForQuestionAtIndex(0);
+}
+
+void QuestionManager::setFocusToLastQuestion()
+{
+    setFocusForQuestionAtIndex(numberOfQuestions() - 1);
+}
+
+void QuestionManager::setFocusToPreviousQuestion()
+{
+    const int focused = indexOfQuestionInFocus();
+    setFocusForQuestionAtIndex(focused == NoQuestionIndex ? 0 : focused - 1);
+}
+
+void QuestionManager::setFocusToNextQuestion()
+{
+    const int focused = indexOfQuestionInFocus();
+    setFocusForQuestionAtIndex(focused == NoQuestionIndex ? 0 : focused + 1);
+}
+
+int QuestionManager::nextQuestionIndex() const
+{
+    if (m_questions.empty())
+        return NoQuestionIndex;
+    return std::clamp(indexOfQuestionInFocus() + 1, 0, numberOfQuestions() - 1);
+}
+
+TGXMLElement *QuestionManager::slideElementInFocusFromQuestionInFocus() const
+{
+    const LocalQuestion *focused = questionInFocus();
+    return focused ? focused->slideElementWithFocus() : nullptr;
+}
+
+int QuestionManager::indexOfSlideElementInFocusFromQuestionInFocus() const
+{
+    const LocalQuestion *focused = questionInFocus();
+    return focused ? focused->indexOfSlideElementInFocus() : 0;
+}
+
+void QuestionManager::selectSlideWithThumbnailID(const QString &thumbnailID)
+{
+    LocalQuestion *owner = questionForThumbnailID(thumbnailID);
+    if (owner && owner == questionInFocus()) {
+        owner->setFocusToSlideElementWithThumbnailID(thumbnailID);
+        return;
+    }
+    // Not focused, so the question tells nobody yet.
+    if (owner)
+        owner->setFocusToSlideElementWithThumbnailID(thumbnailID);
+    setFocusForQuestion(owner);
+}
+
+void QuestionManager::selectSlideCorrespondingToThumbnail(const TGActivityThumbnail *thumbnail)
+{
+    if (thumbnail)
+        selectSlideWithThumbnailID(thumbnail->identifier());
+}
+
+// Lookups and totals.
+
+QList<LocalQuestion *> QuestionManager::questions() const
+{
+    QList<LocalQuestion *> list;
+    list.reserve(qsizetype(m_questions.size()));
+    for (const auto &question : m_questions)
+        list << question.get();
+    return list;
+}
+
+LocalQuestion *QuestionManager::firstQuestion() const
+{
+    return m_questions.empty() ? nullptr : m_questions.front().get();
+}
+
+int QuestionManager::indexOfQuestion(const LocalQuestion *question) const
+{
+    for (size_t i = 0; i < m_questions.size(); ++i) {
+        if (m_questions[i].get() == question)
+            return int(i);
+    }
+    return NotFoundIndex;
+}
+
+LocalQuestion *QuestionManager::questionAtIndex(int index) const
+{
+    if (index < 0 || index >= numberOfQuestions())
+        return nullptr;
+    return m_questions[size_t(index)].get();
+}
+
+LocalQuestion *QuestionManager::questionForID(quint32 questionID) const
+{
+    for (const auto &question : m_questions) {
+        if (question->questionID() == questionID)
+            return question.get();
+    }
+    return nullptr;
+}
+
+LocalQuestion *QuestionManager::questionForThumbnailID(const QString &thumbnailID) const
+{
+    for (const auto &question : m_questions) {
+        if (question->slideElementForThumbnailID(thumbnailID))
+            return question.get();
+    }
+    return nullptr;
+}
+
+TGXMLElement *QuestionManager::slideElementForThumbnailID(const QString &thumbnailID) const
+{
+    const LocalQuestion *owner = questionForThumbnailID(thumbnailID);
+    return owner ? owner->slideElementForThumbnailID(thumbnailID) : nullptr;
+}
+
+QStringList QuestionManager::thumbnailIDsForQuestions(const QList<LocalQuestion *> &questions)
+{
+    QStringList thumbnailIDs;
+    for (const LocalQuestion *question : questions)
+        thumbnailIDs << (question ? question->thumbnailIDAtIndex(0) : QString());
+    return thumbnailIDs;
+}
+
+int QuestionManager::posableNumberOfQuestion(const LocalQuestion *question) const
+{
+    if (question && question->questionType() == TGQuestionTypeDefines::None)
+        return 0;
+    int number = 0;
+    for (const auto &each : m_questions) {
+        if (each->questionType() != TGQuestionTypeDefines::None)
+            ++number;
+        if (each.get() == question)
+            return number;
+    }
+    return number;
+}
+
+int QuestionManager::totalPointsFromAllQuestions() const
+{
+    int total = 0;
+    for (const auto &question : m_questions)
+        total += question->points();
+    return total;
+}
+
+QList<TGXMLElement *> QuestionManager::allLinkElementsFromAllQuestions() const
+{
+    QList<TGXMLElement *> links;
+    for (const auto &question : m_questions)
+        links << question->allLinkElements();
+    return links;
+}
+
+std::unique_ptr<TGXMLElement> QuestionManager::questionsElement() const
+{
+    auto element = std::make_unique<TGXMLElement>(QStringLiteral("Questions"));
+    for (const auto &question : m_questions)
+        element->appendChild(question->questionElement());
+    return element;
+}
+
+void QuestionManager::notifyOfQuestionsMovedToIndexes(
+    const QList<LocalQuestion *> &questions, const QList<int> &indexes)
+{
+    QList<int> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end());
+    TGNotificationCenter::defaultCenter().postNotificationName(TGQuestionsWereMovedNotification, this,
+        { { TGQuestionsKey, QVariant::fromValue(questions) },
+            { QStringLiteral("indexes"), QVariant::fromValue(sorted) } });
+}
+
+void QuestionManager::notifyOfQuestionsRemovedFromIndexes(const QList<int> &indexes)
+{
+    QList<int> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end());
+    TGNotificationCenter::defaultCenter().postNotificationName(
+        TGQuestionsWereRemovedNotification, this, { { QStringLiteral("indexes"), QVariant::fromValue(sorted) } });
+}
+
+void QuestionManager::notifyOfDuplicatedQuestions(const QList<LocalQuestion *> &questions)
+{
+    TGNotificationCenter::defaultCenter().postNotificationName(
+        TGQuestionsWereDuplicatedNotification, this, { { TGDuplicatedQuestionsKey, QVariant::fromValue(questions) } });
+}

@@ -1,0 +1,283 @@
+#include "Draftboard/document/SlideController.h"
+
+#include "Draftboard/StandInJournal.h"
+#include "Draftboard/TGDraftboardLog.h"
+#include "Draftboard/canvas/SlideEditor.h"
+#include "Draftboard/document/AppController.h"
+#include "Draftboard/document/LocalQuestion.h"
+#include "Draftboard/document/QuestionManager.h"
+#include "Platform/TGModal.h"
+#include "Quizbase/TGActivity.h"
+#include "Quizbase/TGActivityFileManager.h"
+#include "Quizbase/TGQuestionTypeDefines.h"
+#include "Slidework/TGSlide.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+namespace {
+
+std::unique_ptr<SlideController> &sharedController()
+{
+    static std::unique_ptr<SlideController> controller;
+    return controller;
+}
+
+// Closing the integrated window quits the editor, through the quit prompts.
+class IntegratedWindow : public QMainWindow
+{
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->ignore();
+        QTimer::singleShot(0, [] { AppController::requestTermination(); });
+    }
+};
+
+QString slideTitle(qint32 slideType, int index)
+{
+    return QStringLiteral("Slide %1: %2").arg(index + 1).arg(TGSlide::stringForSlideType(slideType));
+}
+
+} // namespace
+
+SlideController *SlideController::sharedInstance()
+{
+    if (!sharedController())
+        sharedController().reset(new SlideController);
+    return sharedController().get();
+}
+
+bool SlideController::hasSharedInstance()
+{
+    return sharedController() != nullptr;
+}
+
+void SlideController::releaseSharedInstance()
+{
+    sharedController().reset();
+}
+
+SlideController::SlideController()
+    : m_slideEditor(std::make_unique<SlideEditor>())
+    , m_integratedWindow(std::make_unique<IntegratedWindow>())
+{
+    // Every edit notification marks the activity modified; the list follows the document.
+    observe(TGActivitySetToFocusNotification, &SlideController::refreshWindow);
+    observe(TGQuestionWasSetToFocusNotification, &SlideController::refreshWindow);
+    observe(TGQuestionsWereDuplicatedNotification, &SlideController::markModified);
+    observe(TGQuestionsWereMovedNotification, &SlideController::markModified);
+    observe(TGQuestionsWereRemovedNotification, &SlideController::markModified);
+    observe(TGQuestionPropertiesDidChangeNotification, &SlideController::markModified);
+    observe(TGSlideElementsWereCreatedNotification, &SlideController::markModified);
+    observe(TGSlideElementsWereRemovedNotification, &SlideController::markModified);
+    observe(TGSlideElementsWereMovedNotification, &SlideController::markModified);
+
+    QMainWindow *window = m_integratedWindow.get();
+    window->setWindowTitle(AppController::applicationName());
+    window->resize(900, 640);
+    QMenu *fileMenu = window->menuBar()->addMenu(QStringLiteral("&File"));
+    m_newQuestionAction = fileMenu->addAction(QStringLiteral("New Question"), this, [] {
+        if (QuestionManager::sharedInstance().clientActivity())
+            QuestionManager::sharedInstance().addNewQuestion();
+    });
+    m_newQuestionAction->setShortcut(QKeySequence::New);
+    m_saveAction = fileMenu->addAction(QStringLiteral("Save"), this, &SlideController::save);
+    m_saveAction->setShortcut(QKeySequence::Save);
+    fileMenu->addSeparator();
+    QAction *quit = fileMenu->addAction(
+        QStringLiteral("Quit ") + AppController::applicationName(), this, [] { AppController::requestTermination(); });
+    quit->setShortcut(QKeySequence::Quit);
+
+    m_questionList = new QTreeWidget(window);
+    m_questionList->setHeaderLabels({ QStringLiteral("Question"), QStringLiteral("Type"), QStringLiteral("Slides") });
+    m_questionList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    connect(m_questionList, &QTreeWidget::itemClicked, this,
+        [this](QTreeWidgetItem *item) { questionItemActivated(item); });
+    window->setCentralWidget(m_questionList);
+    updateToolbarItems();
+}
+
+SlideController::~SlideController()
+{
+    for (const auto token : m_observerTokens)
+        TGNotificationCenter::defaultCenter().removeObserver(token);
+}
+
+void SlideController::observe(const QString &name, void (SlideController::*handler)(const TGNotification &))
+{
+    m_observerTokens << TGNotificationCenter::defaultCenter().addObserver(
+        name, nullptr, [this, handler](const TGNotification &notification) { (this->*handler)(notification); });
+}
+
+QMainWindow *SlideController::integratedWindow() const
+{
+    return m_integratedWindow.get();
+}
+
+TGActivity *SlideController::clientActivity() const
+{
+    return QuestionManager::sharedInstance().clientActivity();
+}
+
+LocalQuestion *SlideController::questionInFocus() const
+{
+    return QuestionManager::sharedInstance().questionInFocus();
+}
+
+void SlideController::setSlideHasBeenModified(bool modified)
+{
+    if (!m_canSetModified)
+        return;
+    m_slideHasBeenModified = modified;
+}
+
+void SlideController::setLayersToIngratedView(bool integrated)
+{
+    if (integrated) {
+        m_integratedWindow->show();
+        m_integratedWindow->raise();
+        m_integratedWindow->activateWindow();
+    } else {
+        m_integratedWindow->hide();
+    }
+}
+
+bool SlideController::isFullScreen() const
+{
+    return !m_integratedWindow->isVisible();
+}
+
+void SlideController::enterGlassModeWithScreenCapture(bool capture)
+{
+    // Glass mode needs the layer windows; until they exist only the mode is kept.
+    StandInJournal::record(QStringLiteral("SlideController::enterGlassModeWithScreenCapture %1").arg(int(capture)));
+    m_isInGlassMode = true;
+}
+
+void SlideController::save()
+{
+    m_slideEditor->updateThumbnail();
+    recordActivityAndCommitIfNeeded(true, false);
+}
+
+bool SlideController::promptToSaveIfNeeded(bool onlyIfModified)
+{
+    m_slideEditor->updateConfigurationOnPlayingTDOs();
+    if ((onlyIfModified && !m_slideHasBeenModified) || QuestionManager::sharedInstance().createdEmptyClientActivity())
+        return true;
+    const int answer = TGModal::runAlert(QStringLiteral("Save Activity"),
+        QStringLiteral("Do you wish to save changes made to this activity?"),
+        { QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel") });
+    if (answer == 0) {
+        QuestionManager::sharedInstance().setFocusForQuestion(nullptr);
+        save();
+        // A save that failed leaves the edits in the working copy; the caller must not go on
+        // as if they were safe.
+        if (m_slideHasBeenModified)
+            return false;
+    } else if (answer == 1) {
+        TGActivityFileManager::removeWorkingCopy();
+    } else {
+        return false;
+    }
+    m_slideHasBeenModified = false;
+    return true;
+}
+
+void SlideController::recordActivityAndCommitIfNeeded(bool commit, bool onlyIfModified)
+{
+    if (onlyIfModified && !m_slideHasBeenModified)
+        return;
+    QuestionManager &manager = QuestionManager::sharedInstance();
+    if (!manager.clientActivity())
+        return;
+    if (!commit) {
+        manager.save();
+        return;
+    }
+    if (manager.saveAndCommit()) {
+        m_slideHasBeenModified = false;
+        return;
+    }
+    TGModal::runAlert(AppController::applicationName(),
+        QStringLiteral("The activity could not be saved. Your changes are kept until you save again."));
+}
+
+void SlideController::updateToolbarItems()
+{
+    const bool hasActivity = QuestionManager::hasSharedInstance() && QuestionManager::sharedInstance().clientActivity();
+    m_saveAction->setEnabled(hasActivity);
+    m_newQuestionAction->setEnabled(hasActivity);
+}
+
+void SlideController::markModified(const TGNotification &notification)
+{
+    setSlideHasBeenModified(true);
+    refreshWindow(notification);
+}
+
+void SlideController::refreshWindow(const TGNotification &)
+{
+    updateToolbarItems();
+    rebuildQuestionList();
+}
+
+void SlideController::rebuildQuestionList()
+{
+    if (m_rebuilding || !QuestionManager::hasSharedInstance())
+        return;
+    m_rebuilding = true;
+    QuestionManager &manager = QuestionManager::sharedInstance();
+    const TGActivity *activity = manager.clientActivity();
+    m_integratedWindow->setWindowTitle(activity ? QStringLiteral("%1 - %2").arg(
+                                           activity->title().isEmpty() ? QStringLiteral("untitled") : activity->title(),
+                                           AppController::applicationName())
+                                                : AppController::applicationName());
+    m_questionList->clear();
+    const QList<LocalQuestion *> questions = manager.questions();
+    for (int i = 0; i < questions.size(); ++i) {
+        const LocalQuestion *question = questions.at(i);
+        const int number = manager.posableNumberOfQuestion(question);
+        auto *item = new QTreeWidgetItem(m_questionList);
+        item->setText(0, number > 0 ? QStringLiteral("Question %1").arg(number) : QStringLiteral("Information"));
+        item->setText(1, TGQuestionTypeDefines::titleForQuestionType(question->questionType()));
+        item->setText(2, QString::number(question->numberOfSlides()));
+        item->setData(0, Qt::UserRole, i);
+        if (question->isInFocus()) {
+            QFont font = item->font(0);
+            font.setBold(true);
+            item->setFont(0, font);
+            m_questionList->setCurrentItem(item);
+        }
+        const QList<qint32> slideTypes = question->slideElementTypes();
+        for (int slide = 0; slide < slideTypes.size(); ++slide) {
+            auto *slideItem = new QTreeWidgetItem(item);
+            slideItem->setText(0, slideTitle(slideTypes.at(slide), slide));
+            slideItem->setData(0, Qt::UserRole, i);
+        }
+    }
+    m_questionList->expandAll();
+    m_rebuilding = false;
+}
+
+void SlideController::questionItemActivated(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    const int index = item->data(0, Qt::UserRole).toInt();
+    // Deferred: focusing rebuilds the list this item belongs to.
+    QTimer::singleShot(0, this, [index] {
+        QuestionManager &manager = QuestionManager::sharedInstance();
+        manager.setFocusForQuestion(manager.questionAtIndex(index));
+    });
+}

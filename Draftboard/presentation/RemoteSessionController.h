@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+
+class PresentationManager;
+
+// The presentation framework's client of the remote service that runs the students' remotes.
+// There is no remote service on this system yet: client status is never granted.
+class TanagerRemoteServiceClient
+{
+public:
+    static constexpr int ClientStatusGranted = 2;
+
+    int applyForClientStatusWithRemoteServiceInExclusiveMode(bool exclusiveMode);
+    void hideTanagerPresentationToolbar();
+
+    // Tests: the status the next applications receive.
+    void setClientStatusForTesting(int status) { m_clientStatus = status; }
+
+private:
+    int m_clientStatus = 0;
+};
+
+// The editor's one remote-session controller. Presentations are not built yet: this keeps the
+// flags the editor sets and records each request in the stand-in journal; no presentation starts.
+class RemoteSessionController
+{
+public:
+    static RemoteSessionController &sharedInstance();
+    // Tests: forget every flag and any presentation.
+    static void resetSharedInstance();
+
+    RemoteSessionController();
+    ~RemoteSessionController();
+
+    bool isInPresentation() const { return m_presentation != nullptr; }
+    PresentationManager *presentation() const { return m_presentation.get(); }
+    bool closeAppWhenFinished() const { return m_closeAppWhenFinished; }
+    void setCloseAppWhenFinished(bool closeAppWhenFinished);
+    TanagerRemoteServiceClient &remoteServiceClient() { return m_remoteServiceClient; }
+    void beginPresentation(int kind);
+    void showPresentationSetupIsUserAction(int kind, bool isUserAction);
+    void endPresentation();
+    void toggleIsPosing();
+    bool isPosing() const { return m_isPosing; }
+    void stopPosing();
+    bool presentationNeedsToStartForPosing() const { return m_presentationNeedsToStartForPosing; }
+    void setPresentationNeedsToStartForPosing(bool needsToStart);
+
+    // The presentation reports its end.
+    void presentationDidConclude();
+    // Tests: a presentation as if one had started.
+    void startPresentationForTesting();
+
+private:
+    std::unique_ptr<PresentationManager> m_presentation;
+    TanagerRemoteServiceClient m_remoteServiceClient;
+    bool m_closeAppWhenFinished = false;
+    bool m_isPosing = false;
+    bool m_presentationNeedsToStartForPosing = false;
+};

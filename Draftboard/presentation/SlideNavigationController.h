@@ -1,0 +1,20 @@
+#pragma once
+
+class QWidget;
+
+// The floating navigation panel of full screen and glass mode. Not built yet: it is never
+// visible, and each request is recorded in the stand-in journal.
+class SlideNavigationController
+{
+public:
+    static SlideNavigationController &sharedInstance();
+
+    QWidget *navigationPanel() const { return nullptr; }
+    bool isVisible() const { return false; }
+    void adjustNavigationPanelForMenuBarVisible();
+    void adjustNavigationPanelForMenuBar();
+    void showWithMaximumControlsOffsetForMenuBar(bool maximumControls, bool offsetForMenuBar);
+    void showNavigationPanel();
+    void close();
+    void updateControlsForPresentation();
+};

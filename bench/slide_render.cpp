@@ -1,0 +1,158 @@
+// Rendering a typical slide to a 1600 x 1200 image and to a 160 x 120 thumbnail: three shapes
+// (one with a shadow, one turned), two lines (one dashed, one with an arrow head), a pen stroke,
+// an image, and a background colour under a filter. Items per second are slides per second.
+#include "Slidework/TGImage.h"
+#include "Slidework/TGLine.h"
+#include "Slidework/TGPen.h"
+#include "Slidework/TGShape.h"
+#include "Slidework/TGSlide.h"
+#include "Slidework/TGSlideLayersDataSource.h"
+#include "Slidework/TGSlideRenderer.h"
+#include "Toolbelt/TGShadow.h"
+#include "Toolbelt/TGThumbnail.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+void add(TGSlide &slide, std::unique_ptr<TGScreenObject> object)
+{
+    while (!slide.addObject(object))
+        object->setScreenObjectID(slide.uniqueScreenObjectID());
+}
+
+// A 480 x 360 photograph-like picture: a gradient with a few shapes on it.
+QImage samplePicture()
+{
+    QImage picture(480, 360, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, 0, 360);
+    sky.setColorAt(0, QColor(90, 150, 230));
+    sky.setColorAt(1, QColor(250, 220, 160));
+    painter.fillRect(picture.rect(), sky);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(250, 240, 120));
+    painter.drawEllipse(QPointF(360, 90), 50, 50);
+    painter.setBrush(QColor(60, 120, 60));
+    painter.drawRect(0, 260, 480, 100);
+    return picture;
+}
+
+std::unique_ptr<TGSlide> typicalSlide()
+{
+    auto slide = std::make_unique<TGSlide>();
+    TGSlideLayersDataSource *look = slide->slideDataSource();
+    look->setBackgroundColor(QColor(30, 80, 160));
+    look->setBackgroundFilterColorOpacity(Qt::white, 0.15f);
+
+    auto shape = std::make_unique<TGShape>(
+        TGShape::RectangleShapeType, QPointF(120, 140), 6.0f, Qt::black, QColor(250, 200, 60));
+    shape->setSize(QSizeF(520, 320));
+    shape->setShadow(TGShadow(QSizeF(8, -8), 6, TGShadow::defaultShadowColor()));
+    add(*slide, std::move(shape));
+    shape = std::make_unique<TGShape>(
+        TGShape::EllipseShapeType, QPointF(820, 160), 4.0f, Qt::darkRed, QColor(230, 90, 80));
+    shape->setSize(QSizeF(560, 380));
+    add(*slide, std::move(shape));
+    shape = std::make_unique<TGShape>(
+        TGShape::RectangleShapeType, QPointF(1040, 680), 3.0f, Qt::white, QColor(90, 190, 120));
+    shape->setSize(QSizeF(360, 300));
+    shape->rotateAtAngle(20);
+    add(*slide, std::move(shape));
+
+    auto dashed = std::make_unique<TGLine>(Qt::white, 8.0f, QPointF(140, 620));
+    dashed->setEndPoint(QPointF(900, 620));
+    dashed->setLineDashStyle(TGDrawingObject::DashLineDashStyle);
+    add(*slide, std::move(dashed));
+    auto arrow = std::make_unique<TGLine>(Qt::yellow, 10.0f, QPointF(200, 1050));
+    arrow->setEndPoint(QPointF(900, 760));
+    arrow->setAnchorStyleEndCapStyle(TGLine::FlatLineCapStyle, TGLine::ArrowAnchorLineCapStyle);
+    add(*slide, std::move(arrow));
+
+    auto pen = std::make_unique<TGPen>(Qt::white, 12.0f, QPointF(980, 1080));
+    for (int step = 1; step <= 24; ++step)
+        pen->lineToPoint(QPointF(980 + step * 22, 1080 - 60 * std::sin(step / 3.0)));
+    pen->transformPathIntoImage();
+    add(*slide, std::move(pen));
+
+    auto image = std::make_unique<TGImage>(samplePicture(), QPointF(160, 700));
+    add(*slide, std::move(image));
+    return slide;
+}
+
+void BM_FullSizeImage(benchmark::State &state)
+{
+    const std::unique_ptr<TGSlide> slide = typicalSlide();
+    for (auto _ : state) {
+        QImage image = TGSlideRenderer::newImageDerivedFromSlide(slide.get());
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FullSizeImage)->Unit(benchmark::kMillisecond);
+
+void BM_Thumbnail(benchmark::State &state)
+{
+    const std::unique_ptr<TGSlide> slide = typicalSlide();
+    const QSizeF size(TGThumbnail::defaultThumbnailSize());
+    for (auto _ : state) {
+        QImage image = TGSlideRenderer::newThumbnailImageDerivedFromSlideScaleThumbnailSize(slide.get(), size);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMicrosecond);
+
+// How management thumbnails are asked for: a 1600 x 1200 canvas with the look's layout and scale
+// (here half size, bottom right), reduced to 160 x 120.
+void BM_CanvasThumbnailScaledContent(benchmark::State &state)
+{
+    const std::unique_ptr<TGSlide> slide = typicalSlide();
+    const QSizeF size(TGThumbnail::defaultThumbnailSize());
+    for (auto _ : state) {
+        QImage image
+            = TGSlideRenderer::newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
+                slide.get(), QSizeF(1600, 1200), TGSlideLayersDataSource::ContentLayoutBottomRight, 50, size);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CanvasThumbnailScaledContent)->Unit(benchmark::kMicrosecond);
+
+// For comparison: the thumbnail made the long way, a full-size image smoothly reduced.
+void BM_ThumbnailByReducingTheFullImage(benchmark::State &state)
+{
+    const std::unique_ptr<TGSlide> slide = typicalSlide();
+    const QSizeF size(TGThumbnail::defaultThumbnailSize());
+    for (auto _ : state) {
+        QImage image = TGThumbnail::newThumbnailImageBasedOnImageScaleToSize(
+            TGSlideRenderer::newImageDerivedFromSlide(slide.get()), size);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ThumbnailByReducingTheFullImage)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Rendering needs a GUI application (fonts, colours), never a window server.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

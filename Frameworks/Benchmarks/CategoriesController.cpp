@@ -1,0 +1,23 @@
+#include "Benchmarks/CategoriesController.h"
+
+#include "Benchmarks/TGBenchmarksLog.h"
+#include "Toolbelt/TGFileManager.h"
+#include "Toolbelt/TGSafeName.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString CategoriesController::categoriesDirectory()
+{
+    return QDir(TGFileManager::localTanagerSupportDirectory()).filePath(QStringLiteral("Categories"));
+}
+
+QString CategoriesController::pathForCategoriesFileName(const QString &fileName)
+{
+    if (!Toolbelt::isSafeFileNameComponent(fileName)) {
+        qCWarning(lcBenchmarks) << "Refused category file name:" << fileName;
+        return QString();
+    }
+    const QString path = QDir(categoriesDirectory()).filePath(fileName);
+    return QFileInfo(path).isFile() ? path : QString();
+}

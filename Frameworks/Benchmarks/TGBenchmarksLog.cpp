@@ -1,0 +1,3 @@
+#include "Benchmarks/TGBenchmarksLog.h"
+
+Q_LOGGING_CATEGORY(lcBenchmarks, "tg.benchmarks")

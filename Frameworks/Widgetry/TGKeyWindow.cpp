@@ -1,5 +1,7 @@
 #include "Widgetry/TGKeyWindow.h"
 
+#include "Widgetry/TGView.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPalette>
@@ -151,6 +153,12 @@ void TGKeyWindow::detachFromParentWindow()
     setParent(nullptr, topLevelWindowFlags());
     setGeometry(keep.toRect());
     hide();
+}
+
+void TGKeyWindow::resetCursorRects()
+{
+    for (TGView *view : findChildren<TGView *>())
+        view->resetCursorRects();
 }
 
 void TGKeyWindow::orderFront()

@@ -63,6 +63,9 @@ public:
     // Back to a hidden top-level window with the same frame numbers.
     void detachFromParentWindow();
 
+    // Every view in the window asks its delegate for its cursor rectangles again.
+    void resetCursorRects();
+
     // Ordering and key state.
     void orderFront();
     void orderOut();

@@ -302,9 +302,8 @@ bool TGView::event(QEvent *event)
         QToolTip::showText(help->globalPos(), text, this, convertRectToWidget(it->rect).toAlignedRect());
         return true;
     }
-    QToolTip::hideText();
-    event->ignore();
-    return true;
+    // Outside the rectangles the widget's own tool tip, if any, applies.
+    return QWidget::event(event);
 }
 
 bool TGView::offersRegisteredType(const QMimeData *mimeData) const

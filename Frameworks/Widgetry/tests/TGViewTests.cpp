@@ -1,3 +1,4 @@
+#include "Widgetry/TGKeyWindow.h"
 #include "Widgetry/TGView.h"
 
 #include <QApplication>
@@ -284,4 +285,19 @@ TEST(TGViewTests, CursorImageAndCursorRectangles)
 
     view->setMouseCursorImageWithHotSpotAt(QImage(), QPointF());
     EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(TGViewTests, WindowResetsTheCursorRectanglesOfItsViews)
+{
+    RecordingDelegate delegate;
+    TGKeyWindow window(QRectF(0, 0, 800, 600));
+    auto *view = new TGView(QRectF(0, 0, 800, 600), kSlideSize, {});
+    view->setDelegate(&delegate);
+    window.setContentView(view);
+    window.orderFront();
+    EXPECT_FALSE(view->hasMouseTracking());
+    window.resetCursorRects();
+    EXPECT_TRUE(view->hasMouseTracking());
+    QTest::mouseMove(view, QPoint(10, 10));
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
 }

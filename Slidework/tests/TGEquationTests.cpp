@@ -208,8 +208,9 @@ TEST(TGEquationTest, PicturesRoundTripInlineUpsideDownOrFromTheMediaFolder)
             .arg(QFileInfo(path).completeBaseName()));
     EXPECT_EQ(fromFile->title(), QStringLiteral("Eq"));
     EXPECT_EQ(fromFile->image().pixelColor(2, 1), QColor(Qt::blue));
-    const TGXMLElement *fileChild
-        = fromFile->screenObjectXMLElement()->firstChildElementNamedRecursiveSearch(QStringLiteral("Image"), false);
+    const std::unique_ptr<TGXMLElement> fileElement = fromFile->screenObjectXMLElement();
+    const TGXMLElement *fileChild = fileElement->firstChildElementNamedRecursiveSearch(QStringLiteral("Image"), false);
+    ASSERT_TRUE(fileChild);
     EXPECT_TRUE(fileChild->stringValue().isEmpty());
 }
 

@@ -95,6 +95,13 @@ public:
     }
 };
 
+// A move without buttons, as the desktop sends it while tracking.
+void hover(QWidget *view, const QPointF &point)
+{
+    QMouseEvent event(QEvent::MouseMove, point, view->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
 // Drop events straight to the view: outside a real drag the application would not pass them on.
 void deliver(QWidget *view, QEvent *event)
 {
@@ -278,9 +285,9 @@ TEST(TGViewTests, CursorImageAndCursorRectangles)
 
     // The delegate's rectangle covers (0, 0, 400, 400) in slide space: (0, 0, 200, 200) here.
     view->resetCursorRects();
-    QTest::mouseMove(view.get(), QPoint(100, 100));
+    hover(view.get(), QPointF(100, 100));
     EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(view.get(), QPoint(500, 500));
+    hover(view.get(), QPointF(500, 500));
     EXPECT_EQ(view->cursor().shape(), Qt::BitmapCursor);
 
     view->setMouseCursorImageWithHotSpotAt(QImage(), QPointF());
@@ -298,6 +305,6 @@ TEST(TGViewTests, WindowResetsTheCursorRectanglesOfItsViews)
     EXPECT_FALSE(view->hasMouseTracking());
     window.resetCursorRects();
     EXPECT_TRUE(view->hasMouseTracking());
-    QTest::mouseMove(view, QPoint(10, 10));
+    hover(view, QPointF(10, 10));
     EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
 }

@@ -146,7 +146,8 @@ TEST(TGEquationTest, MathMLStaysMathMLThroughADocument)
     EXPECT_FALSE(equation->compatibleWithFormulary());
     const std::unique_ptr<TGXMLElement> element = equation->screenObjectXMLElement();
     EXPECT_EQ(element->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Data"), false), mathML);
-    const std::unique_ptr<TGEquation> again = TGEquation::instanceForXMLElement(*element);
+    // Through the document's text, too.
+    const std::unique_ptr<TGEquation> again = TGEquation::instanceForXMLElement(*parsed(element->XMLString()));
     EXPECT_EQ(again->mathData(), mathML.toUtf8());
     EXPECT_FALSE(again->compatibleWithFormulary());
 

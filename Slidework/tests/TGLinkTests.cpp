@@ -13,6 +13,7 @@
 #include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGXMLElement.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -662,6 +664,29 @@ TEST_F(TGLinkControllerTest, ThePanelShowsAndEditsTheModel)
     panel.show();
     panel.reject();
     EXPECT_EQ(endedWith, 0);
+}
+
+TEST_F(TGLinkControllerTest, TheRealPanelRunsModallyUntilConfirmed)
+{
+    // Plays the user on the panel itself once it is up.
+    bool sawPanel = false;
+    QTimer::singleShot(0, [&sawPanel] {
+        auto *panel = qobject_cast<TGLinkPanel *>(QApplication::activeModalWidget());
+        if (!panel) {
+            if (TGLinkController *controller = TGLinkController::currentLinkController())
+                controller->applyLink(0);
+            return;
+        }
+        sawPanel = true;
+        panel->optionButtons()->button(TGLinkController::LinkToURLOption)->click();
+        panel->linkURLTextField()->setText(QStringLiteral("mailto:teacher@example.com"));
+        panel->confirmButton()->click();
+    });
+    const QVariantMap answer = TGLinkController::showLinkDialog();
+    EXPECT_TRUE(sawPanel);
+    EXPECT_EQ(
+        answer, (QVariantMap { { TGLinkController::URLKey, QUrl(QStringLiteral("mailto:teacher@example.com")) } }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

@@ -65,7 +65,8 @@ public:
     {
         ++drawCount;
         painter->fillRect(frame(), fillColor());
-        TGText::drawWithControlKnobs(painter, withControlKnobs);
+        // Only the base step: the pixels show where the text was drawn, not its glyphs.
+        TGScreenObject::drawWithControlKnobs(painter, withControlKnobs);
     }
     int drawCount = 0;
 };

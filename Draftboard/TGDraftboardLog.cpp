@@ -1,3 +1,3 @@
 #include "Draftboard/TGDraftboardLog.h"
 
-Q_LOGGING_CATEGORY(lcDraftboard, "tg.draftboard")
+Q_LOGGING_CATEGORY(lcDraftboard, "tg.draftboard", QtInfoMsg)

@@ -266,11 +266,11 @@ void AppController::applicationDidResignActive()
 
 AppController::TerminateReply AppController::applicationShouldTerminate()
 {
-    QuestionManager &manager = QuestionManager::sharedInstance();
-    SlideController *controller = SlideController::sharedInstance();
-    if (manager.createdEmptyClientActivity()) {
-        manager.promptToRenameOrDeleteActivityIfNeeded();
-    } else if (controller) {
+    // Before the document and the window exist (a quit at the Flash alert) there is nothing to ask.
+    if (QuestionManager::hasSharedInstance() && QuestionManager::sharedInstance().createdEmptyClientActivity()) {
+        QuestionManager::sharedInstance().promptToRenameOrDeleteActivityIfNeeded();
+    } else if (SlideController::hasSharedInstance()) {
+        SlideController *controller = SlideController::sharedInstance();
         controller->slideEditor()->deselectAll();
         if (!controller->promptToSaveIfNeeded(true))
             return TerminateReply::TerminateCancel;
@@ -289,15 +289,17 @@ void AppController::applicationWillTerminate()
     // 1. The working copy. Edits the user has not settled (a naming prompt cancelled) are written
     // into it and kept, so that the next start offers them; a copy from an earlier run that this
     // run never opened is left alone for the same reason.
-    const bool modified
-        = SlideController::hasSharedInstance() && SlideController::sharedInstance()->slideHasBeenModified();
-    QuestionManager &manager = QuestionManager::sharedInstance();
-    if (modified && manager.clientActivity()) {
-        manager.save();
-        qCWarning(lcDraftboard) << "Unsaved edits of" << manager.clientActivity()->title()
-                                << "are kept in the working copy for the next start";
-    } else if (manager.clientActivity()) {
-        TGActivityFileManager::removeWorkingCopy();
+    if (QuestionManager::hasSharedInstance() && QuestionManager::sharedInstance().clientActivity()) {
+        QuestionManager &manager = QuestionManager::sharedInstance();
+        const bool modified
+            = SlideController::hasSharedInstance() && SlideController::sharedInstance()->slideHasBeenModified();
+        if (modified) {
+            manager.save();
+            qCWarning(lcDraftboard) << "Unsaved edits of" << manager.clientActivity()->title()
+                                    << "are kept in the working copy for the next start";
+        } else {
+            TGActivityFileManager::removeWorkingCopy();
+        }
     }
 
     // 2.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/TGDistributedNotificationCenter.h"
+#include "Quizbase/TGAnswer.h"
 
 #include <QList>
 #include <QObject>
@@ -15,7 +16,6 @@
 class LocalQuestion;
 class TGActivity;
 class TGActivityThumbnail;
-class TGAnswer;
 class TGXMLElement;
 
 // Posted on the default local centre with the question manager as object (the created notice has

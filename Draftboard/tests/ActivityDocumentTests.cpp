@@ -1,0 +1,381 @@
+// The activity being edited: opening through working copies, the leftover copy, the untitled
+// activity, saving, and the requests of Archivist and Keystone over the bus.
+#include "DraftboardFixture.h"
+
+#include "Quizbase/TGQuestionTypeDefines.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString UnsavedActivity = QStringLiteral("Unsaved Activity");
+
+class ActivityDocumentTest : public DraftboardTest
+{
+protected:
+    void SetUp() override
+    {
+        DraftboardTest::SetUp();
+        m_app = std::make_unique<AppController>();
+        m_app->setQuitHandler([this] { ++m_quits; });
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        DraftboardTest::TearDown();
+    }
+    // An edit of the open activity that only the working copy holds.
+    void edit()
+    {
+        manager().setFocusToFirstQuestion();
+        manager().createAndAddQuestionOfType(TGQuestionTypeDefines::TrueFalse);
+        ASSERT_TRUE(slideController().slideHasBeenModified());
+    }
+    QList<TGDistributedNotification> archivistRequests(PeerApplication &archivist, const QString &request)
+    {
+        QList<TGDistributedNotification> matching;
+        for (const auto &n : archivist.heard(TGArchivistAppRequestNotification)) {
+            if (n.userInfo.value(TGArchivistAppRequestKey).toString() == request)
+                matching << n;
+        }
+        return matching;
+    }
+
+    std::unique_ptr<AppController> m_app;
+    int m_quits = 0;
+};
+
+} // namespace
+
+TEST_F(ActivityDocumentTest, AnActivityWithoutQuestionsGetsOneQuietInformationQuestion)
+{
+    const QString activityID = addLibraryActivity(QStringLiteral("Empty"));
+    NotificationRecorder recorder(
+        { TGActivitySetToFocusNotification, TGQuestionWasCreatedNotification, TGSlideElementsWereCreatedNotification });
+    TGActivity *activity = manager().clientActivityLoadedAtPath(pathOf(activityID));
+    ASSERT_TRUE(activity);
+    EXPECT_EQ(activity->activityID(), activityID);
+    EXPECT_EQ(activity->title(), QStringLiteral("Empty"));
+    ASSERT_EQ(manager().numberOfQuestions(), 1);
+    const LocalQuestion *question = manager().firstQuestion();
+    EXPECT_EQ(question->questionType(), TGQuestionTypeDefines::None);
+    EXPECT_EQ(question->questionID(), 1u) << "the largest ID read was 0";
+    EXPECT_EQ(manager().lastQuestionID(), 1u);
+    ASSERT_EQ(question->numberOfSlides(), 1);
+    EXPECT_EQ(question->primarySlideElement()->stringValueOfAttributeForName(QStringLiteral("Type")),
+        QStringLiteral("Information"));
+    EXPECT_FALSE(question->isInFocus());
+    ASSERT_EQ(recorder.names(), QStringList { TGActivitySetToFocusNotification });
+    EXPECT_EQ(recorder.notifications().first().userInfo.value(TGActivityKey).value<TGActivity *>(), activity);
+    EXPECT_FALSE(slideController().slideHasBeenModified());
+    EXPECT_FALSE(manager().createdEmptyClientActivity());
+}
+
+TEST_F(ActivityDocumentTest, SaveWritesOneQuestionsElementIntoTheWorkingCopyAndCommitFillsTheLibrary)
+{
+    const QString activityID = addLibraryActivity(QStringLiteral("Saved"), questionXML(1, QStringLiteral("YesNo")));
+    ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(activityID)));
+    edit();
+    ASSERT_TRUE(manager().save());
+    ASSERT_TRUE(manager().save());
+    const std::unique_ptr<TGXMLDocument> copy = TGActivityFileManager::workingCopyActivityDocument();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->rootElement()->childElementsNamedRecursiveSearch(QStringLiteral("Questions"), false).size(), 1);
+    EXPECT_EQ(questionCount(copy.get()), 2);
+    EXPECT_EQ(questionCount(libraryDocument(activityID).get()), 1) << "nothing reaches the library before a commit";
+
+    slideController().save();
+    EXPECT_EQ(questionCount(libraryDocument(activityID).get()), 2);
+    EXPECT_FALSE(slideController().slideHasBeenModified());
+}
+
+TEST_F(ActivityDocumentTest, LeftoverWorkingCopyAnswers)
+{
+    const QString firstID = addLibraryActivity(QStringLiteral("First"), questionXML(1, QStringLiteral("YesNo")), 77);
+    const QString secondID = addLibraryActivity(QStringLiteral("Second"), questionXML(1, QStringLiteral("None")));
+    const struct
+    {
+        const char *name;
+        int button;
+        const char *openAfter;
+        int firstQuestionsInLibrary;
+        bool modifiedAfter;
+    } rows[] = {
+        { "Save", 0, "Second", 2, false },
+        { "Resume", 1, "First", 1, true },
+        { "Discard", 2, "Second", 1, false },
+    };
+    for (const auto &row : rows) {
+        resetSharedState();
+        TGActivityFileManager::removeWorkingCopy();
+        // Put the library back as it was.
+        std::unique_ptr<TGXMLDocument> original = libraryDocument(firstID);
+        original->rootElement()->removeChildElementsNamedRecursively(QStringLiteral("Questions"), false);
+        original->rootElement()->appendChild(TGXMLElement::elementWithXMLString(
+            QStringLiteral("<Questions>") + questionXML(1, QStringLiteral("YesNo")) + QStringLiteral("</Questions>")));
+        ASSERT_TRUE(TGActivityFileManager::updateActivityAXLDocumentInActivityDirectory(*original, QString()));
+
+        ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(firstID)));
+        edit();
+        TGModal::clearPresentedRequests();
+        TGModal::queueAnswer(TGModalAnswer::buttonAt(row.button));
+        const TGActivity *open = manager().clientActivityLoadedAtPath(pathOf(secondID));
+        ASSERT_TRUE(open) << row.name;
+        EXPECT_EQ(open->title(), QString::fromLatin1(row.openAfter)) << row.name;
+        ASSERT_EQ(TGModal::presentedRequests().size(), 1) << row.name;
+        const TGModalRequest alert = TGModal::presentedRequests().first();
+        EXPECT_EQ(alert.title, UnsavedActivity);
+        EXPECT_EQ(alert.message,
+            QStringLiteral("The activity \"First\" (test number 77) was edited, but not properly saved. You may "
+                           "choose to save it, resume editing it, or discard the changes that were made."));
+        EXPECT_EQ(alert.buttons,
+            (QStringList { QStringLiteral("Save"), QStringLiteral("Resume"), QStringLiteral("Discard") }));
+        EXPECT_EQ(alert.alertStyle, TGModalAlertStyle::Informational);
+        EXPECT_EQ(questionCount(libraryDocument(firstID).get()), row.firstQuestionsInLibrary) << row.name;
+        EXPECT_EQ(slideController().slideHasBeenModified(), row.modifiedAfter) << row.name;
+        if (QString::fromLatin1(row.name) == QLatin1String("Resume")) {
+            EXPECT_EQ(manager().numberOfQuestions(), 2) << "the unsaved edit is still there";
+        }
+    }
+}
+
+TEST_F(ActivityDocumentTest, ALeftoverFromAnEarlierRunIsOfferedBeforeAnythingReplacesIt)
+{
+    // An earlier run crashed with an edit in its working copy.
+    const QString crashedID = addLibraryActivity(QStringLiteral("Crashed"), questionXML(1, QStringLiteral("YesNo")));
+    ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(crashedID)));
+    edit();
+    ASSERT_TRUE(manager().save());
+    resetSharedState();
+
+    // The untitled activity of a plain start would replace the copy: the user is asked first.
+    TGModal::queueAnswer(TGModalAnswer::buttonAt(1)); // Resume
+    manager().createEmptyClientActivityIfNeeded();
+    ASSERT_TRUE(manager().clientActivity());
+    EXPECT_EQ(manager().clientActivity()->activityID(), crashedID);
+    EXPECT_EQ(manager().numberOfQuestions(), 2);
+    EXPECT_FALSE(manager().createdEmptyClientActivity());
+    EXPECT_TRUE(slideController().slideHasBeenModified());
+    EXPECT_EQ(alertTitles(), QStringList { UnsavedActivity });
+
+    // Quitting now asks to save; cancelling keeps everything.
+    TGModal::queueAnswer(TGModalAnswer::buttonAt(2));
+    EXPECT_FALSE(m_app->terminate());
+    EXPECT_EQ(m_quits, 0);
+    EXPECT_EQ(questionCount(TGActivityFileManager::workingCopyActivityDocument().get()), 2);
+}
+
+TEST_F(ActivityDocumentTest, AnUntouchedUntitledActivityGivesWayToTheOneOpened)
+{
+    PeerApplication archivist(QStringLiteral("archivist-untitled"), TGArchivistBundleIdentifier);
+    archivist.listen(TGArchivistAppRequestNotification);
+    manager().createEmptyClientActivity();
+    ASSERT_TRUE(manager().createdEmptyClientActivity());
+    const QString untitledID = manager().clientActivity()->activityID();
+    EXPECT_EQ(manager().clientActivity()->title(), QStringLiteral("untitled"));
+    EXPECT_FALSE(pathOf(untitledID).isNull()) << "the untitled activity is in the library";
+    ASSERT_TRUE(archivist.waitFor(TGArchivistAppRequestNotification));
+    EXPECT_EQ(
+        archivistRequests(archivist, TGAddActivityNodeRequest).first().userInfo.value(TGActivityNodeIDKey).toString(),
+        untitledID);
+
+    const QString otherID = addLibraryActivity(QStringLiteral("Other"), questionXML(1, QStringLiteral("YesNo")));
+    ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(otherID)));
+    EXPECT_TRUE(TGModal::presentedRequests().isEmpty()) << "no alert";
+    EXPECT_TRUE(pathOf(untitledID).isNull());
+    EXPECT_FALSE(manager().createdEmptyClientActivity());
+    ASSERT_TRUE(archivist.waitFor(TGArchivistAppRequestNotification, 2));
+    const auto deletions = archivistRequests(archivist, TGDeleteActivityRequest);
+    ASSERT_EQ(deletions.size(), 1);
+    EXPECT_EQ(deletions.first().userInfo.value(TGActivityNodeIDKey).toString(), untitledID);
+    EXPECT_TRUE(deletions.first().object.isNull());
+}
+
+TEST_F(ActivityDocumentTest, AFailedOpenLeavesTheOpenActivityWhole)
+{
+    manager().createEmptyClientActivity();
+    const QString untitledID = manager().clientActivity()->activityID();
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("Broken.axl"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Activity ID=\"X\"><Questions>"); // cut short
+    file.close();
+
+    EXPECT_EQ(manager().clientActivityLoadedAtPath(broken), nullptr);
+    EXPECT_EQ(manager().clientActivityLoadedAtPath(dir.filePath(QStringLiteral("missing.axl"))), nullptr);
+    ASSERT_TRUE(manager().clientActivity());
+    EXPECT_EQ(manager().clientActivity()->activityID(), untitledID);
+    EXPECT_TRUE(manager().createdEmptyClientActivity());
+    EXPECT_FALSE(pathOf(untitledID).isNull()) << "its library entry is still there";
+    EXPECT_EQ(TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy(), untitledID);
+}
+
+TEST_F(ActivityDocumentTest, OpenActivityFocusesTheRequestedQuestionAfterADelay)
+{
+    PeerApplication archivist(QStringLiteral("archivist-open"), TGArchivistBundleIdentifier);
+    ASSERT_TRUE(archivist.ownsName());
+    const QString activityID = addLibraryActivity(QStringLiteral("Requested"),
+        questionXML(4, QStringLiteral("None")) + questionXML(9, QStringLiteral("TrueFalse")));
+    manager();
+
+    const struct
+    {
+        const char *name;
+        QVariant groupID;
+        quint32 focusedID;
+    } rows[] = {
+        { "a matching groupID", 9u, 9 },
+        { "a groupID that matches nothing", 12345, 4 },
+        { "no groupID", QVariant(), 4 },
+        { "a groupID out of range", qlonglong(-1), 4 },
+    };
+    for (const auto &row : rows) {
+        QVariantMap userInfo { { TGOpenActivityActivityIDKey, activityID }, { TGOpenActivityPresentKey, false },
+            { TGOpenActivityStartInGlassModeKey, false }, { TGOpenActivitySetFocusToFirstQuestionKey, true } };
+        if (row.groupID.isValid())
+            userInfo.insert(TGOpenActivityGroupIDKey, row.groupID);
+        slideController().setSlideHasBeenModified(false);
+        manager().setFocusForQuestion(nullptr);
+        ASSERT_TRUE(
+            archivist.center().postNotificationName(TGOpenActivityNotification, TGArchivistBundleIdentifier, userInfo));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager().clientActivity() != nullptr; }, 5000)) << row.name;
+        EXPECT_EQ(manager().clientActivity()->activityID(), activityID);
+        EXPECT_EQ(manager().questionInFocus(), nullptr) << "not yet: " << row.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager().questionInFocus() != nullptr; }, 4000)) << row.name;
+        EXPECT_EQ(manager().questionInFocus()->questionID(), row.focusedID) << row.name;
+        EXPECT_FALSE(slideController().slideHasBeenModified());
+    }
+    EXPECT_TRUE(StandInJournal::entries().filter(QStringLiteral("beginPresentation")).isEmpty());
+}
+
+TEST_F(ActivityDocumentTest, OpenActivityToPresentInGlassModeEntersGlassModeFirstAndFocusesNothing)
+{
+    PeerApplication archivist(QStringLiteral("archivist-present"), TGArchivistBundleIdentifier);
+    const QString activityID
+        = addLibraryActivity(QStringLiteral("Presented"), questionXML(1, QStringLiteral("TrueFalse")));
+    manager();
+    ASSERT_TRUE(archivist.center().postNotificationName(TGOpenActivityNotification, TGArchivistBundleIdentifier,
+        { { TGOpenActivityActivityIDKey, activityID }, { TGOpenActivityPresentKey, true },
+            { TGOpenActivityStartInGlassModeKey, true }, { TGOpenActivityGroupIDKey, 1 } }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !StandInJournal::entries().isEmpty(); }, 5000));
+    EXPECT_EQ(StandInJournal::entries(),
+        (QStringList { QStringLiteral("SlideController::enterGlassModeWithScreenCapture 0"),
+            QStringLiteral("SlideNavigationController::showWithMaximumControlsOffsetForMenuBar 1 1"),
+            QStringLiteral("RemoteSessionController::setCloseAppWhenFinished 1"),
+            QStringLiteral("RemoteSessionController::beginPresentation 3") }));
+    EXPECT_TRUE(manager().startedInGlassMode());
+    EXPECT_TRUE(slideController().isInGlassMode());
+    QTest::qWait(1700);
+    EXPECT_EQ(manager().questionInFocus(), nullptr) << "no focus is scheduled for a presentation";
+}
+
+TEST_F(ActivityDocumentTest, RequestsFromTheWrongSenderOrForNoLibraryActivityAreRefused)
+{
+    PeerApplication impostor(QStringLiteral("impostor"), QString());
+    PeerApplication archivist(QStringLiteral("archivist-refused"), TGArchivistBundleIdentifier);
+    const QString activityID
+        = addLibraryActivity(QStringLiteral("Guarded"), questionXML(1, QStringLiteral("TrueFalse")));
+    manager();
+    TGLogCapture log;
+
+    impostor.center().postNotificationName(
+        TGOpenActivityNotification, TGArchivistBundleIdentifier, { { TGOpenActivityActivityIDKey, activityID } });
+    impostor.center().postNotificationName(TGEnterGlassModeNotification, TGKeystoneBundleIdentifier);
+    for (const QString &bad : { QStringLiteral("../Activities"), QStringLiteral(".hidden"), QString() })
+        archivist.center().postNotificationName(
+            TGOpenActivityNotification, TGArchivistBundleIdentifier, { { TGOpenActivityActivityIDKey, bad } });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return log.count(QStringLiteral("can't name an activity")) == 3
+                && log.count(QStringLiteral("Ignored the notification")) == 2;
+        },
+        5000));
+    EXPECT_EQ(manager().clientActivity(), nullptr);
+    EXPECT_TRUE(TGModal::presentedRequests().isEmpty());
+    EXPECT_EQ(m_quits, 0);
+
+    // A well-formed ID the library doesn't hold: the editor can't go on with the request.
+    TGModal::queueAnswer(TGModalAnswer::buttonAt(0));
+    archivist.center().postNotificationName(TGOpenActivityNotification, TGArchivistBundleIdentifier,
+        { { TGOpenActivityActivityIDKey, QStringLiteral("NOT-IN-LIBRARY") } });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_quits == 1; }, 5000));
+    ASSERT_FALSE(TGModal::presentedRequests().isEmpty());
+    EXPECT_EQ(TGModal::presentedRequests().first().title, QStringLiteral("Draftboard"));
+    EXPECT_EQ(TGModal::presentedRequests().first().message,
+        QStringLiteral("The activity could not be loaded. Exiting Draftboard."));
+}
+
+TEST_F(ActivityDocumentTest, GlassModeRequestWithoutAnActivityStartsAnUntitledOne)
+{
+    PeerApplication keystone(QStringLiteral("keystone-glass"), TGKeystoneBundleIdentifier);
+    PeerApplication archivist(QStringLiteral("archivist-glass"), TGArchivistBundleIdentifier);
+    archivist.listen(TGArchivistAppRequestNotification);
+    manager();
+    TGLogCapture log;
+    keystone.center().postNotificationName(TGEnterGlassModeNotification, TGKeystoneBundleIdentifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slideController().isInGlassMode(); }, 5000));
+    ASSERT_TRUE(manager().clientActivity());
+    EXPECT_TRUE(manager().createdEmptyClientActivity());
+    EXPECT_TRUE(manager().startedInGlassMode());
+    EXPECT_EQ(manager().indexOfQuestionInFocus(), 0);
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Failed to get client status with remote service. Did not attempt to enter glass mode.")));
+    EXPECT_TRUE(StandInJournal::entries().filter(QStringLiteral("beginPresentation")).isEmpty());
+    ASSERT_TRUE(archivist.waitFor(TGArchivistAppRequestNotification));
+    EXPECT_EQ(archivistRequests(archivist, TGAddActivityNodeRequest).size(), 1);
+
+    // With client status granted the presentation starts in glass mode.
+    StandInJournal::clear();
+    RemoteSessionController::sharedInstance().remoteServiceClient().setClientStatusForTesting(
+        TanagerRemoteServiceClient::ClientStatusGranted);
+    keystone.center().postNotificationName(TGEnterGlassModeNotification, TGKeystoneBundleIdentifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !StandInJournal::entries().filter(QStringLiteral("beginPresentation")).isEmpty(); }, 5000));
+    EXPECT_EQ(StandInJournal::entries(),
+        (QStringList {
+            QStringLiteral("TanagerRemoteServiceClient::applyForClientStatusWithRemoteServiceInExclusiveMode 0"),
+            QStringLiteral("RemoteSessionController::setCloseAppWhenFinished 1"),
+            QStringLiteral("RemoteSessionController::beginPresentation 3") }))
+        << "glass mode is on already, so it is not entered again";
+}
+
+TEST_F(ActivityDocumentTest, RenamingTheUntitledActivity)
+{
+    PeerApplication archivist(QStringLiteral("archivist-rename"), TGArchivistBundleIdentifier);
+    archivist.listen(TGArchivistAppRequestNotification);
+    const struct
+    {
+        const char *name;
+        QString typed;
+    } rows[] = {
+        { "a name", QStringLiteral("Fractions 1/2") },
+        { "an empty name", QStringLiteral("") },
+    };
+    int renames = 0;
+    for (const auto &row : rows) {
+        resetSharedState();
+        TGActivityFileManager::removeWorkingCopy();
+        manager().createEmptyClientActivity();
+        const QString activityID = manager().clientActivity()->activityID();
+        TGModal::queueAnswer(TGModalAnswer::buttonAt(1)); // Rename
+        TGModal::queueAnswer(TGModalAnswer::typed(row.typed));
+        manager().promptToRenameOrDeleteActivityIfNeeded();
+        EXPECT_FALSE(manager().createdEmptyClientActivity()) << row.name;
+        EXPECT_EQ(manager().clientActivity()->title(), row.typed) << row.name;
+        const std::unique_ptr<TGXMLDocument> stored = libraryDocument(activityID);
+        ASSERT_TRUE(stored) << row.name;
+        EXPECT_EQ(stored->rootElement()->stringValueOfAttributeForName(QStringLiteral("Name")), row.typed);
+        EXPECT_EQ(questionCount(stored.get()), 1) << "committed with its questions";
+        ++renames;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return archivistRequests(archivist, TGRenameActivityRequest).size() == renames; }, 5000));
+        const TGDistributedNotification rename = archivistRequests(archivist, TGRenameActivityRequest).last();
+        EXPECT_EQ(rename.userInfo.value(TGActivityNodeIDKey).toString(), activityID);
+        EXPECT_EQ(rename.userInfo.value(TGActivityNodeNameKey).toString(), row.typed);
+        EXPECT_TRUE(rename.userInfo.contains(TGActivityNodeNameKey));
+    }
+    const TGModalRequest prompt = TGModal::presentedRequests().last();
+    EXPECT_EQ(prompt.kind, TGModalKind::Prompt);
+    EXPECT_EQ(prompt.message, QStringLiteral("Please choose a name for your new activity."));
+}

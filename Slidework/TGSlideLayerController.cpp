@@ -108,6 +108,16 @@ void TGSlideLayerController::releaseLayers()
     m_backgroundDrawing.reset();
 }
 
+void TGSlideLayerController::setBackgroundViewDrawingDataSource(TGSlideLayersDataSource *dataSource)
+{
+    TGView *view = backgroundView();
+    if (!view)
+        return;
+    m_backgroundDrawing = std::make_unique<BackgroundDrawing>(dataSource);
+    view->setDelegate(m_backgroundDrawing.get());
+    view->setNeedsDisplay();
+}
+
 QRectF TGSlideLayerController::baseWindowFrame() const
 {
     return m_baseWindow ? m_baseWindow->frame() : QRectF();

@@ -36,6 +36,9 @@ public:
     // it was given when the layers were made.
     TGSlideLayersDataSource *clientDataSourceRef() const { return m_clientDataSourceRef; }
     void setClientDataSourceRef(TGSlideLayersDataSource *dataSource) { m_clientDataSourceRef = dataSource; }
+    // Makes the background view draw this look from now on (and redraws it); nothing without
+    // layers. Controllers that edit the look relink it with this.
+    void setBackgroundViewDrawingDataSource(TGSlideLayersDataSource *dataSource);
     // Size of the content window in percent of the base window.
     float contentScaleFactor() const { return m_contentScaleFactor; }
     virtual void setContentScaleFactor(float contentScaleFactor) { m_contentScaleFactor = contentScaleFactor; }

@@ -203,6 +203,9 @@ TEST(TGSlideLayerControllerTests, BackgroundViewDrawsTheLookItWasMadeWith)
     const QImage image = controller.backgroundView()->newImage();
     ASSERT_EQ(image.size(), QSize(160, 120));
     EXPECT_EQ(image.pixelColor(80, 60), QColor(Qt::red));
+
+    controller.setBackgroundViewDrawingDataSource(&green);
+    EXPECT_EQ(controller.backgroundView()->newImage().pixelColor(80, 60), QColor(Qt::green));
 }
 
 TEST(TGSlideLayerControllerTests, BackgroundImageFromTheMediaLibrary)

@@ -121,8 +121,6 @@ TGText::TGText(QWidget *superview, const QTextDocument *attributedString)
     setCustomAttributedText(attributedString);
 }
 
-TGText::~TGText() = default;
-
 std::unique_ptr<TGScreenObject> TGText::copy() const
 {
     auto text = std::make_unique<TGText>(superview(), m_customText.get());
@@ -218,21 +216,6 @@ qint32 TGText::textTypeForString(const QString &subtype)
 bool TGText::isDynamicTextType(qint32 textType)
 {
     return textType == StateTitle || textType == CategoryPlaceholder || textType == StandardsPlaceholder;
-}
-
-void TGText::switchToDynamicTemplateType()
-{
-    m_readOnly = m_typeOfText != StateTitle;
-    m_scrollable = true;
-    refreshContentWithCurrentState();
-    setPlaceholderText(m_customText.get());
-    m_containsUserDataFlag = false;
-}
-
-void TGText::refreshContentWithCurrentState()
-{
-    // The content of dynamic texts comes from the suite settings and the delegate; a text without
-    // a source for it keeps what it shows.
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -382,11 +365,6 @@ void TGText::moveTo(const QPointF &point)
     reconstruct();
 }
 
-void TGText::reconstruct()
-{
-    TGScreenObject::reconstruct();
-}
-
 void TGText::setColor(const QColor &color)
 {
     if (m_textView)
@@ -398,11 +376,6 @@ void TGText::setColor(const QColor &color)
     cursor.select(QTextCursor::Document);
     cursor.mergeCharFormat(foreground);
     cursor.mergeBlockCharFormat(foreground);
-}
-
-void TGText::setSuperview(QWidget *superview)
-{
-    TGScreenObject::setSuperview(superview);
 }
 
 QRectF TGText::customTextFrame() const

@@ -2,6 +2,7 @@
 
 #include "Slidework/TGScreenObject.h"
 #include "Slidework/TGTextSegment.h"
+#include "Slidework/TGTextViewDelegate.h"
 
 #include <QFont>
 #include <QList>
@@ -16,9 +17,12 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
 class QTextDocument;
 class QWidget;
+class TGSlideLayersDataSource;
 class TGTextLink;
+class TGTextScrollView;
 class TGTextView;
 class TGXMLElement;
 
@@ -26,7 +30,7 @@ class TGXMLElement;
 // dynamic texts. It shows either the text the user typed or a placeholder; its text type picks
 // its text level in the slide look. Rich texts are QTextDocuments ("text storage" and
 // "attributed string" alike), stored in documents as RTF through the class operations below.
-class TGText : public TGScreenObject
+class TGText : public TGScreenObject, public TGTextViewDelegate
 {
 public:
     enum TextType : qint32 {
@@ -154,11 +158,58 @@ public:
     void fixFirstWindowsBulletInRtfString(QString &rtfString) const;
     std::unique_ptr<QTextDocument> repairWindowsBulletsInAttString(const QTextDocument &attributedString) const;
 
+    // Editing in place (TGTextEditing.cpp). The delegate's text callbacks are those it implements
+    // of TGTextObjectContextMenuDelegate, TGTextObjectSelectionDelegate and
+    // TGDynamicTextObjectProtocol.
+    void setDelegate(TGScreenObjectDelegate *delegate) override;
+    // The text tool's preset: the placeholder in these attributes, the colour their foreground.
+    void setAndApplyPlaceholderTextAttributes(const std::optional<QTextCharFormat> &attributes);
+    void performDoubleClickAction() override;
+    void enableTextEditing();
+    virtual void createTextEditor();
+    TGTextScrollView *embedTextViewInSrollView();
+    void select() override;
+    void deselect() override;
+    // Closes the editor; with updateDelegate the delegate hears that editing ended (code 3).
+    void deselectAndUpdateDelegate(bool updateDelegate);
+    void cleanUp() override;
+    TGTextView *textView() const { return m_textView; }
+    QRectF updatedTextBounds() const;
+    QSizeF requiredSize(qreal width) const;
+    void updateViewSizeForTextView();
+    void textViewDidChangeSelection(TGTextView *textView) override;
+    void textDidChange(TGTextView *textView) override;
+    bool textViewClickedOnLinkAtIndex(TGTextView *textView, const QString &link, int index) override;
+    void textViewDocumentWillBeDestroyed(TGTextView *textView) override;
+    void textViewWillBeDestroyed(TGTextView *textView) override;
+
+    // Dynamic texts. Refreshing needs a delegate that answers TGDynamicTextObjectProtocol: without
+    // one it fails (false, the text unchanged) and says why in *failure, or in the log when no
+    // failure is asked for.
+    void updateDynamicContent();
+    bool refreshContentWithCurrentState(QString *failure = nullptr);
+    bool refreshContentUsingLocation(const QString &location, QString *failure = nullptr);
+    static QString capitalizeWords(const QString &string);
+    void setStateTitleTextUsingLocation(const QString &location);
+    void setCategoryPlaceholderText(const QString &text);
+    void setStandardsPlaceholderText(const QString &text);
+    bool isEmptyDynamicTemplate() const;
+
+    // The read-only scrolling view while presenting.
+    void showPresentationControl();
+    void hidePresentationControl();
+
+    // Look and drawing.
+    void applyStyleAttributesUsingDataSource(const TGSlideLayersDataSource *dataSource) override;
+    void setColorAccentColor(const QColor &color, const QColor &accentColor);
+    void drawWithControlKnobs(QPainter *painter, bool withControlKnobs) override;
+    void drawBorderWithLineWidth(QPainter *painter, qreal lineWidth) const;
+
 protected:
     // Makes the text a dynamic template: the editor flags for the type, the content refreshed,
     // the refreshed text kept as placeholder.
-    void switchToDynamicTemplateType();
-    void refreshContentWithCurrentState();
+    bool switchToDynamicTemplateType(QString *failure = nullptr);
+    void setBulletLength(qint32 bulletLength) { m_bulletLength = bulletLength; }
 
 private:
     void showPlaceholder();

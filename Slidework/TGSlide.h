@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Slidework/TGScreenObject.h"
+#include "Widgetry/TGView.h"
 
 #include <QColor>
 #include <QList>
@@ -27,9 +28,12 @@ class TGXMLElement;
 // objects, its look and its strings; objects are found, selected and reordered by their
 // screen-object ID, which is unique on the slide where objects come in. The selection is not
 // kept here: it is the set of objects that hold their handles.
-class TGSlide
+class TGSlide : public TGViewDrawingDelegate
 {
 public:
+    // A view showing the slide asks it to draw (TGSlideRenderer does the work).
+    void drawInRectOfView(QPainter *painter, const QRectF &rect, TGView *view) override;
+
     enum SlideType : qint32 {
         InformationSlideType = 0,
         QuestionSlideType = 1,

@@ -17,25 +17,6 @@ const QSizeF kSlideSpace(1600, 1200);
 
 } // namespace
 
-// The background view's drawing delegate: the look it was made with draws the background layer.
-class TGSlideLayerController::BackgroundDrawing : public TGViewDrawingDelegate
-{
-public:
-    explicit BackgroundDrawing(TGSlideLayersDataSource *dataSource)
-        : m_dataSource(dataSource)
-    {
-    }
-
-    void drawInRectOfView(QPainter *painter, const QRectF &rect, TGView *view) override
-    {
-        if (m_dataSource && view)
-            m_dataSource->drawBackgroundLayerOntoCanvas(painter, view->bounds());
-    }
-
-private:
-    TGSlideLayersDataSource *m_dataSource;
-};
-
 TGSlideLayerController::TGSlideLayerController() = default;
 
 TGSlideLayerController::~TGSlideLayerController()
@@ -55,8 +36,8 @@ void TGSlideLayerController::createLayersWithFrameParentWindow(const QRectF &fra
     base->setFrameOrigin(frame.topLeft());
 
     backgroundView->setIdentifier(QStringLiteral("background"));
-    m_backgroundDrawing = std::make_unique<BackgroundDrawing>(m_clientDataSourceRef);
-    backgroundView->setDelegate(m_backgroundDrawing.get());
+    // The look it was made with draws the background layer.
+    backgroundView->setDelegate(m_clientDataSourceRef);
 
     if (parentWindow)
         base->setParentWindowOrdered(parentWindow, TGKeyWindow::WindowAbove);
@@ -105,7 +86,6 @@ void TGSlideLayerController::releaseLayers()
     // Later, because this may run inside an event of one of the layers; the child windows go
     // with the base window.
     base->deleteLater();
-    m_backgroundDrawing.reset();
 }
 
 void TGSlideLayerController::setBackgroundViewDrawingDataSource(TGSlideLayersDataSource *dataSource)
@@ -113,8 +93,7 @@ void TGSlideLayerController::setBackgroundViewDrawingDataSource(TGSlideLayersDat
     TGView *view = backgroundView();
     if (!view)
         return;
-    m_backgroundDrawing = std::make_unique<BackgroundDrawing>(dataSource);
-    view->setDelegate(m_backgroundDrawing.get());
+    view->setDelegate(dataSource);
     view->setNeedsDisplay();
 }
 

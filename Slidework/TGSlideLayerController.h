@@ -114,7 +114,6 @@ protected:
         const QString &title, const QString &pathExtension, const QString &fileReference, const QImage &image);
 
 private:
-    class BackgroundDrawing;
 
     static TGKeyWindow *windowOfView(const QWidget *view);
 
@@ -123,5 +122,4 @@ private:
     // 100 until told otherwise, so that layers made before a scale is set show the content.
     float m_contentScaleFactor = 100.0f;
     QString m_mediaOwnerID;
-    std::unique_ptr<BackgroundDrawing> m_backgroundDrawing;
 };

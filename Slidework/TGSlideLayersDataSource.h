@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Toolbelt/TGShadow.h"
+#include "Widgetry/TGView.h"
 
 #include <QColor>
 #include <QImage>
@@ -31,9 +32,15 @@ struct TGTextLevelOrder
 // dashed border), the shape defaults (line width, colours, shadow and the object kinds that take
 // it) and the text levels. Reads and writes its XML parts, which the Slide element and the style
 // document embed, and draws the background layer and the content border.
-class TGSlideLayersDataSource
+class TGSlideLayersDataSource : public TGViewDrawingDelegate
 {
 public:
+    // The background layer's view draws the look over its whole bounds.
+    void drawInRectOfView(QPainter *painter, const QRectF &, TGView *view) override
+    {
+        drawBackgroundLayerOntoCanvas(painter, view ? view->bounds() : QRectF());
+    }
+
     // Object kinds that can take the look's shadow (indexesOfObjectTypesWithShadow()).
     enum ObjectTypeIndex {
         ShapeObjectTypeIndex = 0,

@@ -325,3 +325,8 @@ QImage TGSlideRenderer::thumbnailImageForSlideElementScaleThumbnailSize(
 {
     return newThumbnailImageForSlideElementScaleThumbnailSize(element, thumbnailSize);
 }
+
+void TGSlide::drawInRectOfView(QPainter *painter, const QRectF &rect, TGView *view)
+{
+    TGSlideRenderer::drawInRectOfView(this, painter, rect, view);
+}

@@ -98,21 +98,3 @@ private:
         TGSlide *slide, const QSize &imageSize, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor);
 };
 
-// Makes a slide the drawing delegate of a view (the slide itself is no view delegate).
-class TGSlideViewDrawing : public TGViewDrawingDelegate
-{
-public:
-    explicit TGSlideViewDrawing(TGSlide *slide = nullptr)
-        : m_slide(slide)
-    {
-    }
-    TGSlide *slide() const { return m_slide; }
-    void setSlide(TGSlide *slide) { m_slide = slide; }
-    void drawInRectOfView(QPainter *painter, const QRectF &rect, TGView *view) override
-    {
-        TGSlideRenderer::drawInRectOfView(m_slide, painter, rect, view);
-    }
-
-private:
-    TGSlide *m_slide;
-};

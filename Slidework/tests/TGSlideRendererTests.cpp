@@ -316,10 +316,9 @@ TEST(TGSlideRendererTests, EmptyDynamicTextShowsOnTheContentViewButNotInImages)
     filled->setFrame(QRectF(100, 800, 600, 100));
 
     // The content view, drawn through the slide as its delegate.
-    TGSlideViewDrawing drawing(&slide);
     TGContentView view(QRectF(0, 0, 160, 120), QSizeF(1600, 1200), {});
     view.setIdentifier(QStringLiteral("content"));
-    view.setDelegate(&drawing);
+    view.setDelegate(&slide);
     const QImage onView = view.newImage();
     EXPECT_EQ(onView.pixelColor(30, 15), QColor(Qt::green));
     EXPECT_EQ(empty->drawCount, 1);
@@ -337,7 +336,6 @@ TEST(TGSlideRendererTests, ViewsDrawTheirLayerByIdentifier)
     TGSlide slide;
     useTestLook(slide);
     put(slide, std::make_unique<FillKind>(QRectF(0, 0, 1600, 1200), Qt::red));
-    TGSlideViewDrawing drawing(&slide);
     struct Case
     {
         const char *identifier;
@@ -353,14 +351,12 @@ TEST(TGSlideRendererTests, ViewsDrawTheirLayerByIdentifier)
         SCOPED_TRACE(c.identifier);
         TGView view(QRectF(0, 0, 160, 120), QSizeF(1600, 1200), {});
         view.setIdentifier(QString::fromLatin1(c.identifier));
-        view.setDelegate(&drawing);
+        view.setDelegate(&slide);
         EXPECT_EQ(view.newImage().pixelColor(80, 60), c.centre);
     }
-    // Without a slide nothing is drawn either.
+    // Without a delegate nothing is drawn.
     TGView view(QRectF(0, 0, 16, 12), QSizeF(1600, 1200), {});
     view.setIdentifier(QStringLiteral("content"));
-    drawing.setSlide(nullptr);
-    view.setDelegate(&drawing);
     EXPECT_EQ(view.newImage().pixelColor(8, 6).alpha(), 0);
 }
 

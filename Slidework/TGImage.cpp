@@ -4,6 +4,7 @@
 #include "Slidework/TGSlide.h"
 #include "Slidework/TGSlideworkLog.h"
 #include "Toolbelt/TGColorExtensions.h"
+#include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGImageExtensions.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -122,7 +123,7 @@ QStringList TGImage::mediaFileNames() const
 QImage TGImage::colorizedImage() const
 {
     if (color().alpha() > 0)
-        return imageWithBlendedColor(m_image, color());
+        return Toolbelt::imageWithBlendedColor(m_image, color());
     return m_image;
 }
 
@@ -212,7 +213,7 @@ bool TGImage::setScreenObjectDataForXMLElement(const TGXMLElement &element)
             if (!path.isNull())
                 m_link = TGLink(path);
         } else {
-            m_link = TGLink(QUrl(TGLink::stringURLBeginningWithHTTP(reference)));
+            m_link = TGLink(QUrl(Toolbelt::stringURLBeginningWithHTTP(reference)));
         }
     }
     return true;
@@ -307,19 +308,6 @@ std::unique_ptr<TGImage> TGImage::imageElementForURL(const QUrl &url)
     if (!url.isValid() || !url.isLocalFile())
         return nullptr;
     return imageElementForPath(url.toLocalFile());
-}
-
-QImage TGImage::imageWithBlendedColor(const QImage &image, const QColor &color)
-{
-    if (image.isNull())
-        return QImage();
-    QImage blended = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&blended);
-    // Source-atop keeps the picture's own transparency: only what is drawn takes the colour.
-    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    painter.fillRect(blended.rect(), color);
-    painter.end();
-    return blended;
 }
 
 void TGImage::setPlainImage(const QImage &image)

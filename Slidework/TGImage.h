@@ -76,9 +76,6 @@ public:
     static std::unique_ptr<TGImage> imageElementForPath(const QString &path);
     static std::unique_ptr<TGImage> imageElementForURL(const QUrl &url);
 
-    // The picture with the colour laid over its opaque parts, as strongly as the colour's alpha.
-    static QImage imageWithBlendedColor(const QImage &image, const QColor &color);
-
 protected:
     // Replaces the plain picture and drops the shown one.
     void setPlainImage(const QImage &image);

@@ -7,7 +7,6 @@
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -30,7 +29,7 @@ std::optional<TGLink> TGLink::linkForLinkedItemElement(const TGXMLElement &eleme
         return std::nullopt;
     const QString friendlyName = element.stringValueOfAttributeForName(QStringLiteral("FriendlyName"));
     if (friendlyName.isEmpty())
-        return TGLink(QUrl(stringURLBeginningWithHTTP(fileName)));
+        return TGLink(QUrl(Toolbelt::stringURLBeginningWithHTTP(fileName)));
 
     // FileName holds the reference with its extension, so the extension of the name is not added.
     const QString path = mediaPathForReferenceWithExtensionOfName(fileName, QString(), StoredPath);
@@ -48,33 +47,6 @@ bool TGLink::performLinkAction() const
     qCWarning(lcSlidework).noquote()
         << QStringLiteral("Failed to open URL: %1").arg(TGLinkOpener::loggableURLString(m_linkURL));
     return false;
-}
-
-QString TGLink::stringURLBeginningWithHTTP(const QString &string)
-{
-    const QString trimmed = string.trimmed();
-    if (trimmed.isEmpty())
-        return trimmed;
-    static const QRegularExpression withAuthority(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    if (withAuthority.match(trimmed).hasMatch() || trimmed.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
-        return trimmed;
-    return QStringLiteral("http://") + trimmed;
-}
-
-QStringList TGLink::documentFileTypes()
-{
-    static const QStringList types = [] {
-        const QStringList lowerCase = { QStringLiteral("pdf"), QStringLiteral("doc"), QStringLiteral("docx"),
-            QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ppt"), QStringLiteral("pptx"),
-            QStringLiteral("pps"), QStringLiteral("ppsx"), QStringLiteral("odt"), QStringLiteral("ods"),
-            QStringLiteral("odp"), QStringLiteral("rtf"), QStringLiteral("txt"), QStringLiteral("csv"),
-            QStringLiteral("pages"), QStringLiteral("numbers"), QStringLiteral("key") };
-        QStringList all = lowerCase;
-        for (const QString &type : lowerCase)
-            all.append(type.toUpper());
-        return all;
-    }();
-    return types;
 }
 
 QString TGLink::mediaPathForReferenceWithExtensionOfName(

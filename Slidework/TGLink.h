@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Toolbelt/TGFoundationExtensions.h"
+
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -34,13 +35,12 @@ public:
     // "Failed to open URL: ..." when it can't. Answers whether it was opened.
     bool performLinkAction() const;
 
-    // A typed or stored address completed to a web address: text that names no scheme gets
-    // "http://" in front; addresses with a scheme ("https://...", "mailto:...") stay as they are.
-    static QString stringURLBeginningWithHTTP(const QString &string);
-
-    // Extensions of the documents a link may point to (office files, PDF, text), in lower and
-    // upper case.
-    static QStringList documentFileTypes();
+    // Kept for the text links that still call it here; new code calls
+    // Toolbelt::stringURLBeginningWithHTTP.
+    static QString stringURLBeginningWithHTTP(const QString &string)
+    {
+        return Toolbelt::stringURLBeginningWithHTTP(string);
+    }
 
     // How a document names its media file.
     enum ReferenceForm {

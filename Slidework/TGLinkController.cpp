@@ -4,6 +4,7 @@
 #include "Quizbase/TGActivityFileManager.h"
 #include "Slidework/TGLinkPanel.h"
 #include "Toolbelt/TGFileManager.h"
+#include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QFileInfo>
@@ -125,7 +126,7 @@ bool TGLinkController::linkedItemPassesFilter(const TGXMLElement &linkedItem, qi
     case PDFDocumentsFilter:
         return named && isPDF;
     case DocumentsFilter:
-        return named && TGLink::documentFileTypes().contains(extension, Qt::CaseInsensitive);
+        return named && Toolbelt::documentFileTypes().contains(extension, Qt::CaseInsensitive);
     case MediaFilesFilter:
         return named && !isPDF && TGMediaManager::mediaFileTypes().contains(extension, Qt::CaseInsensitive);
     default:
@@ -136,7 +137,7 @@ bool TGLinkController::linkedItemPassesFilter(const TGXMLElement &linkedItem, qi
 
 void TGLinkController::browseForLink()
 {
-    QStringList fileTypes = TGLink::documentFileTypes();
+    QStringList fileTypes = Toolbelt::documentFileTypes();
     fileTypes.append(TGMediaManager::mediaFileTypes());
     const QString path = TGFileManager::filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(
         QStringLiteral("Browse For Document"), fileTypes, false);
@@ -164,7 +165,7 @@ QString TGLinkController::documentPath() const
 QUrl TGLinkController::linkURL() const
 {
     if (m_linkToURL) {
-        const QString completed = TGLink::stringURLBeginningWithHTTP(m_linkURLString);
+        const QString completed = Toolbelt::stringURLBeginningWithHTTP(m_linkURLString);
         if (completed.isEmpty())
             return QUrl();
         const QUrl url(completed, QUrl::StrictMode);

@@ -6,6 +6,7 @@
 #include "Slidework/TGLinkOpener.h"
 #include "Slidework/TGSlide.h"
 #include "Slidework/TGSlideworkLog.h"
+#include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QFileInfo>
@@ -212,7 +213,7 @@ void TGLinkImage::updateLinkType()
         const QString extension = QFileInfo(m_friendlyFileName).suffix();
         if (extension.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
             m_linkType = PDFLinkType;
-        } else if (TGLink::documentFileTypes().contains(extension, Qt::CaseInsensitive)) {
+        } else if (Toolbelt::documentFileTypes().contains(extension, Qt::CaseInsensitive)) {
             m_linkType = DocumentLinkType;
         } else if (TGMediaManager::mediaFileTypes().contains(extension, Qt::CaseInsensitive)) {
             m_linkType = MediaLinkType;
@@ -281,7 +282,7 @@ bool TGLinkImage::setScreenObjectDataForXMLElement(const TGXMLElement &element)
     const QString type = link->stringValueOfAttributeForName(kTypeAttribute);
     QString reference = link->stringValueOfAttributeForName(kReferenceAttribute);
     if (type.compare(kURLType, Qt::CaseInsensitive) == 0) {
-        reference = TGLink::stringURLBeginningWithHTTP(reference);
+        reference = Toolbelt::stringURLBeginningWithHTTP(reference);
         m_fileURL = QUrl(reference);
         setToolTip(toolTipForLinkText(reference));
     } else {

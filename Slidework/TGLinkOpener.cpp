@@ -1,8 +1,8 @@
 #include "Slidework/TGLinkOpener.h"
 
 #include "Medialib/TGMediaManager.h"
-#include "Slidework/TGLink.h"
 #include "Slidework/TGSlideworkLog.h"
+#include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGSafeName.h"
 
 #include <QDesktopServices>
@@ -26,7 +26,7 @@ bool refuse(QString *reason, const QString &why)
 
 bool isLinkableFileType(const QString &extension)
 {
-    return TGLink::documentFileTypes().contains(extension, Qt::CaseInsensitive)
+    return Toolbelt::documentFileTypes().contains(extension, Qt::CaseInsensitive)
         || TGMediaManager::mediaFileTypes().contains(extension, Qt::CaseInsensitive);
 }
 

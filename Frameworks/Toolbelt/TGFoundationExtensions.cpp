@@ -1,5 +1,6 @@
 #include "Toolbelt/TGFoundationExtensions.h"
 
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <cmath>
@@ -32,6 +33,33 @@ bool startsWithStringCaseInsensitiveCompare(const QString &string, const QString
     if (prefix.isEmpty())
         return false;
     return string.startsWith(prefix, caseInsensitiveCompare ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+QString stringURLBeginningWithHTTP(const QString &string)
+{
+    const QString trimmed = string.trimmed();
+    if (trimmed.isEmpty())
+        return trimmed;
+    static const QRegularExpression withAuthority(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (withAuthority.match(trimmed).hasMatch() || trimmed.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        return trimmed;
+    return QStringLiteral("http://") + trimmed;
+}
+
+QStringList documentFileTypes()
+{
+    static const QStringList types = [] {
+        const QStringList lowerCase = { QStringLiteral("pdf"), QStringLiteral("doc"), QStringLiteral("docx"),
+            QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ppt"), QStringLiteral("pptx"),
+            QStringLiteral("pps"), QStringLiteral("ppsx"), QStringLiteral("odt"), QStringLiteral("ods"),
+            QStringLiteral("odp"), QStringLiteral("rtf"), QStringLiteral("txt"), QStringLiteral("csv"),
+            QStringLiteral("pages"), QStringLiteral("numbers"), QStringLiteral("key") };
+        QStringList all = lowerCase;
+        for (const QString &type : lowerCase)
+            all.append(type.toUpper());
+        return all;
+    }();
+    return types;
 }
 
 namespace {

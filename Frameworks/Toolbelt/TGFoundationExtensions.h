@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace Toolbelt {
@@ -12,6 +13,14 @@ bool isEmptyString(const QString &string); // the same test, under the name some
 bool isEmptyStringAfterTrimmingWhitespaceAndNewlineCharacters(const QString &string);
 bool startsWithString(const QString &string, const QString &prefix); // case-sensitive
 bool startsWithStringCaseInsensitiveCompare(const QString &string, const QString &prefix, bool caseInsensitiveCompare);
+
+// A typed or stored address completed to a web address: text that names no scheme gets
+// "http://" in front; addresses with a scheme ("https://...", "mailto:...") stay as they are.
+QString stringURLBeginningWithHTTP(const QString &string);
+
+// Extensions of the documents a link may point to (office files, PDF, text), in lower and
+// upper case.
+QStringList documentFileTypes();
 
 // Dictionary values. Text is read the way stored documents hold numbers and flags: a leading
 // number ("12", " -3", "4.7" gives 4 as an integer; "12px" gives 12), and a flag is true for

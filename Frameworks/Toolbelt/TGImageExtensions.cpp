@@ -103,4 +103,17 @@ QImage imageRotatedAtAngle(const QImage &image, double degrees)
     return source.transformed(rotation, Qt::SmoothTransformation);
 }
 
+QImage imageWithBlendedColor(const QImage &image, const QColor &color)
+{
+    if (image.isNull())
+        return QImage();
+    QImage blended = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&blended);
+    // Source-atop keeps the picture's own transparency: only what is drawn takes the colour.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(blended.rect(), color);
+    painter.end();
+    return blended;
+}
+
 } // namespace Toolbelt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -32,5 +33,9 @@ QByteArray JPEGDataWithCompressionFactor(const QImage &image, double compression
 // The image turned by the angle, counter-clockwise on screen for a positive angle, on a
 // transparent image just large enough to hold all of it. A multiple of 360 gives a copy.
 QImage imageRotatedAtAngle(const QImage &image, double degrees);
+
+// The picture with the colour laid over its opaque parts, as strongly as the colour's alpha;
+// transparent parts stay transparent. Null for a null image.
+QImage imageWithBlendedColor(const QImage &image, const QColor &color);
 
 } // namespace Toolbelt

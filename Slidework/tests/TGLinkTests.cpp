@@ -120,31 +120,6 @@ TEST_F(TGLinkTest, PasswordsStayOutOfTheLog)
         EXPECT_FALSE(message.contains(QStringLiteral("secret"))) << message.toStdString();
 }
 
-TEST(TGLinkValueTest, AddressesAreCompletedToWebAddresses)
-{
-    const struct
-    {
-        const char *typed;
-        const char *completed;
-    } cases[] = {
-        { "www.example.com", "http://www.example.com" },
-        { "  example.com/a?b=1 ", "http://example.com/a?b=1" },
-        { "http://example.com", "http://example.com" },
-        { "HTTPS://example.com", "HTTPS://example.com" },
-        { "httpbin.org", "http://httpbin.org" },
-        { "mailto:a@example.com", "mailto:a@example.com" },
-        { "localhost:8080/page", "http://localhost:8080/page" },
-        { "file:///usr/bin/xterm", "file:///usr/bin/xterm" },
-        { "javascript:alert(1)", "http://javascript:alert(1)" },
-        { "", "" },
-    };
-    for (const auto &testCase : cases) {
-        EXPECT_EQ(TGLink::stringURLBeginningWithHTTP(QString::fromUtf8(testCase.typed)),
-            QString::fromUtf8(testCase.completed))
-            << testCase.typed;
-    }
-}
-
 TEST(TGLinkValueTest, LinksAreTitledByTheirTargetAndCopiesKeepTheTitle)
 {
     const TGLink web(QUrl(QStringLiteral("https://example.com/x")));

@@ -77,3 +77,36 @@ TEST(TGFoundation, DictionaryFlags)
     EXPECT_FALSE(boolForKey(values, QStringLiteral("int")));
     EXPECT_FALSE(boolForKey(values, QStringLiteral("missing")));
 }
+
+TEST(TGFoundation, AddressesAreCompletedToWebAddresses)
+{
+    const struct
+    {
+        const char *typed;
+        const char *completed;
+    } cases[] = {
+        { "www.example.com", "http://www.example.com" },
+        { "  example.com/a?b=1 ", "http://example.com/a?b=1" },
+        { "http://example.com", "http://example.com" },
+        { "HTTPS://example.com", "HTTPS://example.com" },
+        { "httpbin.org", "http://httpbin.org" },
+        { "mailto:a@example.com", "mailto:a@example.com" },
+        { "localhost:8080/page", "http://localhost:8080/page" },
+        { "file:///usr/bin/xterm", "file:///usr/bin/xterm" },
+        { "javascript:alert(1)", "http://javascript:alert(1)" },
+        { "", "" },
+    };
+    for (const auto &testCase : cases) {
+        EXPECT_EQ(stringURLBeginningWithHTTP(QString::fromUtf8(testCase.typed)), QString::fromUtf8(testCase.completed))
+            << testCase.typed;
+    }
+}
+
+TEST(TGFoundation, DocumentFileTypesComeInBothCases)
+{
+    const QStringList types = documentFileTypes();
+    for (const char *type : { "pdf", "PDF", "docx", "DOCX", "txt", "TXT" })
+        EXPECT_TRUE(types.contains(QString::fromLatin1(type))) << type;
+    for (const char *type : { "Pdf", "sh", "exe", "" })
+        EXPECT_FALSE(types.contains(QString::fromLatin1(type))) << type;
+}

@@ -137,3 +137,32 @@ TEST(TGImage, RotationTurnsCounterClockwiseAndKeepsTheWholePicture)
     EXPECT_TRUE(samePixels(imageRotatedAtAngle(image, -360), image));
     EXPECT_TRUE(imageRotatedAtAngle(QImage(), 30).isNull());
 }
+
+TEST(TGImage, BlendedColourCoversOnlyWhatIsDrawn)
+{
+    const struct
+    {
+        const char *name;
+        QColor pixel;
+        QColor color;
+        QColor blended;
+    } cases[] = {
+        { "clear colour", Qt::red, Qt::transparent, Qt::red },
+        { "half blue", Qt::red, QColor(0, 0, 255, 128), QColor(127, 0, 128) },
+        { "opaque green", Qt::red, Qt::green, Qt::green },
+        { "transparent pixel", QColor(255, 0, 0, 0), Qt::blue, QColor(0, 0, 0, 0) },
+        { "half-transparent pixel", QColor(255, 0, 0, 128), Qt::blue, QColor(0, 0, 255, 128) },
+    };
+    for (const auto &testCase : cases) {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(testCase.pixel);
+        const QColor blended = imageWithBlendedColor(image, testCase.color).pixelColor(1, 1);
+        for (const auto &[channel, expected] : { std::pair { blended.red(), testCase.blended.red() },
+                 std::pair { blended.green(), testCase.blended.green() },
+                 std::pair { blended.blue(), testCase.blended.blue() },
+                 std::pair { blended.alpha(), testCase.blended.alpha() } })
+            EXPECT_NEAR(channel, expected, 2) << testCase.name << ": " << testing::PrintToString(blended);
+        EXPECT_EQ(image.pixelColor(1, 1), testCase.pixel) << testCase.name; // the original is untouched
+    }
+    EXPECT_TRUE(imageWithBlendedColor(QImage(), Qt::blue).isNull());
+}

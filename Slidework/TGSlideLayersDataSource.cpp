@@ -4,13 +4,13 @@
 #include "Slidework/TGSlideworkLog.h"
 #include "Slidework/TGTextNode.h"
 #include "Toolbelt/TGColorExtensions.h"
+#include "Toolbelt/TGDrawingExtensions.h"
 #include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGImageExtensions.h"
 #include "Toolbelt/TGSafeName.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"
 
-#include <QBrush>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -126,33 +126,6 @@ QTextCharFormat defaultTextLevelAttributes()
     attributes.setFontStrikeOut(false);
     attributes.setUnderlineStyle(QTextCharFormat::NoUnderline);
     return attributes;
-}
-
-// Draws the image within bounds: 1 stretched over them, 2 tiled from their top left, any other
-// value at its own size in their centre.
-void drawImageWithinBoundsUsingLayout(QPainter *painter, const QImage &image, const QRectF &bounds, int layout)
-{
-    if (image.isNull() || bounds.isEmpty())
-        return;
-    painter->save();
-    painter->setClipRect(bounds, Qt::IntersectClip);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF imageSize = image.deviceIndependentSize();
-    if (layout == 1) {
-        painter->drawImage(bounds, image, QRectF(image.rect()));
-    } else if (layout == 2) {
-        QBrush tiles(image);
-        QTransform placement;
-        placement.translate(bounds.left(), bounds.top());
-        placement.scale(imageSize.width() / image.width(), imageSize.height() / image.height());
-        tiles.setTransform(placement);
-        painter->fillRect(bounds, tiles);
-    } else {
-        QRectF target(QPointF(), imageSize);
-        target.moveCenter(bounds.center());
-        painter->drawImage(target, image, QRectF(image.rect()));
-    }
-    painter->restore();
 }
 
 } // namespace
@@ -353,13 +326,8 @@ void TGSlideLayersDataSource::setHasBorder(bool hasBorder)
     m_contentBorder.reset();
     if (!hasBorder)
         return;
-    constexpr qreal lineWidth = 15.0;
-    QPen border;
-    border.setWidthF(lineWidth);
+    QPen border = Toolbelt::penWithLineSegmentGapSegment(50.0, 40.0, 15.0);
     border.setJoinStyle(Qt::RoundJoin);
-    border.setCapStyle(Qt::FlatCap);
-    // Qt measures dashes in line widths: 50 on, 40 off.
-    border.setDashPattern({ 50.0 / lineWidth, 40.0 / lineWidth });
     m_contentBorder = border;
 }
 
@@ -825,10 +793,10 @@ void TGSlideLayersDataSource::drawBackgroundLayerOntoCanvas(QPainter *painter, c
 
     const QImage image = backgroundImage();
     if (!image.isNull()) {
-        const int layout = m_backgroundImageLayout == BackgroundImageLayoutStretch ? 1
-            : m_backgroundImageLayout == BackgroundImageLayoutTile                 ? 2
-                                                                                   : 0;
-        drawImageWithinBoundsUsingLayout(painter, image, bounds, layout);
+        const int layout = m_backgroundImageLayout == BackgroundImageLayoutStretch ? Toolbelt::ImageLayoutStretched
+            : m_backgroundImageLayout == BackgroundImageLayoutTile                 ? Toolbelt::ImageLayoutTiled
+                                                                                   : Toolbelt::ImageLayoutCentered;
+        Toolbelt::drawWithinBoundsUsingLayout(painter, image, bounds, layout);
     }
 
     QColor filter = m_backgroundFilterColor;

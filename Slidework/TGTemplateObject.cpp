@@ -2,6 +2,7 @@
 
 #include "Slidework/TGGeometryElements.h"
 #include "Slidework/TGSlide.h"
+#include "Toolbelt/TGDrawingExtensions.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QPainter>
@@ -85,10 +86,8 @@ void TGTemplateObject::drawWithControlKnobs(QPainter *painter, bool withControlK
     if (m_isHidden)
         return;
     painter->save();
-    QPen pen(QColor::fromRgbF(0.5f, 0.5f, 0.5f), borderLineWidth);
-    // Qt measures dashes in line widths.
-    pen.setDashPattern({ borderDashLength / borderLineWidth, borderGapLength / borderLineWidth });
-    pen.setCapStyle(Qt::FlatCap);
+    QPen pen = Toolbelt::penWithLineSegmentGapSegment(borderDashLength, borderGapLength, borderLineWidth);
+    pen.setColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f));
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(m_templateBorderPath);

@@ -1,5 +1,6 @@
 #include "Toolbelt/TGImageExtensions.h"
 
+#include <QBrush>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -114,6 +115,31 @@ QImage imageWithBlendedColor(const QImage &image, const QColor &color)
     painter.fillRect(blended.rect(), color);
     painter.end();
     return blended;
+}
+
+void drawWithinBoundsUsingLayout(QPainter *painter, const QImage &image, const QRectF &bounds, int layout)
+{
+    if (!painter || image.isNull() || bounds.isEmpty())
+        return;
+    painter->save();
+    painter->setClipRect(bounds, Qt::IntersectClip);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF imageSize = image.deviceIndependentSize();
+    if (layout == ImageLayoutStretched) {
+        painter->drawImage(bounds, image, QRectF(image.rect()));
+    } else if (layout == ImageLayoutTiled) {
+        QBrush tiles(image);
+        QTransform placement;
+        placement.translate(bounds.left(), bounds.top());
+        placement.scale(imageSize.width() / image.width(), imageSize.height() / image.height());
+        tiles.setTransform(placement);
+        painter->fillRect(bounds, tiles);
+    } else {
+        QRectF target(QPointF(), imageSize);
+        target.moveCenter(bounds.center());
+        painter->drawImage(target, image, QRectF(image.rect()));
+    }
+    painter->restore();
 }
 
 } // namespace Toolbelt

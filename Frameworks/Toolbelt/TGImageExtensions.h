@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QString>
+
+class QPainter;
 
 namespace Toolbelt {
 
@@ -37,5 +40,15 @@ QImage imageRotatedAtAngle(const QImage &image, double degrees);
 // The picture with the colour laid over its opaque parts, as strongly as the colour's alpha;
 // transparent parts stay transparent. Null for a null image.
 QImage imageWithBlendedColor(const QImage &image, const QColor &color);
+
+// How drawWithinBoundsUsingLayout places a picture; any other value centres it.
+enum ImageLayout {
+    ImageLayoutCentered = 0, // at its own size in the middle of the bounds
+    ImageLayoutStretched = 1, // scaled to cover the bounds exactly
+    ImageLayoutTiled = 2, // repeated at its own size from the bounds' top left
+};
+// Draws the picture within the bounds, clipped to them, by the layout. Nothing for a null image
+// or empty bounds. The painter's state is as it was afterwards.
+void drawWithinBoundsUsingLayout(QPainter *painter, const QImage &image, const QRectF &bounds, int layout);
 
 } // namespace Toolbelt

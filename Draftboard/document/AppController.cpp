@@ -80,8 +80,9 @@ AppController::AppController()
     if (!g_delegate)
         g_delegate = this;
     m_quitHandler = [] {
-        // Queued, so that a quit asked for before the event loop runs still ends it.
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+        // Queued, so that a quit asked for before the event loop runs still ends it; exit, not
+        // quit, which would first ask the windows to close and so come back here.
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
     };
 }
 

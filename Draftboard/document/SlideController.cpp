@@ -9,6 +9,7 @@
 #include "Platform/TGModal.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityFileManager.h"
+#include "Quizbase/TGQuestionText.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
 #include "Slidework/TGSlide.h"
 
@@ -38,6 +39,11 @@ class IntegratedWindow : public QMainWindow
 protected:
     void closeEvent(QCloseEvent *event) override
     {
+        const AppController *application = AppController::sharedDelegate();
+        if (!application || application->isTerminated()) {
+            event->accept();
+            return;
+        }
         event->ignore();
         QTimer::singleShot(0, [] { AppController::requestTermination(); });
     }
@@ -96,11 +102,15 @@ SlideController::SlideController()
     fileMenu->addSeparator();
     QAction *quit = fileMenu->addAction(
         QStringLiteral("Quit ") + AppController::applicationName(), this, [] { AppController::requestTermination(); });
-    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     m_questionList = new QTreeWidget(window);
-    m_questionList->setHeaderLabels({ QStringLiteral("Question"), QStringLiteral("Type"), QStringLiteral("Slides") });
-    m_questionList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_questionList->setHeaderLabels(
+        { QStringLiteral("Question"), QStringLiteral("Type"), QStringLiteral("Slides"), QStringLiteral("Text") });
+    m_questionList->header()->setStretchLastSection(true);
+    m_questionList->setColumnWidth(0, 220);
+    m_questionList->setColumnWidth(1, 200);
+    m_questionList->setColumnWidth(2, 60);
     connect(m_questionList, &QTreeWidget::itemClicked, this,
         [this](QTreeWidgetItem *item) { questionItemActivated(item); });
     window->setCentralWidget(m_questionList);
@@ -252,6 +262,8 @@ void SlideController::rebuildQuestionList()
         item->setText(0, number > 0 ? QStringLiteral("Question %1").arg(number) : QStringLiteral("Information"));
         item->setText(1, TGQuestionTypeDefines::titleForQuestionType(question->questionType()));
         item->setText(2, QString::number(question->numberOfSlides()));
+        if (const TGQuestionText *text = question->questionText())
+            item->setText(3, text->text());
         item->setData(0, Qt::UserRole, i);
         if (question->isInFocus()) {
             QFont font = item->font(0);

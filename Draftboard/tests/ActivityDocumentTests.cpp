@@ -379,3 +379,25 @@ TEST_F(ActivityDocumentTest, RenamingTheUntitledActivity)
     EXPECT_EQ(prompt.kind, TGModalKind::Prompt);
     EXPECT_EQ(prompt.message, QStringLiteral("Please choose a name for your new activity."));
 }
+
+TEST_F(ActivityDocumentTest, TheSampleLibraryOpensAndSavesWhole)
+{
+    const QString activityID = QStringLiteral("5A3F7C2E-8B14-4D6A-9E21-7C0B3D5F1A42");
+    const QString source = QStringLiteral(TG_DRAFTBOARD_SAMPLE_LIBRARY "/Activities/") + activityID;
+    const QString target = QDir(TGActivityFileManager::activitiesDirectory()).filePath(activityID);
+    ASSERT_TRUE(QDir().mkpath(target));
+    for (const QString &name : QDir(source).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(source).filePath(name), QDir(target).filePath(name)));
+
+    ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(activityID)));
+    EXPECT_EQ(manager().clientActivity()->title(), QStringLiteral("Solar System"));
+    ASSERT_EQ(manager().numberOfQuestions(), 4);
+    EXPECT_EQ(manager().posableNumberOfQuestion(manager().questionAtIndex(3)), 3);
+    EXPECT_EQ(manager().totalPointsFromAllQuestions(), 4);
+    const QString before = manager().questionsElement()->XMLString();
+    ASSERT_TRUE(manager().saveAndCommit());
+    resetSharedState();
+    TGActivityFileManager::removeWorkingCopy();
+    ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(activityID)));
+    EXPECT_EQ(manager().questionsElement()->XMLString(), before);
+}

@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -147,11 +146,6 @@ bool isUsableExtension(const QString &pathExtension)
     return true;
 }
 
-bool syncFile(QFile &file)
-{
-    return file.flush() && ::fsync(file.handle()) == 0;
-}
-
 // Writes the bytes under a hidden temporary name in the folder, then renames them into place, so
 // that a file under its final name is always complete.
 bool writeFileAtomically(const QString &directory, const QString &fileName, const std::function<bool(QFile &)> &write)
@@ -164,7 +158,7 @@ bool writeFileAtomically(const QString &directory, const QString &fileName, cons
         qCWarning(lcMedialib) << "Could not write in" << directory << file.errorString();
         return false;
     }
-    const bool written = write(file) && syncFile(file);
+    const bool written = write(file) && TGFileManager::syncFile(file);
     file.close();
     if (!written) {
         qCWarning(lcMedialib) << "Could not write" << target << file.errorString();
@@ -177,20 +171,6 @@ bool writeFileAtomically(const QString &directory, const QString &fileName, cons
         return false;
     }
     return true;
-}
-
-bool copyStream(QFile &source, QFile &destination)
-{
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 read = source.read(buffer, sizeof buffer);
-        if (read < 0)
-            return false;
-        if (read == 0)
-            return true;
-        if (destination.write(buffer, read) != read)
-            return false;
-    }
 }
 
 QString md5Reference(QIODevice &device)
@@ -233,7 +213,8 @@ QString storeFileForOwner(const QString &sourcePath, const QString &pathExtensio
     if (!QFileInfo::exists(target)) {
         if (!source.seek(0))
             return {};
-        if (!writeFileAtomically(directory, fileName, [&source](QFile &file) { return copyStream(source, file); }))
+        const auto copySource = [&source](QFile &file) { return TGFileManager::copyStream(source, file); };
+        if (!writeFileAtomically(directory, fileName, copySource))
             return {};
     }
     countUse(fileName, activityID);
@@ -482,8 +463,8 @@ bool TGMediaManager::copyLocalMediaPathsToMediaDirectoryAtPath(const QStringList
         if (QFileInfo::exists(directory + QLatin1Char('/') + name))
             continue;
         QFile source(path);
-        if (!source.open(QIODevice::ReadOnly)
-            || !writeFileAtomically(directory, name, [&source](QFile &file) { return copyStream(source, file); })) {
+        const auto copySource = [&source](QFile &file) { return TGFileManager::copyStream(source, file); };
+        if (!source.open(QIODevice::ReadOnly) || !writeFileAtomically(directory, name, copySource)) {
             qCWarning(lcMedialib) << "Could not copy media file" << path << "to" << directory;
             allCopied = false;
         }

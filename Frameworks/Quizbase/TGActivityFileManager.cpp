@@ -85,25 +85,6 @@ bool removeTree(const QString &path)
     return QFile::remove(path);
 }
 
-bool copyFileDurably(const QString &from, const QString &to)
-{
-    QFile source(from);
-    QFile destination(to);
-    if (!source.open(QIODevice::ReadOnly) || !destination.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 read = source.read(buffer, sizeof buffer);
-        if (read < 0)
-            return false;
-        if (read == 0)
-            break;
-        if (destination.write(buffer, read) != read)
-            return false;
-    }
-    return destination.flush() && ::fsync(destination.handle()) == 0;
-}
-
 // Copies regular files and folders; symbolic links and special files are not followed or copied.
 bool copyDirectoryContents(const QString &from, const QString &to, bool skipTopLevelAXLFiles)
 {
@@ -121,7 +102,7 @@ bool copyDirectoryContents(const QString &from, const QString &to, bool skipTopL
         } else if (entry.isFile()) {
             if (skipTopLevelAXLFiles && entry.suffix().compare(kAXLExtension, Qt::CaseInsensitive) == 0)
                 continue;
-            if (!copyFileDurably(entry.filePath(), target)) {
+            if (!TGFileManager::copyFileDurably(entry.filePath(), target)) {
                 qCWarning(lcQuizbase) << "Could not copy" << entry.filePath() << "to" << target;
                 return false;
             }
@@ -610,7 +591,8 @@ QList<TGXMLElement *> TGActivityFileManager::duplicateAndReplaceThumbnailsForSli
         const QString newID = TGUtilities::generatedUUID();
         if (!directory.isNull() && Toolbelt::isSafeFileNameComponent(oldID)) {
             const QString oldPath = thumbnailPath(directory, oldID);
-            if (QFileInfo(oldPath).isFile() && !copyFileDurably(oldPath, thumbnailPath(directory, newID)))
+            if (QFileInfo(oldPath).isFile()
+                && !TGFileManager::copyFileDurably(oldPath, thumbnailPath(directory, newID)))
                 qCWarning(lcQuizbase) << "Could not copy the thumbnail" << oldPath;
         }
         if (!thumbnailElement)

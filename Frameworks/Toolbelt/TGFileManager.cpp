@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -404,6 +405,34 @@ QString TGFileManager::filePathFromSaveFileDialogWithTitleAllowedFileTypesRequir
     if (!requiredFileType.isEmpty() && QFileInfo(path).suffix().compare(requiredFileType, Qt::CaseInsensitive) != 0)
         path += QLatin1Char('.') + requiredFileType;
     return path;
+}
+
+bool TGFileManager::copyStream(QIODevice &source, QIODevice &destination)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 read = source.read(buffer, sizeof buffer);
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return true;
+        if (destination.write(buffer, read) != read)
+            return false;
+    }
+}
+
+bool TGFileManager::syncFile(QFile &file)
+{
+    return file.flush() && ::fsync(file.handle()) == 0;
+}
+
+bool TGFileManager::copyFileDurably(const QString &from, const QString &to)
+{
+    QFile source(from);
+    QFile destination(to);
+    if (!source.open(QIODevice::ReadOnly) || !destination.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return copyStream(source, destination) && syncFile(destination);
 }
 
 bool TGFileManager::zipDirectoryAtPathToFile(const QString &directoryPath, const QString &zipPath, QString *error)

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+class QIODevice;
+
 // The suite's folders on disk and the file operations every application shares. Folders are
 // created on demand (with the user's umask); a failure to create one is logged and the path is
 // still answered, so the caller's own file operation reports the problem.
@@ -40,6 +43,15 @@ public:
     static QString filePathFromSaveFileDialogWithTitleAllowedFileTypesRequiredFileTypeDefaultFilePath(
         const QString &title, const QStringList &allowedFileTypes, const QString &requiredFileType,
         const QString &defaultFilePath);
+
+    // Copying. copyStream copies what is left of an open source into an open destination;
+    // false when a read or a write fails. syncFile writes out the file's buffers and has the
+    // system put them on the disk (fsync), so a file renamed into place afterwards survives a
+    // power cut. copyFileDurably does both for two paths, replacing any file at the destination;
+    // false, with the destination perhaps partly written, when a step fails.
+    static bool copyStream(QIODevice &source, QIODevice &destination);
+    static bool syncFile(QFile &file);
+    static bool copyFileDurably(const QString &from, const QString &to);
 
     // Zip archives. A folder is archived with its contents at the archive's top level; a list of
     // paths puts each file or folder at the top level under its own name. Symbolic links are

@@ -132,6 +132,33 @@ TEST(TGFileManager, OpenAndSaveDialogsGoThroughTheModalLayer)
     EXPECT_EQ(requests[3].defaultText, QStringLiteral("Unit 4"));
 }
 
+TEST(TGFileManager, FilesAreCopiedWholeOverWhatWasThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Larger than one block of the copy, so the loop runs more than once.
+    QByteArray content;
+    for (int i = 0; i < 200000; ++i)
+        content.append(char(i % 251));
+    const QString source = dir.filePath(QStringLiteral("source.bin"));
+    const QString copy = dir.filePath(QStringLiteral("copy.bin"));
+    writeFile(source, content);
+    writeFile(copy, QByteArray(300000, 'x')); // longer than the source: must not show through
+
+    ASSERT_TRUE(TGFileManager::copyFileDurably(source, copy));
+    QFile copied(copy);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), content);
+
+    writeFile(source, QByteArray());
+    EXPECT_TRUE(TGFileManager::copyFileDurably(source, copy));
+    EXPECT_EQ(QFileInfo(copy).size(), 0);
+
+    EXPECT_FALSE(TGFileManager::copyFileDurably(dir.filePath(QStringLiteral("missing")), copy));
+    EXPECT_FALSE(TGFileManager::copyFileDurably(source, dir.filePath(QStringLiteral("no folder/copy.bin"))));
+    EXPECT_FALSE(TGFileManager::copyFileDurably(source, dir.path())); // a folder is no file to write
+}
+
 TEST(TGFileManager, ThereIsNoFlashPlayer)
 {
     EXPECT_FALSE(TGFileManager::flashPlayerPluginExistsWithMinVersion(8));

@@ -812,7 +812,7 @@ void QuestionManager::notifyOfQuestionsMovedToIndexes(
     std::sort(sorted.begin(), sorted.end());
     TGNotificationCenter::defaultCenter().postNotificationName(TGQuestionsWereMovedNotification, this,
         { { TGQuestionsKey, QVariant::fromValue(questions) },
-            { QStringLiteral("indexes"), QVariant::fromValue(sorted) } });
+            { TGIndexesKey, QVariant::fromValue(sorted) } });
 }
 
 void QuestionManager::notifyOfQuestionsRemovedFromIndexes(const QList<int> &indexes)
@@ -820,7 +820,7 @@ void QuestionManager::notifyOfQuestionsRemovedFromIndexes(const QList<int> &inde
     QList<int> sorted = indexes;
     std::sort(sorted.begin(), sorted.end());
     TGNotificationCenter::defaultCenter().postNotificationName(
-        TGQuestionsWereRemovedNotification, this, { { QStringLiteral("indexes"), QVariant::fromValue(sorted) } });
+        TGQuestionsWereRemovedNotification, this, { { TGIndexesKey, QVariant::fromValue(sorted) } });
 }
 
 void QuestionManager::notifyOfDuplicatedQuestions(const QList<LocalQuestion *> &questions)

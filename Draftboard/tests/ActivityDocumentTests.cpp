@@ -2,6 +2,8 @@
 // activity, saving, and the requests of Archivist and Keystone over the bus.
 #include "DraftboardFixture.h"
 
+#include "Draftboard/canvas/SlideEditor.h"
+#include "Platform/TGUndoManager.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
 
 #include <QFileInfo>
@@ -400,4 +402,45 @@ TEST_F(ActivityDocumentTest, TheSampleLibraryOpensAndSavesWhole)
     TGActivityFileManager::removeWorkingCopy();
     ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(activityID)));
     EXPECT_EQ(manager().questionsElement()->XMLString(), before);
+}
+
+TEST_F(ActivityDocumentTest, EveryEditMarksTheActivityModifiedAndOnlyLoadsCommitsAndPromptsClearIt)
+{
+    const QString activityID = addLibraryActivity(QStringLiteral("Flag"), questionXML(1, QStringLiteral("YesNo"), 2));
+    ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(activityID)));
+    SlideController &controller = slideController();
+    LocalQuestion *question = manager().firstQuestion();
+    const struct
+    {
+        const char *name;
+        std::function<void()> edit;
+    } edits[] = {
+        { "points", [&] { question->setPoints(3); } },
+        { "a new slide", [&] { question->createAndInsertNewSlideWithFocus(false); } },
+        { "a removed slide", [&] { question->removeSlideElementAtIndex(1); } },
+        { "a moved question",
+            [&] {
+                manager().createAndAddQuestionOfTypeWithAnswerSetToFocus(0, nullptr, false);
+                controller.setSlideHasBeenModified(false);
+                manager().moveQuestionToIndexWithNotification(manager().firstQuestion(), 1, true);
+            } },
+        { "an undo registration",
+            [&] { controller.slideEditor()->registerUndoWithActionName([] {}, QStringLiteral("Move")); } },
+    };
+    for (const auto &row : edits) {
+        controller.setSlideHasBeenModified(false);
+        row.edit();
+        EXPECT_TRUE(controller.slideHasBeenModified()) << row.name;
+        manager().setFocusForQuestion(manager().questionAtIndex(1));
+        EXPECT_TRUE(controller.slideHasBeenModified()) << "a focus change keeps it: " << row.name;
+    }
+    EXPECT_EQ(controller.slideEditor()->undoManager().undoMenuItemTitle(), QStringLiteral("Undo Move"));
+
+    controller.save();
+    EXPECT_FALSE(controller.slideHasBeenModified()) << "committed";
+    controller.setCanSetModified(false);
+    question = manager().firstQuestion();
+    question->setTimeLimit(5);
+    EXPECT_FALSE(controller.slideHasBeenModified()) << "ignored while the setup panel fills itself";
+    controller.setCanSetModified(true);
 }

@@ -276,10 +276,22 @@ TEST_F(LocalQuestionTest, RemovingAndMovingSlidesKeepTheFocusOnItsSlide)
     EXPECT_EQ(LocalQuestion::thumbnailIDsForSlideElements(question->slideElements()),
         (QStringList { QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"), QStringLiteral("S0") }));
     EXPECT_EQ(question->indexOfSlideElementInFocus(), 0);
+    // A new slide goes right after the focused one; an edited slide replaces its namesake.
+    TGXMLElement *inserted = question->createAndInsertNewSlideWithFocus(false);
+    EXPECT_EQ(question->indexOfSlideElement(inserted), 1);
+    EXPECT_EQ(inserted->stringValueOfAttributeForName(QStringLiteral("Type")), QStringLiteral("Answer"));
+    question->removeSlideElement(inserted);
+    const std::unique_ptr<TGXMLElement> edited = parse(
+        QStringLiteral("<Slide Type=\"Answer\"><ThumbnailID>S2</ThumbnailID><Narration>new</Narration></Slide>"));
+    question->replaceSlideElementWithCorrespondingSlideElement(edited.get());
+    EXPECT_EQ(question->slideElementForThumbnailID(QStringLiteral("S2"))
+                  ->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Narration"), false),
+        QStringLiteral("new"));
+    EXPECT_EQ(question->numberOfSlides(), 4);
+    recorder.clear();
     question->moveSlideElementWithThumbnailIDToIndex(QStringLiteral("S2"), 4); // outside: nothing
     question->moveSlideElementWithThumbnailIDToIndex(QStringLiteral("missing"), 0);
-    ASSERT_EQ(recorder.notifications().size(), 1);
-    EXPECT_EQ(recorder.notifications().first().userInfo.value(TGIndexesKey).value<QList<int>>(), QList<int> { 3 });
+    EXPECT_TRUE(recorder.notifications().isEmpty());
 }
 
 TEST_F(LocalQuestionTest, MediaReferencesSkipBlankImagesButKeepBlankMovies)

@@ -1,6 +1,8 @@
 // Rendering a typical slide to a 1600 x 1200 image and to a 160 x 120 thumbnail: three shapes
 // (one with a shadow, one turned), two lines (one dashed, one with an arrow head), a pen stroke,
-// an image, and a background colour under a filter. Items per second are slides per second.
+// an image, a heading and four answer choices, and a background colour under a filter. Items per
+// second are slides per second.
+#include "Slidework/TGBulletedText.h"
 #include "Slidework/TGImage.h"
 #include "Slidework/TGLine.h"
 #include "Slidework/TGPen.h"
@@ -8,6 +10,7 @@
 #include "Slidework/TGSlide.h"
 #include "Slidework/TGSlideLayersDataSource.h"
 #include "Slidework/TGSlideRenderer.h"
+#include "Slidework/TGText.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGThumbnail.h"
 
@@ -16,6 +19,8 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +50,20 @@ QImage samplePicture()
     painter.setBrush(QColor(60, 120, 60));
     painter.drawRect(0, 260, 480, 100);
     return picture;
+}
+
+std::unique_ptr<QTextDocument> sampleText(const QString &string, qreal size, bool bold, const QColor &color)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({ QStringLiteral("Liberation Sans") });
+    format.setFontPointSize(size);
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    format.setForeground(color);
+    auto text = std::make_unique<QTextDocument>();
+    QTextCursor cursor(text.get());
+    cursor.setBlockCharFormat(format);
+    cursor.insertText(string, format);
+    return text;
 }
 
 std::unique_ptr<TGSlide> typicalSlide()
@@ -86,6 +105,22 @@ std::unique_ptr<TGSlide> typicalSlide()
 
     auto image = std::make_unique<TGImage>(samplePicture(), QPointF(160, 700));
     add(*slide, std::move(image));
+
+    auto heading = std::make_unique<TGText>(
+        nullptr, sampleText(QStringLiteral("Which of these fractions is the largest?"), 64, true, Qt::white).get());
+    heading->setTextType(TGText::Heading);
+    heading->setFrame(QRectF(120, 20, 1360, 100));
+    add(*slide, std::move(heading));
+    auto choices = std::make_unique<TGBulletedText>();
+    choices->setFrame(QRectF(1000, 560, 560, 360));
+    TGBulletedText::Lines answers;
+    for (const QString &answer : { QStringLiteral("one half"), QStringLiteral("two thirds"),
+             QStringLiteral("three quarters"), QStringLiteral("five sixths") })
+        answers.push_back(sampleText(answer, 44, false, Qt::white));
+    choices->setBulletsFromDataSourceRandomlyChoose(answers, false);
+    choices->setContainsUserData(true);
+    choices->setBulletType(TGBulletedText::UppercaseAlpha);
+    add(*slide, std::move(choices));
     return slide;
 }
 

@@ -317,11 +317,6 @@ bool TGText::containsUserData() const
     return m_containsUserDataFlag && !isDynamicTextSubType();
 }
 
-void TGText::setTextAlignment(quint32 textAlignment)
-{
-    m_textAlignment = textAlignment;
-}
-
 int TGText::numberOfParagraphs() const
 {
     const QString text = string();

@@ -149,6 +149,27 @@ void TGText::setAndApplyPlaceholderTextAttributes(const std::optional<QTextCharF
     setCustomAttributedText(nullptr);
 }
 
+void TGText::setTextAlignment(quint32 textAlignment)
+{
+    m_textAlignment = textAlignment;
+    if (!m_textView)
+        return;
+    switch (textAlignment) {
+    case RightTextAlignment:
+        m_textView->setAlignmentForAllText(Qt::AlignRight);
+        break;
+    case CenterTextAlignment:
+        m_textView->setAlignmentForAllText(Qt::AlignHCenter);
+        break;
+    case JustifiedTextAlignment:
+        m_textView->setAlignmentForAllText(Qt::AlignJustify);
+        break;
+    default:
+        m_textView->setAlignmentForAllText(Qt::AlignLeft);
+        break;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening the editor
 

@@ -291,6 +291,8 @@ void TGTextView::adjustSuperscriptLevel(int step)
 
 bool TGTextView::performCommand(Command command)
 {
+    if (isReadOnly())
+        return false;
     if (m_textViewDelegate && m_textViewDelegate->textViewDoCommandBySelector(this, command))
         return true;
     performDefaultCommand(command);
@@ -302,13 +304,14 @@ void TGTextView::performDefaultCommand(Command command)
     QTextCursor cursor = textCursor();
     switch (command) {
     case InsertNewline:
+        cursor.removeSelectedText();
         cursor.insertBlock();
         break;
     case DeleteBackward:
         cursor.deletePreviousChar();
         break;
     case InsertTab:
-        cursor.insertText(QStringLiteral("\t"));
+        cursor.insertText(QStringLiteral("\t")); // replaces the selection
         break;
     case DeleteForward:
         cursor.deleteChar();
@@ -346,6 +349,10 @@ TGTextView::Command TGTextView::commandForKeyEvent(const QKeyEvent *event)
 
 void TGTextView::keyPressEvent(QKeyEvent *event)
 {
+    if (isReadOnly()) {
+        QTextEdit::keyPressEvent(event); // moving and selecting only
+        return;
+    }
     const Command command = commandForKeyEvent(event);
     const bool isEditingCommand
         = command == InsertNewline || command == DeleteBackward || command == InsertTab || command == DeleteForward;
@@ -353,7 +360,7 @@ void TGTextView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (isEditingCommand && !isReadOnly() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (isEditingCommand && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         performDefaultCommand(command);
         event->accept();
         return;

@@ -1,4 +1,6 @@
 #include "Medialib/TGMediaManager.h"
+#include "Testkit/TGScopedEnvironment.h"
+#include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
 
 #include <QCryptographicHash>
@@ -20,23 +22,15 @@ protected:
     {
         ASSERT_TRUE(m_support.isValid());
         ASSERT_TRUE(m_sources.isValid());
-        m_previousSupport = qgetenv("TANAGER_SUPPORT_DIR");
-        qputenv("TANAGER_SUPPORT_DIR", QFile::encodeName(m_support.path()));
         TGMediaManager::wipeOutMediaCache();
     }
 
-    void TearDown() override
-    {
-        TGMediaManager::wipeOutMediaCache();
-        qputenv("TANAGER_SUPPORT_DIR", m_previousSupport);
-    }
+    void TearDown() override { TGMediaManager::wipeOutMediaCache(); }
 
     QString sourceFile(const QString &name, const QByteArray &bytes)
     {
         const QString path = m_sources.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        TGTestFiles::writeFile(path, bytes);
         return path;
     }
 
@@ -52,7 +46,8 @@ protected:
 
     QTemporaryDir m_support;
     QTemporaryDir m_sources;
-    QByteArray m_previousSupport;
+    // Set before SetUp runs, put back after TearDown.
+    TGScopedEnvironment m_supportVariable { "TANAGER_SUPPORT_DIR", QFile::encodeName(m_support.path()) };
 };
 
 const QString kActivity = QStringLiteral("7F3C2A10-1111-4222-8333-944445555666");
@@ -262,9 +257,7 @@ TEST_F(TGMediaManagerTest, SynchDropsCountsOfVanishedFilesAndInterruptedCopies)
         = TGMediaManager::addImageWithDataPathExtensionForActivityID("gone", QStringLiteral("png"), kActivity);
     QFile::remove(gone);
     const QString leftover = TGMediaManager::localMediaDirectory() + QStringLiteral("/.incoming-1234");
-    QFile partial(leftover);
-    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
-    partial.close();
+    TGTestFiles::writeFile(leftover, QByteArray());
 
     EXPECT_TRUE(TGMediaManager::synchMediaWithMediaDirectoryFileAtPath(QString()));
     EXPECT_EQ(filesOf(kActivity), QStringList { QFileInfo(kept).fileName() });
@@ -278,10 +271,7 @@ TEST_F(TGMediaManagerTest, DamagedIndexIsSetAsideAndTheLibraryGoesOn)
     const QString path
         = TGMediaManager::addImageWithDataPathExtensionForActivityID("a", QStringLiteral("png"), kActivity);
     const QString index = TGMediaManager::localMediaDirectory() + QStringLiteral("/.MediaIndex.xml");
-    QFile file(index);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("<MediaIndex><Media FileName=");
-    file.close();
+    TGTestFiles::writeFile(index, "<MediaIndex><Media FileName=");
     TGMediaManager::wipeOutMediaCache();
 
     TGLogCapture log;

@@ -1,6 +1,8 @@
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityFileManager.h"
 #include "Quizbase/TGActivityThumbnail.h"
+#include "Testkit/TGScopedEnvironment.h"
+#include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -20,18 +22,9 @@ using Step = TGActivityFileManager::CommitStep;
 class TGActivityFileManagerTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_support.isValid());
-        m_previousSupport = qgetenv("TANAGER_SUPPORT_DIR");
-        qputenv("TANAGER_SUPPORT_DIR", QFile::encodeName(m_support.path()));
-    }
+    void SetUp() override { ASSERT_TRUE(m_support.isValid()); }
 
-    void TearDown() override
-    {
-        TGActivityFileManager::setCommitInterruptionForTesting(Step::None);
-        qputenv("TANAGER_SUPPORT_DIR", m_previousSupport);
-    }
+    void TearDown() override { TGActivityFileManager::setCommitInterruptionForTesting(Step::None); }
 
     // An activity stored in the library whose one question carries the given ID.
     std::unique_ptr<TGActivity> libraryActivity(const QString &title, const QString &questionID)
@@ -81,7 +74,8 @@ protected:
     }
 
     QTemporaryDir m_support;
-    QByteArray m_previousSupport;
+    // Set before SetUp runs, put back after TearDown.
+    TGScopedEnvironment m_supportVariable { "TANAGER_SUPPORT_DIR", QFile::encodeName(m_support.path()) };
 };
 
 } // namespace
@@ -207,10 +201,7 @@ TEST_F(TGActivityFileManagerTest, CrashLeftoversAreRecoveredOnTheNextStart)
     // A copy that was still being written: thrown away, the library's version stays.
     const QString partial = library + QStringLiteral("/.incoming-") + activityID + QStringLiteral(".partial");
     QDir().mkpath(partial);
-    QFile truncated(partial + QStringLiteral("/Quiz_1.axl"));
-    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
-    truncated.write("<Activity ID=\"");
-    truncated.close();
+    TGTestFiles::writeFile(partial + QStringLiteral("/Quiz_1.axl"), "<Activity ID=\"");
     // The old version moved aside with no new one: moved back.
     const std::unique_ptr<TGActivity> other = libraryActivity(QStringLiteral("Other"), QStringLiteral("7"));
     ASSERT_TRUE(QDir().rename(library + QLatin1Char('/') + other->activityID(),

@@ -1,9 +1,9 @@
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityThumbnail.h"
+#include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGXMLElement.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -85,11 +85,9 @@ TEST(TGActivity, UnreadableDocumentsGiveNoActivity)
     };
     TGLogCapture log;
     for (const auto &c : cases) {
-        QFile file(folder.filePath(QString::fromLatin1(c.name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.content);
-        file.close();
-        EXPECT_FALSE(TGActivity::instanceForActivityDocumentAtPath(file.fileName())) << c.name;
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        TGTestFiles::writeFile(path, c.content);
+        EXPECT_FALSE(TGActivity::instanceForActivityDocumentAtPath(path)) << c.name;
     }
     EXPECT_FALSE(TGActivity::instanceForActivityDocumentAtPath(folder.filePath(QStringLiteral("missing.axl"))));
     EXPECT_FALSE(TGActivity::instanceForAXLActivityDocument(nullptr));

@@ -1,6 +1,7 @@
 #include "Toolbelt/RelaySettings.h"
 
 #include "TGToolbeltTestPrinters.h"
+#include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGFileManager.h"
 
@@ -11,12 +12,7 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using TGTestFiles::writeFile;
 
 class RelaySettingsTest : public testing::Test
 {

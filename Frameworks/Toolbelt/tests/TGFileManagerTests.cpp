@@ -2,6 +2,8 @@
 
 #include "Platform/TGModal.h"
 #include "TGToolbeltTestPrinters.h"
+#include "Testkit/TGScopedEnvironment.h"
+#include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
 
 #include <QDir>
@@ -11,44 +13,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char *name, const QByteArray &value)
-        : m_name(name)
-        , m_hadValue(qEnvironmentVariableIsSet(name))
-        , m_oldValue(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_hadValue)
-            qputenv(m_name, m_oldValue);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_hadValue;
-    QByteArray m_oldValue;
-};
-
-} // namespace
+using TGTestFiles::readFile;
+using TGTestFiles::writeFile;
 
 TEST(TGFileManager, SupportFoldersLiveUnderTheTestsOwnHome)
 {
@@ -63,8 +29,8 @@ TEST(TGFileManager, SupportFoldersLiveUnderTheTestsOwnHome)
 
     // Without the variable the folder is "Tanager" in the generic data location.
     QTemporaryDir data;
-    ScopedEnvironment noSupport("TANAGER_SUPPORT_DIR", QByteArray());
-    ScopedEnvironment xdgData("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    TGScopedEnvironment noSupport("TANAGER_SUPPORT_DIR", QByteArray());
+    TGScopedEnvironment xdgData("XDG_DATA_HOME", QFile::encodeName(data.path()));
     EXPECT_EQ(TGFileManager::localTanagerSupportDirectory(), QDir::cleanPath(data.path() + QStringLiteral("/Tanager")));
     EXPECT_TRUE(QFileInfo(data.path() + QStringLiteral("/Tanager")).isDir());
 }
@@ -73,10 +39,10 @@ TEST(TGFileManager, SupportFilesFolderIsNullWhenAbsent)
 {
     QTemporaryDir shipped;
     {
-        ScopedEnvironment variable("TANAGER_SUPPORT_FILES_DIR", QFile::encodeName(shipped.path()));
+        TGScopedEnvironment variable("TANAGER_SUPPORT_FILES_DIR", QFile::encodeName(shipped.path()));
         EXPECT_EQ(TGFileManager::supportFilesDirectory(), QDir::cleanPath(shipped.path()));
     }
-    ScopedEnvironment variable(
+    TGScopedEnvironment variable(
         "TANAGER_SUPPORT_FILES_DIR", QFile::encodeName(shipped.path() + QStringLiteral("/missing")));
     EXPECT_TRUE(TGFileManager::supportFilesDirectory().isNull());
 }
@@ -146,9 +112,7 @@ TEST(TGFileManager, FilesAreCopiedWholeOverWhatWasThere)
     writeFile(copy, QByteArray(300000, 'x')); // longer than the source: must not show through
 
     ASSERT_TRUE(TGFileManager::copyFileDurably(source, copy));
-    QFile copied(copy);
-    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copied.readAll(), content);
+    EXPECT_EQ(readFile(copy), content);
 
     writeFile(source, QByteArray());
     EXPECT_TRUE(TGFileManager::copyFileDurably(source, copy));

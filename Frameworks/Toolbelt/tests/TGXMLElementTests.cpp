@@ -1,4 +1,6 @@
+#include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
+#include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QDir>
@@ -14,13 +16,7 @@
 
 namespace {
 
-std::unique_ptr<TGXMLElement> parsed(const QString &xml)
-{
-    QString error;
-    auto element = TGXMLElement::elementWithXMLString(xml, &error);
-    EXPECT_TRUE(element) << error.toStdString();
-    return element;
-}
+using TGTestXML::parsed;
 
 QStringList namesAndNumbers(const QList<TGXMLElement *> &elements)
 {
@@ -427,15 +423,12 @@ TEST(TGXMLDocument, everyTruncationOfADocumentFails)
 
 namespace {
 
+using TGTestFiles::readFile;
+using TGTestFiles::writeFile;
+
 QStringList directoryEntries(const QString &path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 std::unique_ptr<TGXMLDocument> largeDocument()
@@ -478,11 +471,7 @@ TEST(TGXMLDocument, aFailedWriteLeavesTheOldFileWhole)
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("activity.axl"));
     const QByteArray old = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Old/>\n";
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
+    writeFile(path, old);
     const auto document = largeDocument();
     QString error;
 
@@ -510,21 +499,21 @@ TEST(TGXMLDocument, aFailedWriteLeavesTheOldFileWhole)
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(contents(path), old);
+    EXPECT_EQ(readFile(path), old);
 
     // A folder we may not write to (root may write anywhere, so only for others).
     if (geteuid() != 0) {
         ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         EXPECT_FALSE(document->writeToFile(path, &error));
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        EXPECT_EQ(contents(path), old);
+        EXPECT_EQ(readFile(path), old);
     }
 
     EXPECT_EQ(directoryEntries(folder.path()), QStringList({ "activity.axl", "directory" }));
 
     // And a write that can finish replaces the file.
     ASSERT_TRUE(document->writeToFile(path, &error)) << error.toStdString();
-    EXPECT_EQ(contents(path), document->XMLData());
+    EXPECT_EQ(readFile(path), document->XMLData());
 }
 
 TEST(TGXMLDocument, rootElementIsOwnedAndCanBeTaken)

@@ -1,6 +1,7 @@
 #include "Toolbelt/TGFileManager.h"
 
 #include "TGToolbeltTestPrinters.h"
+#include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
 
 #include <QDir>
@@ -50,19 +51,8 @@ void makeArchive(const QString &path, const QList<Entry> &entries)
     ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
 }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TGTestFiles::readFile;
+using TGTestFiles::writeFile;
 
 // Every path below root (symbolic links not followed), relative, sorted; folders end in "/".
 QStringList tree(const QString &root)

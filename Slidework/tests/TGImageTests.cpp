@@ -1,15 +1,14 @@
 #include "Slidework/TGImage.h"
 
 #include "Slidework/TGEquation.h"
-#include "Slidework/TGLinkOpener.h"
 #include "Slidework/TGSlide.h"
 #include "Testkit/TGTestSupport.h"
+#include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGImageExtensions.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,18 +17,12 @@
 
 namespace {
 
+using TGMediaTest::drawn;
 using TGMediaTest::mediaFile;
 using TGMediaTest::parsed;
 using TGMediaTest::pngData;
 using TGMediaTest::solidImage;
-
-QStringList childNames(const TGXMLElement &element)
-{
-    QStringList names;
-    for (const TGXMLElement *child : element.childElements())
-        names.append(child->name());
-    return names;
-}
+using TGTestXML::childNames;
 
 std::unique_ptr<TGImage> roundTrip(const TGImage &image)
 {
@@ -39,35 +32,14 @@ std::unique_ptr<TGImage> roundTrip(const TGImage &image)
     return std::unique_ptr<TGImage>(dynamic_cast<TGImage *>(object.release()));
 }
 
-QImage drawn(TGScreenObject &object, const QSize &canvasSize)
-{
-    QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    object.drawWithControlKnobs(&painter, true);
-    painter.end();
-    return canvas;
-}
-
 bool nearColor(const QColor &a, const QColor &b, int tolerance = 2)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
-class TGImageTest : public testing::Test
+class TGImageTest : public TGMediaTest::LinkRecordingTest
 {
-protected:
-    void SetUp() override
-    {
-        TGLinkOpener::setURLOpener([this](const QUrl &url) {
-            m_opened.append(url);
-            return true;
-        });
-    }
-    void TearDown() override { TGLinkOpener::setURLOpener({}); }
-
-    QList<QUrl> m_opened;
 };
 
 TEST_F(TGImageTest, ANewImageShowsItsPlainPictureAtItsSize)

@@ -10,6 +10,7 @@
 #include "Platform/TGModal.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityFileManager.h"
+#include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -36,20 +37,8 @@ namespace {
 using TGMediaTest::mediaFile;
 using TGMediaTest::parsed;
 
-// Links open through a recorder instead of the desktop.
-class TGLinkTest : public testing::Test
+class TGLinkTest : public TGMediaTest::LinkRecordingTest
 {
-protected:
-    void SetUp() override
-    {
-        TGLinkOpener::setURLOpener([this](const QUrl &url) {
-            m_opened.append(url);
-            return true;
-        });
-    }
-    void TearDown() override { TGLinkOpener::setURLOpener({}); }
-
-    QList<QUrl> m_opened;
 };
 
 TEST_F(TGLinkTest, OnlyWebMailAndLibraryFilesAreOpened)
@@ -59,11 +48,7 @@ TEST_F(TGLinkTest, OnlyWebMailAndLibraryFilesAreOpened)
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
     const QString outsidePDF = outside.filePath(QStringLiteral("notes.pdf"));
-    {
-        QFile file(outsidePDF);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("%PDF-1.4 outside");
-    }
+    TGTestFiles::writeFile(outsidePDF, "%PDF-1.4 outside");
     // A name in the media folder that leads elsewhere.
     const QString linkInLibrary = TGMediaManager::localMediaDirectory() + QStringLiteral("/0123456789abcdef.pdf");
     QFile::remove(linkInLibrary);

@@ -3,13 +3,19 @@
 // Helpers of the media, link and placeholder tests.
 
 #include "Medialib/TGMediaManager.h"
+#include "Slidework/TGLinkOpener.h"
+#include "Slidework/TGScreenObject.h"
+#include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QPainter>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -40,13 +46,7 @@ inline void PrintTo(const QRectF &rect, std::ostream *os)
 
 namespace TGMediaTest {
 
-inline std::unique_ptr<TGXMLElement> parsed(const QString &xml)
-{
-    QString error;
-    auto element = TGXMLElement::elementWithXMLString(xml, &error);
-    EXPECT_TRUE(element) << error.toStdString();
-    return element;
-}
+using TGTestXML::parsed;
 
 // Stores bytes in the media library and answers the stored file's path.
 inline QString mediaFile(const QByteArray &data, const QString &extension)
@@ -78,5 +78,32 @@ inline QImage solidImage(const QSize &size, const QColor &color, const QColor &r
     }
     return image;
 }
+
+// The object drawn with its handles onto a white canvas of the size.
+inline QImage drawn(TGScreenObject &object, const QSize &canvasSize)
+{
+    QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    object.drawWithControlKnobs(&painter, true);
+    painter.end();
+    return canvas;
+}
+
+// Links open through a recorder instead of the desktop.
+class LinkRecordingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TGLinkOpener::setURLOpener([this](const QUrl &url) {
+            m_opened.append(url);
+            return true;
+        });
+    }
+    void TearDown() override { TGLinkOpener::setURLOpener({}); }
+
+    QList<QUrl> m_opened;
+};
 
 } // namespace TGMediaTest

@@ -3,6 +3,7 @@
 #include "Quizbase/TGActivity.h"
 #include "Slidework/TGControlKnobs.h"
 #include "Slidework/TGScreenObjectDelegate.h"
+#include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -16,13 +17,7 @@
 
 namespace {
 
-std::unique_ptr<TGXMLElement> parsed(const QString &xml)
-{
-    QString error;
-    auto element = TGXMLElement::elementWithXMLString(xml, &error);
-    EXPECT_TRUE(element) << error.toStdString();
-    return element;
-}
+using TGTestXML::parsed;
 
 TEST(TGScreenObjectTest, NewObjectHasTheDocumentedDefaults)
 {

@@ -3,6 +3,7 @@
 #include "Medialib/TGMediaManager.h"
 #include "Slidework/TGTextNode.h"
 #include "Testkit/TGTestSupport.h"
+#include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGColorExtensions.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"
@@ -20,13 +21,7 @@ namespace {
 
 using Look = TGSlideLayersDataSource;
 
-std::unique_ptr<TGXMLElement> parse(const QString &xml)
-{
-    QString error;
-    auto element = TGXMLElement::elementWithXMLString(xml, &error);
-    EXPECT_TRUE(element) << error.toStdString();
-    return element;
-}
+using TGTestXML::parsed;
 
 QImage whiteCanvas(int width, int height)
 {
@@ -207,7 +202,7 @@ TEST(TGSlideLayersDataSourceTests, LineWidthTruncates)
         EXPECT_FLOAT_EQ(look.lineWidth(), row.expected) << row.text.toStdString();
     }
 
-    auto shapes = parse(QStringLiteral("<Shapes><Width/></Shapes>"));
+    auto shapes = parsed(QStringLiteral("<Shapes><Width/></Shapes>"));
     look.setLineWidth(5.0f);
     look.setShapesForElement(shapes.get());
     EXPECT_FLOAT_EQ(look.lineWidth(), 5.0f);
@@ -391,7 +386,7 @@ TEST(TGSlideLayersDataSourceTests, BackgroundWithoutImageOrFilter)
     look.setBackgroundImageLayout(3);
     look.setBackgroundFilterColorOpacity(Qt::red, 0.5f);
 
-    auto bare = parse(QStringLiteral("<Background Border=\"yes\"/>"));
+    auto bare = parsed(QStringLiteral("<Background Border=\"yes\"/>"));
     look.setBackgroundDataForElement(bare.get());
     EXPECT_FALSE(look.hasBorder()); // only "True" turns it on
     EXPECT_EQ(look.backgroundImageMD5(), QStringLiteral(""));
@@ -403,8 +398,8 @@ TEST(TGSlideLayersDataSourceTests, BackgroundWithoutImageOrFilter)
     EXPECT_EQ(look.backgroundElement()->firstChildElementNamedRecursiveSearch(QStringLiteral("Image"), false), nullptr);
 
     // The older name of the filter, and a border written in another case.
-    auto older = parse(QStringLiteral("<Background Border=\"true\"><Color>junk</Color>"
-                                      "<BackgroundFilter Color=\"FF00FF00\" Opacity=\"0.75\"/></Background>"));
+    auto older = parsed(QStringLiteral("<Background Border=\"true\"><Color>junk</Color>"
+                                       "<BackgroundFilter Color=\"FF00FF00\" Opacity=\"0.75\"/></Background>"));
     look.setBackgroundDataForElement(older.get());
     EXPECT_TRUE(look.hasBorder());
     EXPECT_EQ(look.backgroundColor(), QColor(Qt::white));
@@ -430,7 +425,7 @@ TEST(TGSlideLayersDataSourceTests, ContentAreaRoundTripAndMissingParts)
     EXPECT_FLOAT_EQ(read.contentFilterOpacity(), 0.4f);
 
     // No Filter: light grey at 0.05, not the white of a new look. No Percentage: 100. No Layout: 0.
-    auto bare = parse(QStringLiteral("<Content/>"));
+    auto bare = parsed(QStringLiteral("<Content/>"));
     read.setContentDataForElement(bare.get());
     EXPECT_FLOAT_EQ(read.contentScaleFactor(), 100.0f);
     EXPECT_EQ(read.contentLayout(), 0);
@@ -438,12 +433,12 @@ TEST(TGSlideLayersDataSourceTests, ContentAreaRoundTripAndMissingParts)
     EXPECT_FLOAT_EQ(read.contentFilterOpacity(), 0.05f);
 
     // A Filter without Color gives light grey at 0.05 whatever its opacity; without Opacity 0.05.
-    auto noColor = parse(QStringLiteral("<ContentArea Layout=\"Sideways\"><Filter Opacity=\"0.9\"/></ContentArea>"));
+    auto noColor = parsed(QStringLiteral("<ContentArea Layout=\"Sideways\"><Filter Opacity=\"0.9\"/></ContentArea>"));
     read.setContentLayout(1);
     read.setContentDataForElement(noColor.get());
     EXPECT_EQ(read.contentLayout(), 1);
     EXPECT_FLOAT_EQ(read.contentFilterOpacity(), 0.05f);
-    auto noOpacity = parse(QStringLiteral("<ContentArea><Filter Color=\"FFFF0000\"/></ContentArea>"));
+    auto noOpacity = parsed(QStringLiteral("<ContentArea><Filter Color=\"FFFF0000\"/></ContentArea>"));
     read.setContentDataForElement(noOpacity.get());
     EXPECT_EQ(read.contentFilterColor(), QColor(Qt::red));
     EXPECT_FLOAT_EQ(read.contentFilterOpacity(), 0.05f);
@@ -576,9 +571,9 @@ TEST(TGSlideLayersDataSourceTests, ApplyFlagsAndMissingChildren)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.colorChild.toStdString());
         Look look;
-        auto container = parse(QStringLiteral("<Text><Body><Family>DejaVu Serif</Family><Style>Bold</Style>%1"
-                                              "<AccentColor>FF0000FF</AccentColor></Body></Text>")
-                                   .arg(row.colorChild));
+        auto container = parsed(QStringLiteral("<Text><Body><Family>DejaVu Serif</Family><Style>Bold</Style>%1"
+                                               "<AccentColor>FF0000FF</AccentColor></Body></Text>")
+                                    .arg(row.colorChild));
         look.setAttributedTextNodesForElement(container.get());
         const TGTextNode *body = look.attributedTextNodeWithTitle(QStringLiteral("Body"));
         QSet<int> expected { 0, 1, 3 };
@@ -595,7 +590,7 @@ TEST(TGSlideLayersDataSourceTests, ApplyFlagsAndMissingChildren)
     TGTextNode *heading = look.attributedTextNodeWithTitle(QStringLiteral("Heading"));
     heading->setColor(Qt::red);
     heading->applyToStyleAttributeIndex(true, TGTextNode::AccentColorAttributeIndex);
-    auto container = parse(QStringLiteral("<Text><Body/></Text>"));
+    auto container = parsed(QStringLiteral("<Text><Body/></Text>"));
     TGLogCapture log;
     look.setAttributedTextNodesForElement(container.get());
     EXPECT_EQ(heading->color(), QColor(Qt::red));
@@ -630,7 +625,7 @@ TEST(TGSlideLayersDataSourceTests, BulletElementStopsAtTheFirstMissingValue)
 
     // Reading a bare Bullet gives the bulleted levels the round bullet and no cap.
     Look read;
-    auto bare = parse(QStringLiteral("<Text><Bullet/></Text>"));
+    auto bare = parsed(QStringLiteral("<Text><Bullet/></Text>"));
     read.setAttributedTextNodesForElement(bare.get());
     EXPECT_EQ(read.bulletType(), 0);
     EXPECT_EQ(read.stringForBulletType(), QStringLiteral("RoundBullet"));
@@ -709,9 +704,9 @@ TEST(TGSlideLayersDataSourceTests, HostileBackgroundReferenceDrawsNoImage)
     };
     for (const QString &reference : references) {
         SCOPED_TRACE(reference.toStdString());
-        auto element = parse(QStringLiteral("<Background><Image Name=\"x\" FileExtension=\"png\" Reference=\"%1\" "
-                                            "Layout=\"Stretch\"/></Background>")
-                                 .arg(reference));
+        auto element = parsed(QStringLiteral("<Background><Image Name=\"x\" FileExtension=\"png\" Reference=\"%1\" "
+                                             "Layout=\"Stretch\"/></Background>")
+                                  .arg(reference));
         Look look;
         look.setBackgroundDataForElement(element.get());
         TGLogCapture log;

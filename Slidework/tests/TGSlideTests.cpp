@@ -5,6 +5,7 @@
 #include "Slidework/TGSlideLayersDataSource.h"
 #include "Slidework/TGText.h"
 #include "Testkit/TGTestSupport.h"
+#include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include "TGTestScreenObjects.h"
@@ -17,13 +18,7 @@
 
 namespace {
 
-std::unique_ptr<TGXMLElement> parsed(const QString &xml)
-{
-    QString error;
-    auto element = TGXMLElement::elementWithXMLString(xml, &error);
-    EXPECT_TRUE(element) << error.toStdString();
-    return element;
-}
+using TGTestXML::parsed;
 
 QString objectXML(const QString &name, const QString &attributes = QString())
 {
@@ -154,8 +149,9 @@ TEST_F(TGSlideTest, DispatcherKnowsTheLibrarysKinds)
             element.setAttributeWithStringValue(QStringLiteral("Subtype"), QString::fromUtf8(testCase.subtype));
         std::unique_ptr<TGScreenObject> object = TGSlide::screenObjectForElement(element);
         EXPECT_EQ(dynamic_cast<TGText *>(object.get()) != nullptr, testCase.text) << testCase.type;
-        if (!testCase.text)
+        if (!testCase.text) {
             EXPECT_EQ(object, nullptr);
+        }
     }
 }
 

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
-#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,21 +17,12 @@
 
 namespace {
 
+using TGMediaTest::drawn;
 using TGMediaTest::parsed;
 
 QMap<QString, QString> attributesOf(const TGXMLElement &element, const QString &child)
 {
     return element.attributesOfFirstChildElementNamedRecursiveSearch(child, false).value_or(QMap<QString, QString>());
-}
-
-QImage drawn(TGScreenObject &object, const QSize &canvasSize)
-{
-    QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    object.drawWithControlKnobs(&painter, true);
-    painter.end();
-    return canvas;
 }
 
 int nonWhitePixels(const QImage &image)

@@ -295,7 +295,9 @@ void TGText::deselectAndUpdateDelegate(bool updateDelegate)
         m_textView = nullptr;
         editor->setTextViewDelegate(nullptr);
         editor->attachDocument(nullptr);
-        delete shown;
+        // Editing may end from inside one of the editor's own events.
+        shown->hide();
+        shown->deleteLater();
         m_customText->clearUndoRedoStacks();
 
         if (decidesUserText) {

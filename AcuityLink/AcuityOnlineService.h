@@ -8,22 +8,35 @@
 #include "AcuityLink/TGSchool.h"
 #include "AcuityLink/TGSubject.h"
 
+#include "Platform/TGNotificationCenter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
 class ClickerServicePortBindingProxy;
+class TGActivity;
+class TGParticipantList;
+class TGResultsInfo;
+class TGSelfPacedQuestion;
 class ns1__assessmentInfoVO;
 class ns1__assignmentInfoVO;
 class ns1__nameIdVO;
+class ns1__questionInfoVO;
+class ns1__studentResponseVO;
+class ns1__testSessionInfoVO;
 
 // The plug-in's client of the Acuity service. It owns the SOAP transport, turns the typed
 // server address into the service endpoint, applies the HTTP proxy, holds the login token and
-// offers what the panels need: test the connection, log in, and the chooser's lists. Failures
+// offers what the panels need: test the connection, log in, and the chooser's lists. It turns
+// the roster of the ticked assignments into the host's participant list and self-paced
+// activity, and uploads the host's results when a session ends. Failures
 // reach the user as modal alerts; nothing here throws.
 //
 // Every call is synchronous and runs on the main thread, bounded by the transport's send,
@@ -50,6 +63,25 @@ public:
     static inline const QString ErrorTitle = QStringLiteral("Error");
     static inline const QString NetworkProblemMessage
         = QStringLiteral("There is a problem connecting to the server. Please verify the network connection.");
+    static inline const QString UploadSucceededTitle = QStringLiteral("Acuity Results Uploaded");
+    static inline const QString UploadSucceededMessage = QStringLiteral(
+        "Your file has been submitted for processing. Please log into Acuity to view and work on any errors related "
+        "to this upload. Go to Tests / Scoring and Scan Processing / Scanned Results upload Status. Your reports will "
+        "be ready for viewing in Acuity within 24 hours.");
+    static inline const QString UploadFailedTitle = QStringLiteral("Acuity Results Updaload Failed!");
+    static inline const QString UploadFailedMessage = QStringLiteral(
+        "There was an error during the transmission of your file. You can resubmit this file through the 'Status' "
+        "link in the blue shortcut bar.");
+
+    // Posted (synchronously) by the host bridge when the host's session has ended; every client
+    // uploads the host's Acuity results files before the post returns.
+    static inline const QString ResultsUploadNotification = QStringLiteral("AcuityResultsUpload");
+    // The host's results files of Acuity sessions begin with this (letter case as written); so do
+    // the titles of the participant lists made from rosters.
+    static inline const QString ResultsFilePrefix = QStringLiteral("Acuity_");
+    // Keys of uploadResults' answer.
+    static inline const QString ResultsKey = QStringLiteral("results");
+    static inline const QString SuccessKey = QStringLiteral("success");
 
     static AcuityOnlineService &sharedInstance();
 
@@ -112,6 +144,53 @@ public:
     static TGAssessmentList processAssessmentList(const std::vector<ns1__assessmentInfoVO *> &list);
     static TGAssignmentList processAssignmentList(const std::vector<ns1__assignmentInfoVO *> &list);
 
+    // ---- Roster and self-paced activity ----
+
+    // The roster of the assessment's ticked assignments (the chooser keeps the assignments it
+    // shows as the assessment's assignments). Nothing without an assessment, without a ticked
+    // assignment, or on a transport error (no alert). The answer belongs to the transport and
+    // stays valid until its data is released (releaseTransportData).
+    ns1__testSessionInfoVO *testInfoForClassSubjectAndAssessment(
+        const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment);
+    // Each asks for its own roster and builds from it; nothing when no roster came.
+    std::unique_ptr<TGParticipantList> participantListForClassSubjectAndAssessment(
+        const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment);
+    // Titled "Acuity_<test ID>-<test name>" of the assessment.
+    std::unique_ptr<TGActivity> activityForClassSubjectAndAssessment(
+        const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment);
+    // The roster's students as participants numbered as remotes from 1, all logged in, in a list
+    // of type 0 titled "Acuity_<class name>_<roster's test ID>".
+    static std::unique_ptr<TGParticipantList> participantListForTestInfoAndClass(
+        const ns1__testSessionInfoVO *testInfo, const TGClass *schoolClass);
+    // A new untitled answer key (activity type 2) of the roster's questions.
+    static std::unique_ptr<TGActivity> activityForTestInfo(const ns1__testSessionInfoVO *testInfo);
+    static std::unique_ptr<TGSelfPacedQuestion> questionFromQuestionInfo(const ns1__questionInfoVO *questionInfo);
+    // 2 to 6 choices give the multiple-choice types A-B to A-F (1 to 5); any other count A-D (3).
+    static int questionTypeForNumberOfChoices(unsigned int numberOfChoices);
+
+    // ---- Results upload ----
+
+    // The handler of ResultsUploadNotification: uploads, one after the other, every results file
+    // of the host's store whose name begins with "Acuity_".
+    void uploadResultsFiles(const TGNotification &notification);
+    // Uploads one results file, keeps a copy of it in the results store (moving it out of the
+    // host's store), writes its results text file and status entry, and tells the user the
+    // outcome. True when the service accepted the responses. A path already inside the results
+    // store (a resubmission of a kept copy) is uploaded where it is.
+    bool uploadResultsFileAtPath(const QString &path);
+    // Sends the responses of the results file: ResultsKey holds the rows for the results text
+    // file (a QVariantList of QVariantMaps), SuccessKey whether the service took them.
+    QVariantMap uploadResults(const TGResultsInfo &resultsInfo);
+    // The upload rows of the logged-in participants of the results file, in file order; appends
+    // one response object per row to responses, made in the transport (released with its
+    // data). *documentRead (when given) tells whether the results document could be read.
+    QVariantList fillStudentResponsesFromResponseInfo(std::vector<ns1__studentResponseVO *> &responses,
+        const TGResultsInfo &resultsInfo, bool *documentRead = nullptr);
+    static void showUploadResultsAlert(bool success);
+
+    // Releases what the transport holds of the last call's answer.
+    void releaseTransportData();
+
     // "Connected to Acuity version %s" with the service's version, or the failure's status.
     QString versionOfAcuity();
 
@@ -139,7 +218,6 @@ private:
     void restoreEndpoint(const QByteArray &endpoint);
     int authenticate(const AcuityConnectionInfo &info, qint64 *token);
     void logTransportFault(const char *operation) const;
-    void releaseTransportData();
 
     std::unique_ptr<ClickerServicePortBindingProxy> m_service;
     char m_url[1024] = {};
@@ -152,4 +230,5 @@ private:
     QByteArray m_proxyPasswordCipher; // deciphered into m_proxy_pw for the length of one call
     QByteArray m_caFile; // the trusted authorities, kept for the TLS context
     QByteArray m_caPath;
+    TGNotificationCenter::Token m_uploadObserver = 0;
 };

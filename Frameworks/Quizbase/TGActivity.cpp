@@ -1,5 +1,6 @@
 #include "Quizbase/TGActivity.h"
 
+#include "Quizbase/TGQuestion.h"
 #include "Quizbase/TGQuizbaseLog.h"
 #include "Toolbelt/TGSafeName.h"
 #include "Toolbelt/TGUtilities.h"
@@ -87,12 +88,20 @@ std::unique_ptr<TGActivity> TGActivity::copy() const
     auto activity = std::make_unique<TGActivity>(m_activityID, m_testNumber);
     activity->m_title = m_title;
     activity->m_styleID = m_styleID;
+    activity->m_activityType = m_activityType;
+    for (const auto &question : m_questions)
+        activity->m_questions.push_back(question->copy());
     activity->m_OSPlatformCreatedOn = m_OSPlatformCreatedOn;
     activity->m_majorAXLDocumentVersion = m_majorAXLDocumentVersion;
     activity->m_minorAXLDocumentVersion = m_minorAXLDocumentVersion;
     activity->m_documentPath = m_documentPath;
     activity->m_carriedRoot = m_carriedRoot ? m_carriedRoot->copy() : nullptr;
     return activity;
+}
+
+void TGActivity::setQuestions(std::vector<std::unique_ptr<TGQuestion>> questions)
+{
+    m_questions = std::move(questions);
 }
 
 void TGActivity::applyAttributesToRootElement(TGXMLElement &root) const

@@ -4,7 +4,9 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
+class TGQuestion;
 class TGXMLDocument;
 class TGXMLElement;
 
@@ -39,6 +41,13 @@ public:
     QString testNumberString() const { return QString::number(m_testNumber); }
     QString styleID() const { return m_styleID; } // null when no style is applied to the activity
     void setStyleID(const QString &styleID) { m_styleID = styleID; }
+    // 1 activity (slides), 2 answer key (a self-paced test of questions without slides), 3 document.
+    int activityType() const { return m_activityType; }
+    void setActivityType(int activityType) { m_activityType = activityType; }
+    // The questions held in memory, in order: an answer key built by a program carries them here
+    // (a library activity keeps its questions in its document).
+    const std::vector<std::unique_ptr<TGQuestion>> &questions() const { return m_questions; }
+    void setQuestions(std::vector<std::unique_ptr<TGQuestion>> questions);
     QString OSPlatformCreatedOn() const { return m_OSPlatformCreatedOn; }
     int majorAXLDocumentVersion() const { return m_majorAXLDocumentVersion; }
     int minorAXLDocumentVersion() const { return m_minorAXLDocumentVersion; }
@@ -62,6 +71,8 @@ private:
     QString m_title;
     quint32 m_testNumber = 0;
     QString m_styleID;
+    int m_activityType = 1;
+    std::vector<std::unique_ptr<TGQuestion>> m_questions;
     QString m_OSPlatformCreatedOn;
     int m_majorAXLDocumentVersion = 0;
     int m_minorAXLDocumentVersion = 0;

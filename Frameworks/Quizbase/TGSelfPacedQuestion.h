@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Quizbase/TGQuestion.h"
+
+#include <memory>
+
+// A question of a self-paced test (an answer key): no slides, only its number, type, points and
+// correct answer, as the participants answer it at their own pace on their remotes.
+class TGSelfPacedQuestion : public TGQuestion
+{
+public:
+    // initWithQuestionID:
+    explicit TGSelfPacedQuestion(quint32 questionID);
+    ~TGSelfPacedQuestion() override;
+
+    std::unique_ptr<TGQuestion> copy() const override;
+};

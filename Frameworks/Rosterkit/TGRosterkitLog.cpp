@@ -1,0 +1,3 @@
+#include "Rosterkit/TGRosterkitLog.h"
+
+Q_LOGGING_CATEGORY(lcRosterkit, "tg.rosterkit")

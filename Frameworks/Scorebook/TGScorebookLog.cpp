@@ -1,0 +1,3 @@
+#include "Scorebook/TGScorebookLog.h"
+
+Q_LOGGING_CATEGORY(lcScorebook, "tg.scorebook")

@@ -173,7 +173,7 @@ void TGLine::applyStyleAttributesUsingDataSource(const TGSlideLayersDataSource *
     if (styleCompatibleAttributesHaveBeenModified() || !dataSource)
         return;
     setColor(dataSource->foregroundColor());
-    setShadow(dataSource->shadowForObjectKind(TGSlideLayersDataSource::ShadowObjectKind::Line));
+    setShadow(dataSource->shadowForObject(this));
     setLineWidth(dataSource->lineWidth());
     TGDrawingObject::applyStyleAttributesUsingDataSource(dataSource);
 }

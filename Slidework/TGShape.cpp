@@ -60,7 +60,7 @@ void TGShape::applyStyleAttributesUsingDataSource(const TGSlideLayersDataSource 
         return;
     const bool hadVisibleFill = fillColor().alpha() > 0;
     setColor(dataSource->foregroundColor());
-    setShadow(dataSource->shadowForObjectKind(TGSlideLayersDataSource::ShadowObjectKind::Shape));
+    setShadow(dataSource->shadowForObject(this));
     setLineWidth(dataSource->lineWidth());
     // A filled shape takes the look's colour as its fill when the look has no fill of its own;
     // an unfilled shape stays unfilled, and the look's fill is never handed on.

@@ -1,7 +1,12 @@
 #include "Slidework/TGSlideLayersDataSource.h"
 
 #include "Medialib/TGMediaManager.h"
+#include "Slidework/TGEquation.h"
+#include "Slidework/TGImage.h"
+#include "Slidework/TGLine.h"
+#include "Slidework/TGShape.h"
 #include "Slidework/TGSlideworkLog.h"
+#include "Slidework/TGText.h"
 #include "Slidework/TGTextNode.h"
 #include "Toolbelt/TGColorExtensions.h"
 #include "Toolbelt/TGDrawingExtensions.h"
@@ -272,6 +277,29 @@ std::optional<TGShadow> TGSlideLayersDataSource::shadowForObjectKind(ShadowObjec
         break;
     }
     return std::nullopt;
+}
+
+std::optional<TGShadow> TGSlideLayersDataSource::shadowForObject(const TGScreenObject *object) const
+{
+    ShadowObjectKind kind = ShadowObjectKind::Other;
+    if (dynamic_cast<const TGShape *>(object))
+        kind = ShadowObjectKind::Shape;
+    else if (dynamic_cast<const TGLine *>(object))
+        kind = ShadowObjectKind::Line;
+    else if (dynamic_cast<const TGEquation *>(object))
+        kind = ShadowObjectKind::Equation; // takes the images' shadow as well as its own kind's
+    else if (dynamic_cast<const TGImage *>(object))
+        kind = ShadowObjectKind::Image;
+    // Movies (ShadowObjectKind::Movie) are told apart here once they exist as a class.
+    else if (dynamic_cast<const TGText *>(object)) // bulleted texts included
+        kind = ShadowObjectKind::Text;
+    return shadowForObjectKind(kind);
+}
+
+void TGSlideLayersDataSource::setShadowForObject(TGScreenObject *object) const
+{
+    if (object)
+        object->setShadow(shadowForObject(object));
 }
 
 // Content area.

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QPainter;
+class TGScreenObject;
 class TGTextNode;
 class TGXMLElement;
 
@@ -93,6 +94,9 @@ public:
     QString stringForObjectTypesWithShadows() const;
     // The look's shadow when objects of that kind take it; text always takes it.
     std::optional<TGShadow> shadowForObjectKind(ShadowObjectKind kind) const;
+    // The same rule for an object, its kind told by its class (an equation is also an image).
+    std::optional<TGShadow> shadowForObject(const TGScreenObject *object) const;
+    void setShadowForObject(TGScreenObject *object) const; // a null object: nothing
 
     // Content area.
     float contentScaleFactor() const { return m_contentScaleFactor; }

@@ -1,6 +1,14 @@
 #include "Slidework/TGSlideLayersDataSource.h"
 
 #include "Medialib/TGMediaManager.h"
+#include "Slidework/TGBulletedText.h"
+#include "Slidework/TGEquation.h"
+#include "Slidework/TGImage.h"
+#include "Slidework/TGLine.h"
+#include "Slidework/TGLinkImage.h"
+#include "Slidework/TGPen.h"
+#include "Slidework/TGShape.h"
+#include "Slidework/TGText.h"
 #include "Slidework/TGTextNode.h"
 #include "Testkit/TGTestSupport.h"
 #include "Testkit/TGTestXML.h"
@@ -16,6 +24,10 @@
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -173,6 +185,69 @@ TEST(TGSlideLayersDataSourceTests, ShadowGoesToTheKindsThatTakeIt)
     look.applyShadowForObjectTypeWithIndex(true, Look::EquationObjectTypeIndex);
     EXPECT_EQ(look.shadowForObjectKind(Kind::Equation), shadow);
     EXPECT_FALSE(look.shadowForObjectKind(Kind::Image));
+}
+
+TEST(TGSlideLayersDataSourceTests, ObjectsTakeTheShadowByTheirClass)
+{
+    const TGShadow shadow(QSizeF(2, -5), 6, QColor(10, 20, 30, 200));
+    using Indexes = QSet<int>;
+    struct Row
+    {
+        const char *kind;
+        std::unique_ptr<TGScreenObject> object;
+        std::function<bool(const Indexes &)> takesShadow;
+    };
+    Row rows[] = {
+        { "shape", std::make_unique<TGShape>(TGShape::RectangleShapeType, QPointF(), 2.0f, Qt::black, QColor()),
+            [](const Indexes &set) { return set.contains(Look::ShapeObjectTypeIndex); } },
+        { "line", std::make_unique<TGLine>(Qt::black, 2.0f, QPointF()),
+            [](const Indexes &set) { return set.contains(Look::LineObjectTypeIndex); } },
+        { "image", std::make_unique<TGImage>(),
+            [](const Indexes &set) { return set.contains(Look::ImageObjectTypeIndex); } },
+        // An equation is an image too: either index gives it the shadow.
+        { "equation", std::make_unique<TGEquation>(QByteArray(), QImage(), QPointF()),
+            [](const Indexes &set) {
+                return set.contains(Look::ImageObjectTypeIndex) || set.contains(Look::EquationObjectTypeIndex);
+            } },
+        { "text", std::make_unique<TGText>(), [](const Indexes &) { return true; } },
+        { "bulleted text", std::make_unique<TGBulletedText>(), [](const Indexes &) { return true; } },
+        // Kinds of the same families that never take the look's shadow.
+        { "pen", std::make_unique<TGPen>(Qt::black, 2.0f, QPointF()), [](const Indexes &) { return false; } },
+        { "link icon", std::make_unique<TGLinkImage>(), [](const Indexes &) { return false; } },
+    };
+    const Indexes sets[] = { {}, { 0 }, { 1 }, { 2 }, { 3 }, { 4 }, { 0, 1, 2, 3, 4 } };
+
+    for (const Indexes &set : sets) {
+        Look look;
+        look.setShadow(shadow);
+        std::string indexes;
+        for (int index = 0; index <= Look::EquationObjectTypeIndex; ++index) {
+            if (set.contains(index)) {
+                look.applyShadowForObjectTypeWithIndex(true, index);
+                indexes += std::to_string(index) + ' ';
+            }
+        }
+        for (Row &row : rows) {
+            SCOPED_TRACE(std::string(row.kind) + " with indexes " + indexes);
+            const std::optional<TGShadow> expected = row.takesShadow(set) ? std::optional(shadow) : std::nullopt;
+            EXPECT_EQ(look.shadowForObject(row.object.get()), expected);
+
+            // Setting replaces whatever shadow the object had, also by none.
+            row.object->setShadow(TGShadow(QSizeF(9, 9), 1, Qt::red));
+            look.setShadowForObject(row.object.get());
+            EXPECT_EQ(row.object->shadow(), expected);
+        }
+    }
+
+    // A look without a shadow gives none, even to texts; a null object gets none.
+    Look plain;
+    plain.applyShadowForObjectTypeWithIndex(true, Look::ShapeObjectTypeIndex);
+    for (Row &row : rows)
+        EXPECT_FALSE(plain.shadowForObject(row.object.get())) << row.kind;
+    Look look;
+    look.setShadow(shadow);
+    EXPECT_FALSE(look.shadowForObject(nullptr));
+    look.setShadowForObject(nullptr);
 }
 
 TEST(TGSlideLayersDataSourceTests, LineWidthTruncates)

@@ -3,16 +3,12 @@
 #include "Slidework/TGSlide.h"
 #include "Slidework/TGSlideTextLayout.h"
 #include "Slidework/TGSlideworkLog.h"
+#include "Slidework/TGTextLink.h"
 #include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGRTFFormat.h"
 #include "Toolbelt/TGRTFReader.h"
 #include "Toolbelt/TGRTFWriter.h"
 #include "Toolbelt/TGXMLElement.h"
-
-#if __has_include("Slidework/TGTextLink.h")
-#include "Slidework/TGTextLink.h"
-#define TG_TEXT_HAS_TEXT_LINKS 1
-#endif
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
@@ -399,71 +395,50 @@ qreal TGText::heightForDrawingWidth(qreal width) const
 
 void TGText::addLink(const std::shared_ptr<TGTextLink> &link)
 {
-#ifdef TG_TEXT_HAS_TEXT_LINKS
     if (!link)
         return;
     const TGTextRange range = link->linkRange();
     Toolbelt::setTextInRangeToHyperlinkWithURL(
         m_customText.get(), static_cast<int>(range.location), static_cast<int>(range.length), link->linkURL());
     m_links.append(link);
-#else
-    if (link)
-        m_links.append(link);
-#endif
 }
 
 void TGText::addLinkWithPathLinkRange(const QString &path, const TGTextRange &linkRange)
 {
-#ifdef TG_TEXT_HAS_TEXT_LINKS
     addLink(std::make_shared<TGTextLink>(path, linkRange));
-#else
-    Q_UNUSED(path);
-    Q_UNUSED(linkRange);
-#endif
 }
 
 void TGText::addlinkWithURLLinkRange(const QUrl &url, const TGTextRange &linkRange)
 {
-#ifdef TG_TEXT_HAS_TEXT_LINKS
     addLink(std::make_shared<TGTextLink>(url, linkRange));
-#else
-    Q_UNUSED(url);
-    Q_UNUSED(linkRange);
-#endif
 }
 
 void TGText::applyLinksToText()
 {
-#ifdef TG_TEXT_HAS_TEXT_LINKS
     for (const auto &link : std::as_const(m_links)) {
         const TGTextRange range = link->linkRange();
         Toolbelt::setTextInRangeToHyperlinkWithURL(
             m_customText.get(), static_cast<int>(range.location), static_cast<int>(range.length), link->linkURL());
     }
-#endif
 }
 
 void TGText::removeLinks()
 {
-#ifdef TG_TEXT_HAS_TEXT_LINKS
     for (const auto &link : std::as_const(m_links)) {
         const TGTextRange range = link->linkRange();
         Toolbelt::removeHyperlinkInRange(
             m_customText.get(), static_cast<int>(range.location), static_cast<int>(range.length));
     }
-#endif
     m_links.clear();
 }
 
 QStringList TGText::linkFileNames() const
 {
     QStringList names;
-#ifdef TG_TEXT_HAS_TEXT_LINKS
     for (const auto &link : m_links) {
         if (link->isFileURL())
             names.append(QFileInfo(link->linkURL().toLocalFile()).fileName());
     }
-#endif
     return names;
 }
 
@@ -576,12 +551,8 @@ std::unique_ptr<TGXMLElement> TGText::screenObjectXMLElement() const
     auto storedText = cloneDocument(*m_customText);
     if (!m_links.isEmpty()) {
         TGXMLElement *linksElement = element->createAndAddChildNamed(QStringLiteral("Links"));
-#ifdef TG_TEXT_HAS_TEXT_LINKS
         for (const auto &link : m_links)
             linksElement->appendChild(link->linkElement());
-#else
-        Q_UNUSED(linksElement);
-#endif
         Toolbelt::removeAllHyperlinks(storedText.get());
     }
 
@@ -680,7 +651,6 @@ bool TGText::setScreenObjectDataForXMLElement(const TGXMLElement &element)
     }
 
     removeLinks();
-#ifdef TG_TEXT_HAS_TEXT_LINKS
     if (const TGXMLElement *linksElement
         = element.firstChildElementNamedRecursiveSearch(QStringLiteral("Links"), false)) {
         for (const TGXMLElement *linkElement :
@@ -689,7 +659,6 @@ bool TGText::setScreenObjectDataForXMLElement(const TGXMLElement &element)
             addLink(link);
         }
     }
-#endif
 
     // Texts read once through the wrong code page carry "Â" before each no-break space; that
     // "Â" goes. Any other "Â" is the user's.

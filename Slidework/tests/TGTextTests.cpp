@@ -1,8 +1,11 @@
 #include "Slidework/TGText.h"
 
+#include "Medialib/TGMediaManager.h"
 #include "Slidework/TGSlide.h"
+#include "Slidework/TGTextLink.h"
 #include "Slidework/TGTextSegment.h"
 #include "Testkit/TGTestSupport.h"
+#include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGRTFFormat.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"
@@ -479,6 +482,110 @@ TEST(TGText, SlideDispatchesTextElements)
     auto *text = dynamic_cast<TGText *>(object.get());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->string(), QStringLiteral("Dispatched"));
+}
+
+namespace {
+
+// A Text element of typed text with the given Link elements in its Links child.
+std::unique_ptr<TGXMLElement> linkedTextElement(const QString &string, const QString &links)
+{
+    auto element = textElement(QStringLiteral("Body1"), rtfOf(string), QString());
+    element->appendChild(TGTestXML::parsed(QStringLiteral("<Links>%1</Links>").arg(links)));
+    return element;
+}
+
+// The link target marked on a character of the display text; null when it carries none.
+QString hrefAt(const TGText &text, int index)
+{
+    const QTextCharFormat format = formatAt(*text.customText(), index);
+    return format.isAnchor() ? format.anchorHref() : QString();
+}
+
+} // namespace
+
+TEST(TGText, LinksAreReadMarkedAndWrittenBack)
+{
+    const QString media = TGMediaManager::localMediaDirectory();
+    const auto element = linkedTextElement(QStringLiteral("Visit the notes now"),
+        QStringLiteral("<Link Type=\"URL\" Reference=\"www.example.com\" Start=\"0\" Length=\"5\"/>"
+                       "<Link Type=\"Document\" Reference=\"/Users/t/Library/Media/abc\" FriendlyName=\"Notes.pdf\" "
+                       "Start=\"10\" Length=\"5\"/>"));
+    const auto text = readText(*element);
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->links().size(), 2);
+    EXPECT_EQ(text->links().at(0)->linkURL(), QUrl(QStringLiteral("http://www.example.com")));
+    EXPECT_EQ(text->links().at(0)->linkRange(), (TGTextRange { 0, 5 }));
+    EXPECT_EQ(text->links().at(1)->linkURL().toLocalFile(), media + QStringLiteral("/abc.pdf"));
+    EXPECT_EQ(text->links().at(1)->linkRange(), (TGTextRange { 10, 5 }));
+    EXPECT_EQ(text->linkFileNames(), QStringList { QStringLiteral("abc.pdf") });
+
+    // The display text carries each link over its own characters only.
+    EXPECT_EQ(hrefAt(*text, 0), QStringLiteral("http://www.example.com"));
+    EXPECT_EQ(hrefAt(*text, 4), QStringLiteral("http://www.example.com"));
+    EXPECT_TRUE(hrefAt(*text, 5).isNull());
+    EXPECT_TRUE(hrefAt(*text, 9).isNull());
+    EXPECT_EQ(QUrl(hrefAt(*text, 10)).toLocalFile(), media + QStringLiteral("/abc.pdf"));
+    EXPECT_EQ(QUrl(hrefAt(*text, 14)).toLocalFile(), media + QStringLiteral("/abc.pdf"));
+    EXPECT_TRUE(hrefAt(*text, 15).isNull());
+
+    // Written back: the links in their own child, the stored text without marks.
+    const auto written = text->screenObjectXMLElement();
+    EXPECT_EQ(TGTestXML::childNames(*written),
+        (QStringList { QStringLiteral("Rotation"), QStringLiteral("Position"), QStringLiteral("Size"),
+            QStringLiteral("Links"), QStringLiteral("Text"), QStringLiteral("PlaceholderText"),
+            QStringLiteral("LineLengths"), QStringLiteral("Shadow") }));
+    const TGXMLElement *links = written->firstChildElementNamedRecursiveSearch(QStringLiteral("Links"), false);
+    ASSERT_TRUE(links);
+    const QList<TGXMLElement *> linkElements = links->childElementsNamedRecursiveSearch(QStringLiteral("Link"), false);
+    ASSERT_EQ(linkElements.size(), 2);
+    EXPECT_EQ(linkElements.at(0)->stringValueOfAttributeForName(QStringLiteral("Type")), QStringLiteral("URL"));
+    EXPECT_EQ(linkElements.at(0)->stringValueOfAttributeForName(QStringLiteral("Reference")),
+        QStringLiteral("http://www.example.com"));
+    EXPECT_EQ(linkElements.at(1)->stringValueOfAttributeForName(QStringLiteral("Type")), QStringLiteral("Document"));
+    EXPECT_EQ(
+        linkElements.at(1)->stringValueOfAttributeForName(QStringLiteral("Reference")), media + QStringLiteral("/abc"));
+    EXPECT_EQ(linkElements.at(1)->stringValueOfAttributeForName(QStringLiteral("Start")), QStringLiteral("10"));
+    EXPECT_EQ(linkElements.at(1)->stringValueOfAttributeForName(QStringLiteral("Length")), QStringLiteral("5"));
+    const QString storedText
+        = written->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Text"), false);
+    EXPECT_FALSE(storedText.contains(QLatin1String("HYPERLINK"))) << storedText.toStdString();
+    EXPECT_EQ(hrefAt(*text, 0), QStringLiteral("http://www.example.com")); // writing leaves the display text alone
+
+    // And read once more: the same links over the same characters.
+    const auto again = readText(*written);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->links().size(), 2);
+    EXPECT_EQ(again->links().at(0)->linkURL(), text->links().at(0)->linkURL());
+    EXPECT_EQ(again->links().at(1)->linkURL(), text->links().at(1)->linkURL());
+    EXPECT_EQ(again->links().at(1)->linkRange(), (TGTextRange { 10, 5 }));
+    EXPECT_EQ(again->string(), QStringLiteral("Visit the notes now"));
+    EXPECT_EQ(QUrl(hrefAt(*again, 12)).toLocalFile(), media + QStringLiteral("/abc.pdf"));
+}
+
+TEST(TGText, RefusedLinksAreLoggedAndTheTextStillReads)
+{
+    TGLogCapture log;
+    const auto element = linkedTextElement(QStringLiteral("Read the notes"),
+        QStringLiteral("<Link Type=\"Document\" Reference=\"../..\" FriendlyName=\"n.pdf\" Start=\"0\" Length=\"4\"/>"
+                       "<Link Type=\"URL\" Reference=\"  \" Start=\"5\" Length=\"3\"/>"
+                       "<Link Type=\"URL\" Reference=\"x.org\" Start=\"9\" Length=\"5\"/>"));
+    const auto text = readText(*element);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), QStringLiteral("Read the notes"));
+    EXPECT_EQ(log.messages().size(), 2) << log.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Refused a link to \"../..\"")));
+
+    // Only the readable link is kept, marked and written.
+    ASSERT_EQ(text->links().size(), 1);
+    EXPECT_EQ(text->links().at(0)->linkURL(), QUrl(QStringLiteral("http://x.org")));
+    EXPECT_TRUE(hrefAt(*text, 0).isNull());
+    EXPECT_TRUE(hrefAt(*text, 5).isNull());
+    EXPECT_EQ(hrefAt(*text, 9), QStringLiteral("http://x.org"));
+    EXPECT_TRUE(text->linkFileNames().isEmpty());
+    const auto written = text->screenObjectXMLElement();
+    const TGXMLElement *links = written->firstChildElementNamedRecursiveSearch(QStringLiteral("Links"), false);
+    ASSERT_TRUE(links);
+    EXPECT_EQ(links->childElementsNamedRecursiveSearch(QStringLiteral("Link"), false).size(), 1);
 }
 
 TEST(TGTextSegment, HoldsACopyOfItsRun)

@@ -21,27 +21,10 @@ namespace {
 const QSizeF kSlideSpace(1600, 1200);
 const QRectF kSlideBounds(QPointF(0, 0), kSlideSpace);
 
-// A category text still reading "Categories" or a standards text still reading "Standards":
-// the template shows until the dynamic content arrives. Texts answer it themselves where they
-// can; the rule stands here for texts that don't yet.
-template <class Text> bool isEmptyDynamicTemplate(const Text &text)
-{
-    if constexpr (requires { text.isEmptyDynamicTemplate(); }) {
-        return text.isEmptyDynamicTemplate();
-    } else {
-        const QString shown = text.string();
-        if (text.typeOfText() == Text::CategoryPlaceholder)
-            return shown.compare(QLatin1String("Categories"), Qt::CaseInsensitive) == 0;
-        if (text.typeOfText() == Text::StandardsPlaceholder)
-            return shown.compare(QLatin1String("Standards"), Qt::CaseInsensitive) == 0;
-        return false;
-    }
-}
-
 bool isDynamicTextWithEmptyTemplate(const TGScreenObject *object)
 {
     const auto *text = dynamic_cast<const TGText *>(object);
-    return text && text->isDynamicTextSubType() && isEmptyDynamicTemplate(*text);
+    return text && text->isDynamicTextSubType() && text->isEmptyDynamicTemplate();
 }
 
 // A text without user data that is not dynamic, or a dynamic text still showing its template.
@@ -52,7 +35,7 @@ bool isPlaceholderText(const TGScreenObject *object)
         return false;
     if (!text->isDynamicTextSubType())
         return !text->containsUserData();
-    return isEmptyDynamicTemplate(*text);
+    return text->isEmptyDynamicTemplate();
 }
 
 void drawObject(TGScreenObject *object, QPainter *painter, bool withControlKnobs)

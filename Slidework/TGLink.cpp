@@ -3,6 +3,7 @@
 #include "Medialib/TGMediaManager.h"
 #include "Slidework/TGLinkOpener.h"
 #include "Slidework/TGSlideworkLog.h"
+#include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGSafeName.h"
 #include "Toolbelt/TGXMLElement.h"
 

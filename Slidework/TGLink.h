@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Toolbelt/TGFoundationExtensions.h"
-
 #include <QString>
 #include <QUrl>
 
@@ -34,13 +32,6 @@ public:
     // Opens the link through TGLinkOpener (web, mail or a file of the media library only); logs
     // "Failed to open URL: ..." when it can't. Answers whether it was opened.
     bool performLinkAction() const;
-
-    // Kept for the text links that still call it here; new code calls
-    // Toolbelt::stringURLBeginningWithHTTP.
-    static QString stringURLBeginningWithHTTP(const QString &string)
-    {
-        return Toolbelt::stringURLBeginningWithHTTP(string);
-    }
 
     // How a document names its media file.
     enum ReferenceForm {

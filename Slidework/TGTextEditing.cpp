@@ -13,6 +13,7 @@
 #include "Slidework/TGTextNode.h"
 #include "Slidework/TGTextView.h"
 #include "Toolbelt/RelaySettings.h"
+#include "Toolbelt/TGDrawingExtensions.h"
 #include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGRTFFormat.h"
 #include "Toolbelt/TGUtilities.h"
@@ -721,13 +722,11 @@ void TGText::drawBorderWithLineWidth(QPainter *painter, qreal lineWidth) const
             rect = scrollView->frame();
     }
     rect.adjust(-5, -5, 5, 5);
-    QPen pen = painter->pen();
-    pen.setWidthF(lineWidth);
-    pen.setStyle(Qt::CustomDashLine);
-    // Dash lengths are in points; the pen counts them in line widths.
-    pen.setDashPattern({ 12 / lineWidth, 8 / lineWidth });
-    pen.setDashOffset(0);
-    pen.setCapStyle(Qt::FlatCap);
+    // The dashes, in the colour and joins the caller set.
+    const QPen current = painter->pen();
+    QPen pen = Toolbelt::penWithLineSegmentGapSegment(12, 8, lineWidth);
+    pen.setBrush(current.brush());
+    pen.setJoinStyle(current.joinStyle());
     painter->save();
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);

@@ -1,6 +1,7 @@
 #include "Slidework/TGTextLink.h"
 
 #include "Slidework/TGSlideworkLog.h"
+#include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGXMLElement.h"
 
 namespace {
@@ -81,7 +82,7 @@ std::unique_ptr<TGTextLink> TGTextLink::textLinkForElement(const TGXMLElement &e
             return nullptr;
         return std::make_unique<TGTextLink>(path, range);
     }
-    const QUrl url(TGLink::stringURLBeginningWithHTTP(reference));
+    const QUrl url(Toolbelt::stringURLBeginningWithHTTP(reference));
     if (!url.isValid()) {
         qCWarning(lcSlidework).noquote()
             << QStringLiteral("A text link to \"%1\" was left out: not an address").arg(reference);

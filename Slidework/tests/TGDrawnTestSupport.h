@@ -1,37 +1,25 @@
 #pragma once
 
-// Helpers of the drawn-object tests: parsing elements, listing children, rendering one object
+// Helpers of the drawn-object tests: parsing elements, reading children, rendering one object
 // onto a small white image whose pixels the tests sample.
 
 #include "Slidework/TGScreenObject.h"
+#include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <QStringList>
+#include <QString>
 
-#include <gtest/gtest.h>
-
-#include <memory>
+#include <cstdlib>
+#include <string>
 
 namespace drawn {
 
-inline std::unique_ptr<TGXMLElement> parsed(const QString &xml)
-{
-    QString error;
-    auto element = TGXMLElement::elementWithXMLString(xml, &error);
-    EXPECT_TRUE(element) << error.toStdString();
-    return element;
-}
-
-inline QStringList childNames(const TGXMLElement &element)
-{
-    QStringList names;
-    for (const TGXMLElement *child : element.childElements())
-        names.append(child->name());
-    return names;
-}
+// Parsing and listing children: the shared XML helpers, reached here too.
+using TGTestXML::childNames;
+using TGTestXML::parsed;
 
 inline QString childText(const TGXMLElement &element, const QString &name)
 {

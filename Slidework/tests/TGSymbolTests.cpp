@@ -4,6 +4,7 @@
 #include "Slidework/TGSymbolGridView.h"
 #include "Slidework/TGSymbolManager.h"
 #include "Slidework/TGSymbolPicker.h"
+#include "Testkit/TGScopedEnvironment.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using drawn::isColor;
 
@@ -28,8 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_support.isValid());
-        m_previousSupport = qgetenv("TANAGER_SUPPORT_DIR");
-        qputenv("TANAGER_SUPPORT_DIR", QFile::encodeName(m_support.path()));
+        m_supportDirectory.emplace("TANAGER_SUPPORT_DIR", QFile::encodeName(m_support.path()));
         m_symbols = m_support.filePath(QStringLiteral("Symbols"));
         ASSERT_TRUE(QDir().mkpath(m_symbols));
 
@@ -55,12 +57,10 @@ protected:
         notes.write("not a symbol");
     }
 
-    void TearDown() override { qputenv("TANAGER_SUPPORT_DIR", m_previousSupport); }
-
     QString symbolPath(const char *fileName) const { return QDir(m_symbols).filePath(QLatin1String(fileName)); }
 
     QTemporaryDir m_support;
-    QByteArray m_previousSupport;
+    std::optional<TGScopedEnvironment> m_supportDirectory; // set while the folder exists
     QString m_symbols;
 };
 

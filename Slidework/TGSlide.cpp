@@ -1,6 +1,7 @@
 #include "Slidework/TGSlide.h"
 
 #include "Medialib/TGMediaManager.h"
+#include "Slidework/TGMedia.h"
 #include "Slidework/TGSlideLayersDataSource.h"
 #include "Slidework/TGSlideworkLog.h"
 #include "Slidework/TGText.h"
@@ -286,6 +287,11 @@ QList<quint64> TGSlide::objectIDsForObjects(const QList<TGScreenObject *> &objec
     return screenObjectIDs;
 }
 
+QList<TGMedia *> TGSlide::mediaObjects() const
+{
+    return objectsThatAreKindOfClassOnlyIfSelected<TGMedia>(false);
+}
+
 bool TGSlide::containsDynamicStandardObjects() const
 {
     for (const TGText *text : objectsThatAreKindOfClassOnlyIfSelected<TGText>(false)) {
@@ -341,6 +347,38 @@ void TGSlide::resetStyleModifiedFlags()
 {
     for (const auto &object : m_slideContents)
         object->setStyleCompatibleAttributesHaveBeenModified(false);
+}
+
+void TGSlide::showPresentationControls()
+{
+    for (TGText *text : objectsThatAreKindOfClassOnlyIfSelected<TGText>(false))
+        text->showPresentationControl();
+}
+
+void TGSlide::hidePresentationControls()
+{
+    for (TGText *text : objectsThatAreKindOfClassOnlyIfSelected<TGText>(false))
+        text->hidePresentationControl();
+}
+
+void TGSlide::updateDynamicContent()
+{
+    for (TGText *text : objectsThatAreKindOfClassOnlyIfSelected<TGText>(false)) {
+        if (text->isDynamicTextSubType())
+            text->updateDynamicContent();
+    }
+}
+
+void TGSlide::refreshContentForLocation(const QString &location)
+{
+    for (TGText *text : objectsThatAreKindOfClassOnlyIfSelected<TGText>(false)) {
+        if (!text->isDynamicTextSubType())
+            continue;
+        if (!location.isEmpty())
+            text->refreshContentUsingLocation(location);
+        else
+            text->refreshContentWithCurrentState();
+    }
 }
 
 void TGSlide::applyStyleAttributesToAllObjects()
@@ -551,6 +589,15 @@ void TGSlide::performDoubleClickActionForObjectAtPointSelectIfNeeded(const QPoin
 }
 
 // Editor queries
+
+TGText *TGSlide::textObjectInEditMode() const
+{
+    for (TGText *text : objectsThatAreKindOfClassOnlyIfSelected<TGText>(false)) {
+        if (text->textView())
+            return text;
+    }
+    return nullptr;
+}
 
 QList<TGScreenObject *> TGSlide::objectsWithHyperLinks() const
 {

@@ -154,11 +154,8 @@ public:
         }
         return false;
     }
-    // The media objects (TGMedia and its kinds); instantiated where TGMedia is known.
-    template <class Media = TGMedia> QList<Media *> mediaObjects() const
-    {
-        return objectsThatAreKindOfClassOnlyIfSelected<Media>(false);
-    }
+    // The media objects (TGMedia and its kinds).
+    QList<TGMedia *> mediaObjects() const;
     bool containsDynamicStandardObjects() const;
 
     // Fan-out to every object in list order (or to the objects of the named kind).
@@ -169,38 +166,13 @@ public:
     void cleanupTemplateObjects();
     void setGraphicTemplateObjectsHidden(bool hidden);
     void resetStyleModifiedFlags();
-    // Text objects while presenting and their dynamic content. These reach the text editing
-    // operations and are instantiated where they are used (TGText is known there).
-    template <class Text = TGText> void showPresentationControls()
-    {
-        for (Text *text : objectsThatAreKindOfClassOnlyIfSelected<Text>(false))
-            text->showPresentationControl();
-    }
-    template <class Text = TGText> void hidePresentationControls()
-    {
-        for (Text *text : objectsThatAreKindOfClassOnlyIfSelected<Text>(false))
-            text->hidePresentationControl();
-    }
-    template <class Text = TGText> void updateDynamicContent()
-    {
-        for (Text *text : objectsThatAreKindOfClassOnlyIfSelected<Text>(false)) {
-            if (text->isDynamicTextSubType())
-                text->updateDynamicContent();
-        }
-    }
-    template <class Text = TGText> void refreshContent() { refreshContentForLocation<Text>(QString()); }
+    // Text objects while presenting and their dynamic content.
+    void showPresentationControls();
+    void hidePresentationControls();
+    void updateDynamicContent(); // every dynamic text
+    void refreshContent() { refreshContentForLocation(QString()); }
     // An empty location refreshes every dynamic text for the current state.
-    template <class Text = TGText> void refreshContentForLocation(const QString &location)
-    {
-        for (Text *text : objectsThatAreKindOfClassOnlyIfSelected<Text>(false)) {
-            if (!text->isDynamicTextSubType())
-                continue;
-            if (!location.isEmpty())
-                text->refreshContentUsingLocation(location);
-            else
-                text->refreshContentWithCurrentState();
-        }
-    }
+    void refreshContentForLocation(const QString &location);
 
     // Applying a style: the style identifier is dropped; with a style, a copy of its identifier
     // is kept, the style writes its look into this slide's look and every object takes what its
@@ -256,14 +228,7 @@ public:
 
     // Editor queries.
     // The first text (bottom first) whose in-place editor is open.
-    template <class Text = TGText> Text *textObjectInEditMode() const
-    {
-        for (Text *text : objectsThatAreKindOfClassOnlyIfSelected<Text>(false)) {
-            if (text->textView())
-                return text;
-        }
-        return nullptr;
-    }
+    TGText *textObjectInEditMode() const;
     QList<TGScreenObject *> objectsWithHyperLinks() const;
     QList<QRectF> dirtyRectsOfSelectedObjects(bool selectedOnly) const;
     QList<QRectF> dirtyRects() const { return dirtyRectsOfSelectedObjects(false); }

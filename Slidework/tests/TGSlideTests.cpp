@@ -1,20 +1,29 @@
 #include "Slidework/TGSlide.h"
 
 #include "Medialib/TGMediaManager.h"
+#include "Slidework/TGDynamicTextObjectProtocol.h"
+#include "Slidework/TGEquation.h"
+#include "Slidework/TGImage.h"
+#include "Slidework/TGLinkImage.h"
 #include "Slidework/TGScreenObjectDelegate.h"
 #include "Slidework/TGSlideLayersDataSource.h"
 #include "Slidework/TGText.h"
 #include "Testkit/TGTestSupport.h"
 #include "Testkit/TGTestXML.h"
+#include "Toolbelt/RelaySettings.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include "TGTestScreenObjects.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTextDocument>
 #include <QUuid>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -627,6 +636,148 @@ TEST_F(TGSlideTest, FanOutReachesEveryObjectOrItsKind)
     slide.resetStyleModifiedFlags();
     EXPECT_FALSE(placeholder->styleCompatibleAttributesHaveBeenModified());
     EXPECT_FALSE(other->styleCompatibleAttributesHaveBeenModified());
+}
+
+// Puts the object on the slide under an ID of its own there.
+template <class Kind> Kind *addToSlide(TGSlide &slide, std::unique_ptr<Kind> kind)
+{
+    Kind *added = kind.get();
+    std::unique_ptr<TGScreenObject> object = std::move(kind);
+    while (!slide.addObject(object))
+        object->setScreenObjectID(slide.uniqueScreenObjectID());
+    return added;
+}
+
+// A text of a type as a document stores it: the type alone, the content as it was saved.
+TGText *addText(TGSlide &slide, qint32 textType, const QString &string)
+{
+    QTextDocument shown(string);
+    auto text = std::make_unique<TGText>(nullptr, &shown);
+    text->setTextTypeForString(TGText::stringForTextType(textType));
+    text->setFrame(QRectF(10, 10, 400, 80));
+    return addToSlide(slide, std::move(text));
+}
+
+// Answers dynamic texts from fixed strings and records what it is asked.
+class DynamicTextSource : public TGDynamicTextObjectProtocol
+{
+public:
+    QString categoryTextForCurrentSlideSetOrActivity() override
+    {
+        ++categoryQuestions;
+        return categoryText;
+    }
+    QString standardsTextForLocation(const QString &location) override
+    {
+        standardsLocations.append(location);
+        return standardsText;
+    }
+
+    QString categoryText;
+    QString standardsText;
+    int categoryQuestions = 0;
+    QStringList standardsLocations;
+};
+
+class TGSlideTextTest : public TGSlideTest
+{
+protected:
+    void SetUp() override
+    {
+        TGSlideTest::SetUp();
+        RelaySettings settings;
+        settings.setState(QStringLiteral("Texas"));
+        ASSERT_TRUE(settings.saveToDefaultFile());
+    }
+    void TearDown() override { QFile::remove(RelaySettings::defaultFilePath()); }
+};
+
+TEST_F(TGSlideTextTest, DynamicContentReachesOnlyTheDynamicTexts)
+{
+    TGSlide slide;
+    addTestObject(slide, QStringLiteral("other"));
+    TGText *plain = addText(slide, TGText::Body1, QStringLiteral("Plain words"));
+    TGText *standards = addText(slide, TGText::StandardsPlaceholder, QStringLiteral("Old standards"));
+    TGText *category = addText(slide, TGText::CategoryPlaceholder, QStringLiteral("Old categories"));
+    DynamicTextSource source;
+    source.categoryText = QStringLiteral("Fractions");
+    source.standardsText = QStringLiteral("Place value");
+    slide.setDelegateForSlideContents(&source);
+
+    slide.updateDynamicContent();
+    EXPECT_EQ(standards->string(), QStringLiteral("Place value"));
+    EXPECT_EQ(category->string(), QStringLiteral("Fractions"));
+    EXPECT_EQ(plain->string(), QStringLiteral("Plain words"));
+    EXPECT_EQ(source.standardsLocations, QStringList { QStringLiteral("Texas") });
+    EXPECT_EQ(source.categoryQuestions, 1);
+
+    // A location is handed on as it stands; none means the state of the suite's settings.
+    source.standardsText = QStringLiteral("Geometry");
+    slide.refreshContentForLocation(QStringLiteral("Ohio"));
+    EXPECT_EQ(standards->string(), QStringLiteral("Geometry"));
+    slide.refreshContent();
+    EXPECT_EQ(source.standardsLocations,
+        (QStringList { QStringLiteral("Texas"), QStringLiteral("Ohio"), QStringLiteral("Texas") }));
+    EXPECT_EQ(source.categoryQuestions, 3);
+    EXPECT_EQ(plain->string(), QStringLiteral("Plain words"));
+
+    // Without a source the texts keep what they show, and the slide goes on to the next.
+    slide.setDelegateForSlideContents(nullptr);
+    TGLogCapture log;
+    slide.refreshContentForLocation(QStringLiteral("Maine"));
+    EXPECT_EQ(standards->string(), QStringLiteral("Geometry"));
+    EXPECT_EQ(category->string(), QStringLiteral("Fractions"));
+    EXPECT_EQ(log.count(QStringLiteral("delegate must conform to TGDynamicTextObjectProtocol")), 2);
+}
+
+TEST_F(TGSlideTextTest, PresentationViewsAndTheTextInEditMode)
+{
+    TGSlide slide;
+    TGText *plain = addText(slide, TGText::Body1, QStringLiteral("Plain words"));
+    TGText *standards = addText(slide, TGText::StandardsPlaceholder, QStringLiteral("x"));
+    TGText *category = addText(slide, TGText::CategoryPlaceholder, QStringLiteral("x"));
+    DynamicTextSource source;
+    for (int i = 0; i < 12; ++i)
+        source.standardsText += QStringLiteral("Standard number %1\n").arg(i);
+    source.categoryText = QStringLiteral("Short");
+    slide.setDelegateForSlideContents(&source);
+    slide.updateDynamicContent();
+    EXPECT_EQ(slide.textObjectInEditMode(), nullptr);
+
+    // Only the scrollable text that overflows its frame gets the scrolling view.
+    slide.showPresentationControls();
+    EXPECT_TRUE(standards->isShowingPresentationControl());
+    EXPECT_NE(standards->textView(), nullptr);
+    EXPECT_FALSE(category->isShowingPresentationControl());
+    EXPECT_EQ(category->textView(), nullptr);
+    EXPECT_EQ(plain->textView(), nullptr);
+    EXPECT_EQ(slide.textObjectInEditMode(), standards);
+    slide.hidePresentationControls();
+    EXPECT_FALSE(standards->isShowingPresentationControl());
+    EXPECT_EQ(standards->textView(), nullptr);
+    EXPECT_EQ(slide.textObjectInEditMode(), nullptr);
+
+    // With several editors open, the lowest text is the one in edit mode.
+    category->enableTextEditing();
+    EXPECT_EQ(slide.textObjectInEditMode(), category);
+    plain->enableTextEditing();
+    EXPECT_EQ(slide.textObjectInEditMode(), plain);
+    plain->deselectAndUpdateDelegate(false);
+    EXPECT_EQ(slide.textObjectInEditMode(), category);
+    category->deselectAndUpdateDelegate(false);
+    EXPECT_EQ(slide.textObjectInEditMode(), nullptr);
+}
+
+TEST_F(TGSlideTest, MediaObjectsAreTheMediaKindsInOrder)
+{
+    TGSlide slide;
+    EXPECT_TRUE(slide.mediaObjects().isEmpty());
+    addTestObject(slide, QStringLiteral("other"));
+    TGImage *image = addToSlide(slide, std::make_unique<TGImage>());
+    addText(slide, TGText::Body1, QStringLiteral("Words"));
+    TGLinkImage *linkIcon = addToSlide(slide, std::make_unique<TGLinkImage>());
+    TGEquation *equation = addToSlide(slide, std::make_unique<TGEquation>(QByteArray(), QImage(), QPointF()));
+    EXPECT_EQ(slide.mediaObjects(), (QList<TGMedia *> { image, linkIcon, equation }));
 }
 
 TEST_F(TGSlideTest, BlankSlides)

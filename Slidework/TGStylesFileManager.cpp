@@ -186,7 +186,7 @@ QStringList TGStylesFileManager::mediaFileNamesFromMediaElements(const QList<TGX
         const QString fileName = extension.isEmpty() ? reference : reference + QLatin1Char('.') + extension;
         // These names become paths in media folders; only bare names may.
         if (!Toolbelt::isSafeFileNameComponent(fileName)) {
-            qCWarning(lcSlidework) << "Left out the media file name" << fileName << "of a style";
+            qCWarning(lcSlidework) << "Left out the media file name" << fileName << "(not a bare file name)";
             continue;
         }
         fileNames.append(fileName);

@@ -650,6 +650,18 @@ bool TGText::setScreenObjectDataForXMLElement(const TGXMLElement &element)
         return false;
     }
 
+    // Texts read once through the wrong code page carry "Â" before each no-break space; that
+    // "Â" goes before the links are marked, since their ranges count the text without it.
+    // Any other "Â" is the user's.
+    const QString text = string();
+    QTextCursor cursor(m_customText.get());
+    for (qsizetype i = text.size() - 2; i >= 0; --i) {
+        if (text.at(i) == QChar(0x00C2) && text.at(i + 1) == QChar(0x00A0)) {
+            cursor.setPosition(static_cast<int>(i));
+            cursor.deleteChar();
+        }
+    }
+
     removeLinks();
     if (const TGXMLElement *linksElement
         = element.firstChildElementNamedRecursiveSearch(QStringLiteral("Links"), false)) {
@@ -660,16 +672,6 @@ bool TGText::setScreenObjectDataForXMLElement(const TGXMLElement &element)
         }
     }
 
-    // Texts read once through the wrong code page carry "Â" before each no-break space; that
-    // "Â" goes. Any other "Â" is the user's.
-    const QString text = string();
-    QTextCursor cursor(m_customText.get());
-    for (qsizetype i = text.size() - 2; i >= 0; --i) {
-        if (text.at(i) == QChar(0x00C2) && text.at(i + 1) == QChar(0x00A0)) {
-            cursor.setPosition(static_cast<int>(i));
-            cursor.deleteChar();
-        }
-    }
     return true;
 }
 

@@ -562,6 +562,22 @@ TEST(TGText, LinksAreReadMarkedAndWrittenBack)
     EXPECT_EQ(QUrl(hrefAt(*again, 12)).toLocalFile(), media + QStringLiteral("/abc.pdf"));
 }
 
+TEST(TGText, LinksOfATextWithWrongCodePageMarksCoverTheirOwnCharacters)
+{
+    // "a\u00C2\u00A0b Notes": the stray "\u00C2" goes, and the link's range counts the text
+    // without it ("Notes" starts at 4).
+    const auto element = linkedTextElement(QStringLiteral("a\u00C2\u00A0b Notes"),
+        QStringLiteral("<Link Type=\"URL\" Reference=\"www.example.com\" Start=\"4\" Length=\"5\"/>"));
+    const auto text = readText(*element);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), QStringLiteral("a\u00A0b Notes"));
+    EXPECT_TRUE(hrefAt(*text, 3).isNull());
+    for (int i = 4; i < 9; ++i)
+        EXPECT_EQ(hrefAt(*text, i), QStringLiteral("http://www.example.com")) << i;
+    ASSERT_EQ(text->links().size(), 1);
+    EXPECT_EQ(text->links().at(0)->linkRange(), (TGTextRange { 4, 5 }));
+}
+
 TEST(TGText, RefusedLinksAreLoggedAndTheTextStillReads)
 {
     TGLogCapture log;

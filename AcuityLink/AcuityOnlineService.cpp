@@ -2,14 +2,26 @@
 
 #include "AcuityLink/AcuityDataService.h"
 #include "AcuityLink/AcuityPlugInSettings.h"
+#include "AcuityLink/AcuityResultsFileManager.h"
 #include "AcuityLink/AcuitySoapText.h"
 #include "AcuityLink/TGAcuityLinkLog.h"
 #include "Platform/TGModal.h"
+#include "Quizbase/TGActivity.h"
+#include "Quizbase/TGAdvancedAnswer.h"
+#include "Quizbase/TGAnswer.h"
+#include "Quizbase/TGSelfPacedQuestion.h"
+#include "Rosterkit/TGParticipant.h"
+#include "Rosterkit/TGParticipantList.h"
+#include "Scorebook/TGResultsFileManager.h"
+#include "Scorebook/TGResultsInfo.h"
 #include "Toolbelt/TGEncryption.h"
+#include "Toolbelt/TGXMLElement.h"
 
 #include "soapClickerServicePortBindingProxy.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <openssl/crypto.h>
@@ -166,6 +178,9 @@ AcuityOnlineService::AcuityOnlineService()
     , m_caFile(QFile::encodeName(AcuityPlugInSettings::trustedCertificateAuthorityFile()))
     , m_caPath(QFile::encodeName(AcuityPlugInSettings::trustedCertificateAuthorityDirectory()))
 {
+    m_uploadObserver = TGNotificationCenter::defaultCenter().addObserver(ResultsUploadNotification, nullptr,
+        [this](const TGNotification &notification) { uploadResultsFiles(notification); });
+
     ClickerServicePortBindingProxy *service = m_service.get();
     // UTF-8 texts pass to and from the XML unchanged.
     soap_set_mode(service, SOAP_C_UTFSTRING);
@@ -188,6 +203,7 @@ AcuityOnlineService::AcuityOnlineService()
 
 AcuityOnlineService::~AcuityOnlineService()
 {
+    TGNotificationCenter::defaultCenter().removeObserver(m_uploadObserver);
     OPENSSL_cleanse(m_proxy_pw, sizeof m_proxy_pw);
 }
 
@@ -708,4 +724,326 @@ AcuityConnectionInfo AcuityOnlineService::restoreConnectionSettings()
     AcuityDataService::sharedInstance().setConnectionInfo(info);
     setProxySettingsForService(m_service.get());
     return info;
+}
+
+// ---- Roster and self-paced activity -----------------------------------------------------------
+
+ns1__testSessionInfoVO *AcuityOnlineService::testInfoForClassSubjectAndAssessment(
+    const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment)
+{
+    if (!assessment)
+        return nullptr;
+    ns1__generateClassRosterForAssignments request;
+    request.arg0 = schoolClass ? schoolClass->ID() : 0;
+    request.arg1 = subject ? subject->ID() : 0;
+    for (const auto &assignment : assessment->assignments()) {
+        if (assignment && assignment->isSelected())
+            request.arg2.push_back(utf8(assignment->assignmentId()));
+    }
+    if (request.arg2.empty())
+        return nullptr;
+
+    ns1__generateClassRosterForAssignmentsResponse response;
+    const int code = call([&](ClickerServicePortBindingProxy *service) {
+        return service->generateClassRosterForAssignments(&request, response);
+    });
+    if (code != SOAP_OK) {
+        logTransportFault("generateClassRosterForAssignments");
+        releaseTransportData();
+        return nullptr;
+    }
+    // Allocated in the transport: valid until its data is released.
+    return response.return_;
+}
+
+std::unique_ptr<TGParticipantList> AcuityOnlineService::participantListForClassSubjectAndAssessment(
+    const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment)
+{
+    const ns1__testSessionInfoVO *testInfo = testInfoForClassSubjectAndAssessment(schoolClass, subject, assessment);
+    if (!testInfo)
+        return nullptr;
+    std::unique_ptr<TGParticipantList> list = participantListForTestInfoAndClass(testInfo, schoolClass);
+    releaseTransportData();
+    return list;
+}
+
+std::unique_ptr<TGActivity> AcuityOnlineService::activityForClassSubjectAndAssessment(
+    const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment)
+{
+    const ns1__testSessionInfoVO *testInfo = testInfoForClassSubjectAndAssessment(schoolClass, subject, assessment);
+    if (!testInfo)
+        return nullptr;
+    std::unique_ptr<TGActivity> activity = activityForTestInfo(testInfo);
+    releaseTransportData();
+    activity->setTitle(QStringLiteral("Acuity_%1-%2").arg(assessment->testId(), assessment->testName()));
+    return activity;
+}
+
+std::unique_ptr<TGParticipantList> AcuityOnlineService::participantListForTestInfoAndClass(
+    const ns1__testSessionInfoVO *testInfo, const TGClass *schoolClass)
+{
+    auto list = std::make_unique<TGParticipantList>(0);
+    list->setTitle(QStringLiteral("%1%2_%3").arg(ResultsFilePrefix,
+        schoolClass ? schoolClass->name() : QString(QLatin1String("")), text(testInfo ? testInfo->testId : nullptr)));
+    if (!testInfo)
+        return list;
+    const TGXMLElement emptyElement(TGParticipant::ParticipantElementName);
+    quint16 remoteID = 0;
+    for (const ns1__studentInfoVO *student : testInfo->studentList) {
+        if (!student)
+            continue;
+        auto participant = std::make_unique<TGParticipant>(emptyElement);
+        participant->setParticipantID(text(student->studentId));
+        participant->setFirstName(text(student->firstName));
+        participant->setLastName(text(student->lastName));
+        participant->setRemoteID(++remoteID);
+        participant->setAcuityQueueKey(student->queueKey);
+        participant->setAttendance(1);
+        participant->setLoggedIn(true);
+        list->addParticipant(std::move(participant));
+    }
+    return list;
+}
+
+std::unique_ptr<TGActivity> AcuityOnlineService::activityForTestInfo(const ns1__testSessionInfoVO *testInfo)
+{
+    std::unique_ptr<TGActivity> activity = TGActivity::activity();
+    activity->setActivityType(2);
+    std::vector<std::unique_ptr<TGQuestion>> questions;
+    if (testInfo) {
+        for (const ns1__questionInfoVO *questionInfo : testInfo->questionList) {
+            if (questionInfo)
+                questions.push_back(questionFromQuestionInfo(questionInfo));
+        }
+    }
+    activity->setQuestions(std::move(questions));
+    return activity;
+}
+
+std::unique_ptr<TGSelfPacedQuestion> AcuityOnlineService::questionFromQuestionInfo(
+    const ns1__questionInfoVO *questionInfo)
+{
+    auto question = std::make_unique<TGSelfPacedQuestion>(questionInfo ? quint32(questionInfo->questionNo) : 0);
+    const QString correctAnswer = text(questionInfo ? questionInfo->correctAnswer : nullptr);
+    if (correctAnswer.isEmpty()) {
+        // Nothing to grade against: an ungraded question worth nothing.
+        question->setAnswer(std::make_unique<TGAnswer>(QStringLiteral("-")));
+        question->setQuestionType(0);
+        question->setPoints(0);
+        return question;
+    }
+    auto answer = std::make_unique<TGAnswer>(correctAnswer);
+    auto advancedAnswer = std::make_unique<TGAdvancedAnswer>();
+    advancedAnswer->addNewAnswerWithTextPoints(correctAnswer, 1);
+    answer->setAdvancedAnswer(std::move(advancedAnswer));
+    question->setAnswer(std::move(answer));
+    question->setQuestionType(questionTypeForNumberOfChoices(unsigned(questionInfo->noOfChoices)));
+    question->setPoints(1);
+    return question;
+}
+
+int AcuityOnlineService::questionTypeForNumberOfChoices(unsigned int numberOfChoices)
+{
+    switch (numberOfChoices) {
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return 4;
+    case 6:
+        return 5;
+    default:
+        return 3;
+    }
+}
+
+// ---- Results upload ---------------------------------------------------------------------------
+
+namespace {
+
+// path when nothing is there yet, else "<name> 2.<extension>", "<name> 3.<extension>", ...: a kept
+// results file is the only copy of its results once the host's store has let it go, so a later
+// upload of the same name never replaces it.
+QString freePathInDirectory(const QString &directory, const QString &fileName)
+{
+    const QDir folder(directory);
+    if (!folder.exists(fileName))
+        return folder.filePath(fileName);
+    const QFileInfo info(fileName);
+    for (int n = 2; n < 10000; ++n) {
+        const QString candidate = info.suffix().isEmpty()
+            ? QStringLiteral("%1 %2").arg(info.completeBaseName(), QString::number(n))
+            : QStringLiteral("%1 %2.%3").arg(info.completeBaseName(), QString::number(n), info.suffix());
+        if (!folder.exists(candidate))
+            return folder.filePath(candidate);
+    }
+    return QString();
+}
+
+bool isInDirectory(const QString &path, const QString &directory)
+{
+    const QString parent = QFileInfo(path).absoluteDir().canonicalPath();
+    return !parent.isEmpty() && parent == QFileInfo(directory).canonicalFilePath();
+}
+
+} // namespace
+
+void AcuityOnlineService::uploadResultsFiles(const TGNotification &)
+{
+    for (const QString &path : TGResultsFileManager::participantResultListPaths()) {
+        if (QFileInfo(path).fileName().startsWith(ResultsFilePrefix, Qt::CaseSensitive))
+            uploadResultsFileAtPath(path);
+    }
+}
+
+bool AcuityOnlineService::uploadResultsFileAtPath(const QString &path)
+{
+    const std::unique_ptr<TGResultsInfo> resultsInfo = TGResultsInfo::resultsInfoForResultsFilePath(path);
+    if (!resultsInfo) {
+        qCWarning(lcAcuityLink) << "Nothing was uploaded from the unreadable results file" << path;
+        showUploadResultsAlert(false);
+        return false;
+    }
+    const QVariantMap answer = uploadResults(*resultsInfo);
+    const bool success = answer.value(SuccessKey).toBool();
+
+    // Keep the uploaded file in the results store and take it out of the host's, so that the
+    // next session end does not send it again. A kept copy being sent again stays where it is.
+    const QString fileName = QFileInfo(path).fileName();
+    const QString resultsDirectory = AcuityResultsFileManager::acuityResultsDirectory();
+    QString keptPath;
+    if (isInDirectory(path, resultsDirectory)) {
+        keptPath = path;
+    } else {
+        const QString destination = freePathInDirectory(resultsDirectory, fileName);
+        if (!destination.isNull()
+            && TGResultsFileManager::copyExistingParticipantResultsListNamedToDestination(
+                QFileInfo(fileName).completeBaseName(), destination)) {
+            keptPath = destination;
+            if (!TGResultsFileManager::deleteParticipantResultsListNamed(fileName))
+                qCWarning(lcAcuityLink) << "Could not remove the uploaded results file" << fileName
+                                        << "from the host's results";
+        } else {
+            qCWarning(lcAcuityLink) << "Could not keep a copy of the results file" << path;
+        }
+    }
+
+    // The results text file takes its title and test number from the shared activity.
+    const QMap<QString, QString> attributes
+        = TGResultsFileManager::activityAttributesForResultsFileAtPath(keptPath.isNull() ? path : keptPath);
+    auto activity = std::make_shared<TGActivity>(attributes.value(TGResultsFileManager::ActivityIDKey),
+        attributes.value(TGResultsFileManager::TestNumberKey).trimmed().toUInt());
+    activity->setTitle(attributes.value(TGResultsFileManager::ActivityNameKey));
+    AcuityDataService::sharedInstance().setActivity(activity);
+
+    const QString textPath
+        = AcuityResultsFileManager::saveResultsFileWithUserResults(answer.value(ResultsKey).toList());
+    std::vector<std::unique_ptr<TGXMLElement>> entries;
+    entries.push_back(
+        AcuityResultsFileManager::resultsStatusElementforUserAssessmentResultsFileNameUploadStatusTgrFileName(
+            sharedConnectionInfo().username(), activity->title(),
+            textPath.isNull() ? QString(QLatin1String("")) : QFileInfo(textPath).fileName(),
+            success ? AcuityResultsFileManager::SuccessStatus : AcuityResultsFileManager::FailedStatus,
+            keptPath.isNull() ? fileName : QFileInfo(keptPath).fileName()));
+    if (!AcuityResultsFileManager::addAndSaveResultsStatusWithElements(std::move(entries)))
+        qCWarning(lcAcuityLink) << "The upload of" << fileName << "could not be recorded";
+
+    showUploadResultsAlert(success);
+    return success;
+}
+
+QVariantMap AcuityOnlineService::uploadResults(const TGResultsInfo &resultsInfo)
+{
+    std::vector<ns1__studentResponseVO *> responses;
+    bool documentRead = false;
+    const QVariantList rows = fillStudentResponsesFromResponseInfo(responses, resultsInfo, &documentRead);
+
+    bool success = false;
+    if (!documentRead) {
+        // An empty list would be accepted, and the results reported as sent.
+        qCWarning(lcAcuityLink) << "Nothing was sent: the results of" << resultsInfo.path() << "could not be read";
+    } else {
+        ns1__submitStudentResponses request;
+        time_t dateTaken = 0;
+        if (resultsInfo.dateTaken().isValid()) {
+            dateTaken = time_t(resultsInfo.dateTaken().toSecsSinceEpoch());
+            request.arg0 = &dateTaken;
+        }
+        request.arg1 = responses;
+        ns1__submitStudentResponsesResponse response;
+        const int code = call([&](ClickerServicePortBindingProxy *service) {
+            return service->submitStudentResponses(&request, response);
+        });
+        if (code != SOAP_OK)
+            logTransportFault("submitStudentResponses");
+        success = code == SOAP_OK;
+    }
+    // Frees the response objects, which were made in the transport.
+    releaseTransportData();
+
+    QVariantMap answer;
+    answer.insert(ResultsKey, rows);
+    answer.insert(SuccessKey, success);
+    return answer;
+}
+
+QVariantList AcuityOnlineService::fillStudentResponsesFromResponseInfo(
+    std::vector<ns1__studentResponseVO *> &responses, const TGResultsInfo &resultsInfo, bool *documentRead)
+{
+    QString error;
+    const std::unique_ptr<TGXMLDocument> document
+        = TGResultsFileManager::participantResultListDocumentAtPath(resultsInfo.path(), &error);
+    const std::unique_ptr<TGParticipantList> participants
+        = TGParticipantList::participantListFromResultsDocument(document.get());
+    if (documentRead)
+        *documentRead = participants != nullptr;
+    if (!participants) {
+        qCWarning(lcAcuityLink).noquote() << error;
+        return {};
+    }
+
+    ClickerServicePortBindingProxy *service = m_service.get();
+    const int numberOfQuestions = qMax(0, resultsInfo.numberOfQuestions());
+    QVariantList rows;
+    for (const auto &participant : participants->participants()) {
+        if (!participant->loggedIn())
+            continue;
+        ns1__studentResponseVO *response = soap_new_ns1__studentResponseVO(service);
+        response->answers.assign(size_t(numberOfQuestions), std::string("-"));
+        QString answerText(numberOfQuestions, QLatin1Char('-'));
+        const QList<TGParticipantResponse> given = participant->responses();
+        for (int i = 0; i < given.size() && i < numberOfQuestions; ++i) {
+            const QString givenAnswer = given.at(i).givenAnswer;
+            if (givenAnswer.isEmpty())
+                continue;
+            response->answers[size_t(i)] = utf8(givenAnswer);
+            answerText.replace(i, 1, givenAnswer);
+        }
+        response->queueKey = participant->acuityQueueKey();
+        response->studentId = soap_new_std__string(service);
+        *response->studentId = utf8(participant->participantID());
+        response->testId = soap_new_std__string(service);
+        *response->testId = utf8(resultsInfo.activityID());
+        responses.push_back(response);
+
+        QVariantMap row;
+        row.insert(AcuityResultsFileManager::ClickerKey, QStringLiteral("CLICKER%1").arg(participant->remoteID()));
+        row.insert(AcuityResultsFileManager::IDKey, participant->participantID());
+        row.insert(AcuityResultsFileManager::ActivityNameKey, resultsInfo.activityName());
+        row.insert(AcuityResultsFileManager::TestNumberKey, resultsInfo.testNumberString());
+        row.insert(AcuityResultsFileManager::AnswersKey, answerText);
+        rows.append(row);
+    }
+    return rows;
+}
+
+void AcuityOnlineService::showUploadResultsAlert(bool success)
+{
+    if (success)
+        TGModal::runAlert(UploadSucceededTitle, UploadSucceededMessage, kOK, TGModalAlertStyle::Informational);
+    else
+        TGModal::runAlert(UploadFailedTitle, UploadFailedMessage, kOK, TGModalAlertStyle::Critical);
 }

@@ -149,12 +149,48 @@ public:
         return SOAP_OK;
     }
 
+    int generateClassRosterForAssignments(ns1__generateClassRosterForAssignments *request,
+        ns1__generateClassRosterForAssignmentsResponse &response) override
+    {
+        QStringList arguments = { QString::number(request->arg0), QString::number(request->arg1) };
+        for (const std::string &assignment : request->arg2)
+            arguments << QString::fromStdString(assignment);
+        m_owner->record({ QStringLiteral("generateClassRosterForAssignments"), arguments });
+        if (const AcuityScenario::Fault *f = scenarioFault("generateClassRosterForAssignments"))
+            return answerFault(*f);
+        const AcuityScenario::Roster &roster = m_owner->m_scenario.roster;
+        response.return_ = soap_new_ns1__testSessionInfoVO(this);
+        response.return_->testId = string(roster.testId);
+        for (const AcuityScenario::Question &question : roster.questions) {
+            auto *vo = soap_new_ns1__questionInfoVO(this);
+            vo->correctAnswer = question.correctAnswer.isNull() ? nullptr : string(question.correctAnswer);
+            vo->noOfChoices = question.noOfChoices;
+            vo->questionNo = question.questionNo;
+            response.return_->questionList.push_back(vo);
+        }
+        for (const AcuityScenario::Student &student : roster.students) {
+            auto *vo = soap_new_ns1__studentInfoVO(this);
+            vo->firstName = string(student.firstName);
+            vo->lastName = string(student.lastName);
+            vo->queueKey = student.queueKey;
+            vo->studentId = student.studentId.isNull() ? nullptr : string(student.studentId);
+            response.return_->studentList.push_back(vo);
+        }
+        return SOAP_OK;
+    }
+
     int submitStudentResponses(ns1__submitStudentResponses *request, ns1__submitStudentResponsesResponse &) override
     {
         QStringList arguments;
         arguments << (request->arg0 ? QString::number(qint64(*request->arg0)) : QStringLiteral("(absent)"));
-        for (const ns1__studentResponseVO *vo : request->arg1)
-            arguments << QString::number(vo->queueKey);
+        for (const ns1__studentResponseVO *vo : request->arg1) {
+            QStringList answers;
+            for (const std::string &answer : vo->answers)
+                answers << QString::fromStdString(answer);
+            arguments << QStringLiteral("%1|%2|%3|%4")
+                             .arg(text(vo->studentId), QString::number(vo->queueKey), text(vo->testId),
+                                 answers.join(QLatin1Char(',')));
+        }
         m_owner->record({ QStringLiteral("submitStudentResponses"), arguments });
         if (const AcuityScenario::Fault *f = scenarioFault("submitStudentResponses"))
             return answerFault(*f);

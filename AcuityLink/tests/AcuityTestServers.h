@@ -35,6 +35,25 @@ struct AcuityScenario
         QString startDate;
         QString endDate;
     };
+    struct Student
+    {
+        QString firstName;
+        QString lastName;
+        qint64 queueKey = 0;
+        QString studentId; // null: absent
+    };
+    struct Question
+    {
+        QString correctAnswer; // null: absent
+        int noOfChoices = 0;
+        int questionNo = 0;
+    };
+    struct Roster
+    {
+        QString testId;
+        QList<Question> questions;
+        QList<Student> students;
+    };
     struct Fault
     {
         bool server = true; // SOAP-ENV:Server, else SOAP-ENV:Client
@@ -50,10 +69,14 @@ struct AcuityScenario
     QList<NameId> subjects;
     QList<Assessment> assessments;
     QList<Assignment> assignments;
+    Roster roster; // generateClassRosterForAssignments' answer
     QHash<QString, Fault> faults; // operation name -> the fault it answers with
 };
 
 // One request as the scenario server read it: the operation and its arguments as text.
+// generateClassRosterForAssignments: class ID, subject ID, then each assignment ID.
+// submitStudentResponses: the date (seconds since 1970, or "(absent)"), then one
+// "studentId|queueKey|testId|answer,answer,..." per response.
 struct AcuityReceivedRequest
 {
     QString operation;

@@ -19,6 +19,7 @@
 #include "Platform/TGWorkspace.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityFileManager.h"
+#include "Slidework/TGTemplateFileManager.h"
 #include "Toolbelt/TGFileManager.h"
 
 #include <QCoreApplication>
@@ -58,13 +59,7 @@ bool anyHasExtension(const QStringList &paths, const QString &extension)
         paths.cbegin(), paths.cend(), [&](const QString &path) { return hasExtension(path, extension); });
 }
 
-// The template library and the media browser are not built yet; what they are asked is kept.
-void importDefaultTemplatePackageIfNeededFromDirectory(const QString &directory)
-{
-    StandInJournal::record(
-        QStringLiteral("TGTemplateFileManager::importDefaultTemplatePackageIfNeededFromDirectory ") + directory);
-}
-
+// The media browser is not built yet; what it is asked is kept.
 void importMediaPackagesAtPaths(const QStringList &paths)
 {
     StandInJournal::record(QStringLiteral("TGMediaBrowser::importMediaPackagesAtPathsAtIndexOfMediaCategory ")
@@ -197,7 +192,7 @@ void AppController::applicationDidFinishLaunching()
     // 5. Default template and style packages.
     const QString supportFiles = TGFileManager::supportFilesDirectory();
     if (!supportFiles.isNull()) {
-        importDefaultTemplatePackageIfNeededFromDirectory(supportFiles);
+        TGTemplateFileManager::importDefaultTemplatePackageIfNeededFromDirectory(supportFiles);
         StylesImportExportManager::importDefaultStylePackageIfNeededFromDirectory(supportFiles);
     }
 

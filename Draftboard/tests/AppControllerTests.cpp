@@ -73,12 +73,11 @@ TEST_F(AppControllerTest, LaunchAnnouncesItselfThenMakesTheUntitledActivity)
         + AppController::flashPlayerDownloadAddress() + QStringLiteral(".\n\nIt is recommended")));
     EXPECT_TRUE(flash.message.endsWith(QStringLiteral("Draftboard will work with reduced functionality.")));
 
-    // Templates before styles, from the support files.
-    EXPECT_EQ(StandInJournal::entries().mid(0, 2),
-        (QStringList { QStringLiteral("TGTemplateFileManager::importDefaultTemplatePackageIfNeededFromDirectory ")
-                + TGFileManager::supportFilesDirectory(),
-            QStringLiteral("StylesImportExportManager::importDefaultStylePackageIfNeededFromDirectory ")
-                + TGFileManager::supportFilesDirectory() }));
+    // The default templates are installed through the template library; then the styles, from the
+    // support files.
+    EXPECT_EQ(StandInJournal::entries().mid(0, 1),
+        (QStringList { QStringLiteral("StylesImportExportManager::importDefaultStylePackageIfNeededFromDirectory ")
+            + TGFileManager::supportFilesDirectory() }));
     EXPECT_TRUE(slideController().integratedWindow()->isVisible());
     EXPECT_GT(m_app->menuBarHeight(), 0.0f);
     EXPECT_EQ(manager().clientActivity(), nullptr) << "the untitled activity waits for Archivist";

@@ -1,0 +1,6 @@
+#include "AcuityLink/AcuityLinkPlugIn.h"
+
+AcuityLinkPlugIn::AcuityLinkPlugIn(QObject *parent)
+    : AcuityScoreslipControls(parent)
+{
+}

@@ -111,7 +111,7 @@ QMap<QString, QString> TGResultsFileManager::activityAttributesForResultsFileAtP
     QString error;
     const std::unique_ptr<TGXMLDocument> document = participantResultListDocumentAtPath(path, &error);
     if (!document) {
-        qCWarning(lcScorebook).noquote() << error;
+        qCWarning(lcScorebook).noquote() << QStringLiteral("Could not read the results file %1: %2").arg(path, error);
         return {};
     }
     QMap<QString, QString> attributes;

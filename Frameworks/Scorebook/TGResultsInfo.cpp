@@ -10,7 +10,7 @@ std::unique_ptr<TGResultsInfo> TGResultsInfo::resultsInfoForResultsFilePath(cons
     const std::unique_ptr<TGXMLDocument> document
         = TGResultsFileManager::participantResultListDocumentAtPath(path, &error);
     if (!document) {
-        qCWarning(lcScorebook).noquote() << error;
+        qCWarning(lcScorebook).noquote() << QStringLiteral("Could not read the results file %1: %2").arg(path, error);
         return nullptr;
     }
     const TGXMLElement *root = document->rootElement();
@@ -28,7 +28,7 @@ std::unique_ptr<TGResultsInfo> TGResultsInfo::resultsInfoForResultsFilePath(cons
     info->m_activityID = attribute(TGResultsFileManager::ActivityIDKey);
     info->m_activityName = attribute(TGResultsFileManager::ActivityNameKey);
     info->m_testNumber = attribute(TGResultsFileManager::TestNumberKey).trimmed().toUInt();
-    info->m_dateTaken = QDateTime::fromString(attribute(TGResultsFileManager::DateTakenKey), Qt::ISODate);
+    info->m_dateTaken = QDateTime::fromString(attribute(TGResultsFileManager::DateTakenKey), Qt::ISODateWithMs);
     info->m_className = attribute(TGResultsFileManager::ClassNameKey);
     if (const TGXMLElement *questions
         = root->firstChildElementNamedRecursiveSearch(QStringLiteral("QuestionList"), false))

@@ -12,6 +12,8 @@
 #include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGXMLElement.h"
 
+#include "soapClickerServicePortBindingProxy.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -145,6 +147,9 @@ TEST_F(AcuityUploadTest, SessionEndUploadsTheAcuityFilesAndRecordsThem)
     expectAlerts(1);
     sessionEnds();
 
+    // The response objects were made in the transport and went with its data.
+    EXPECT_EQ(client->service()->clist, nullptr);
+    EXPECT_EQ(client->service()->alist, nullptr);
     const QList<AcuityReceivedRequest> sent = submissions(server);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].arguments,

@@ -119,8 +119,9 @@ TEST(TGShapeTest, StyleFillRule)
         shape.setStyleCompatibleAttributesHaveBeenModified(false);
         shape.applyStyleAttributesUsingDataSource(&look);
         EXPECT_EQ(shape.fillColor().alpha(), row.expectedFill.alpha()) << row.name;
-        if (row.expectedFill.alpha() > 0)
+        if (row.expectedFill.alpha() > 0) {
             EXPECT_EQ(shape.fillColor(), row.expectedFill) << row.name;
+        }
         EXPECT_EQ(shape.color(), blue) << row.name;
         EXPECT_FLOAT_EQ(shape.lineWidth(), 9.0f) << row.name;
         EXPECT_EQ(shape.shadow(), look.shadow()) << row.name;

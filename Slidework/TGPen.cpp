@@ -1,8 +1,8 @@
 #include "Slidework/TGPen.h"
 
+#include "Slidework/TGGeometryElements.h"
 #include "Slidework/TGSlide.h"
 #include "Toolbelt/TGColorExtensions.h"
-#include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGImageExtensions.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"
@@ -15,16 +15,9 @@ namespace {
 
 const QString kTypeAttribute = QStringLiteral("Type");
 const QString kPenType = QStringLiteral("Pen");
-const QString kPositionElement = QStringLiteral("Position");
-const QString kSizeElement = QStringLiteral("Size");
 const QString kColorElement = QStringLiteral("Color");
 const QString kImageElement = QStringLiteral("Image");
 const QString kShadowElement = QStringLiteral("Shadow");
-
-QString truncatedIntegerString(qreal value)
-{
-    return QString::number(static_cast<int>(value));
-}
 
 // The image's pixels in the colour, each keeping its own alpha.
 QImage imageTintedWithColor(const QImage &image, const QColor &color)
@@ -173,14 +166,8 @@ void TGPen::drawWithControlKnobs(QPainter *painter, bool withControlKnobs)
 bool TGPen::setScreenObjectDataForXMLElement(const TGXMLElement &element)
 {
     TGDrawingObject::setScreenObjectDataForXMLElement(element);
-    const auto position = element.attributesOfFirstChildElementNamedRecursiveSearch(kPositionElement, false)
-                              .value_or(TGXMLElement::AttributeDictionary());
-    setOrigin(QPointF(
-        Toolbelt::floatForKey(position, QStringLiteral("X")), Toolbelt::floatForKey(position, QStringLiteral("Y"))));
-    const auto size = element.attributesOfFirstChildElementNamedRecursiveSearch(kSizeElement, false)
-                          .value_or(TGXMLElement::AttributeDictionary());
-    setSize(QSizeF(
-        Toolbelt::floatForKey(size, QStringLiteral("Width")), Toolbelt::floatForKey(size, QStringLiteral("Height"))));
+    setOrigin(TGGeometryElements::positionOfElement(element).value_or(QPointF(0, 0)));
+    setSize(TGGeometryElements::sizeOfElement(element).value_or(QSizeF(0, 0)));
     // Still without an image, so the colour tints nothing here.
     setColor(Toolbelt::colorForARGBHexString(
         element.stringValueOfFirstChildElementNamedRecursiveSearch(kColorElement, false)));
@@ -205,12 +192,7 @@ std::unique_ptr<TGXMLElement> TGPen::screenObjectXMLElement() const
 {
     std::unique_ptr<TGXMLElement> element = TGDrawingObject::screenObjectXMLElement();
     element->setAttributeWithStringValue(kTypeAttribute, kPenType);
-    TGXMLElement *position = element->createAndAddChildNamed(kPositionElement);
-    position->setAttributeWithStringValue(QStringLiteral("X"), truncatedIntegerString(origin().x()));
-    position->setAttributeWithStringValue(QStringLiteral("Y"), truncatedIntegerString(origin().y()));
-    TGXMLElement *sizeElement = element->createAndAddChildNamed(kSizeElement);
-    sizeElement->setAttributeWithStringValue(QStringLiteral("Width"), truncatedIntegerString(width()));
-    sizeElement->setAttributeWithStringValue(QStringLiteral("Height"), truncatedIntegerString(height()));
+    TGGeometryElements::appendPositionAndSize(*element, origin(), size());
     element->createAndAddChildNamedWithStringValue(kColorElement, Toolbelt::ARGBHexString(color()));
     element->createAndAddChildNamedWithStringValue(kImageElement, Toolbelt::flippedBase64String(m_pathImage));
     element->appendChild(shadowXMLElement());

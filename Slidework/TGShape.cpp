@@ -1,5 +1,6 @@
 #include "Slidework/TGShape.h"
 
+#include "Slidework/TGGeometryElements.h"
 #include "Slidework/TGSlide.h"
 #include "Slidework/TGSlideLayersDataSource.h"
 #include "Toolbelt/TGColorExtensions.h"
@@ -15,8 +16,6 @@ namespace {
 const QString kTypeAttribute = QStringLiteral("Type");
 const QString kSubtypeAttribute = QStringLiteral("Subtype");
 const QString kShapeType = QStringLiteral("Shape");
-const QString kPositionElement = QStringLiteral("Position");
-const QString kSizeElement = QStringLiteral("Size");
 const QString kLineWidthElement = QStringLiteral("LineWidth");
 const QString kColorElement = QStringLiteral("Color");
 const QString kFillColorElement = QStringLiteral("FillColor");
@@ -142,14 +141,8 @@ void TGShape::reconstruct()
 bool TGShape::setScreenObjectDataForXMLElement(const TGXMLElement &element)
 {
     TGDrawingObject::setScreenObjectDataForXMLElement(element);
-    const auto position = element.attributesOfFirstChildElementNamedRecursiveSearch(kPositionElement, false)
-                              .value_or(TGXMLElement::AttributeDictionary());
-    setOrigin(QPointF(
-        Toolbelt::floatForKey(position, QStringLiteral("X")), Toolbelt::floatForKey(position, QStringLiteral("Y"))));
-    const auto size = element.attributesOfFirstChildElementNamedRecursiveSearch(kSizeElement, false)
-                          .value_or(TGXMLElement::AttributeDictionary());
-    setSize(QSizeF(
-        Toolbelt::floatForKey(size, QStringLiteral("Width")), Toolbelt::floatForKey(size, QStringLiteral("Height"))));
+    setOrigin(TGGeometryElements::positionOfElement(element).value_or(QPointF(0, 0)));
+    setSize(TGGeometryElements::sizeOfElement(element).value_or(QSizeF(0, 0)));
     setLineWidth(static_cast<float>(Toolbelt::doubleValueOfString(
         element.stringValueOfFirstChildElementNamedRecursiveSearch(kLineWidthElement, false))));
     setColor(Toolbelt::colorForARGBHexString(
@@ -165,12 +158,7 @@ std::unique_ptr<TGXMLElement> TGShape::screenObjectXMLElement() const
     std::unique_ptr<TGXMLElement> element = TGDrawingObject::screenObjectXMLElement();
     element->setAttributeWithStringValue(kTypeAttribute, kShapeType);
     element->setAttributeWithStringValue(kSubtypeAttribute, shapeTypeString());
-    TGXMLElement *position = element->createAndAddChildNamed(kPositionElement);
-    position->setAttributeWithStringValue(QStringLiteral("X"), truncatedIntegerString(origin().x()));
-    position->setAttributeWithStringValue(QStringLiteral("Y"), truncatedIntegerString(origin().y()));
-    TGXMLElement *size = element->createAndAddChildNamed(kSizeElement);
-    size->setAttributeWithStringValue(QStringLiteral("Width"), truncatedIntegerString(width()));
-    size->setAttributeWithStringValue(QStringLiteral("Height"), truncatedIntegerString(height()));
+    TGGeometryElements::appendPositionAndSize(*element, origin(), size());
     element->createAndAddChildNamedWithStringValue(kLineWidthElement, truncatedIntegerString(lineWidth()));
     element->createAndAddChildNamedWithStringValue(kColorElement, Toolbelt::ARGBHexString(color()));
     element->createAndAddChildNamedWithStringValue(kFillColorElement, Toolbelt::ARGBHexString(fillColor()));

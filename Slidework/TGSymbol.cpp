@@ -1,9 +1,9 @@
 #include "Slidework/TGSymbol.h"
 
+#include "Slidework/TGGeometryElements.h"
 #include "Slidework/TGSlide.h"
 #include "Slidework/TGSymbolManager.h"
 #include "Toolbelt/TGColorExtensions.h"
-#include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGImageExtensions.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"
@@ -17,17 +17,10 @@ namespace {
 
 const QString kTypeAttribute = QStringLiteral("Type");
 const QString kSymbolType = QStringLiteral("Symbol");
-const QString kPositionElement = QStringLiteral("Position");
-const QString kSizeElement = QStringLiteral("Size");
 const QString kNameElement = QStringLiteral("Name");
 const QString kShapeNameElement = QStringLiteral("ShapeName");
 const QString kColorElement = QStringLiteral("Color");
 const QString kShadowElement = QStringLiteral("Shadow");
-
-QString truncatedIntegerString(qreal value)
-{
-    return QString::number(static_cast<int>(value));
-}
 
 // Only the library's own extension is dropped: names may hold dots of their own.
 QString symbolNameWithoutExtension(const QString &name)
@@ -142,14 +135,8 @@ bool TGSymbol::setScreenObjectDataForXMLElement(const TGXMLElement &element)
 {
     if (!TGScreenObject::setScreenObjectDataForXMLElement(element))
         return false;
-    const auto position = element.attributesOfFirstChildElementNamedRecursiveSearch(kPositionElement, false)
-                              .value_or(TGXMLElement::AttributeDictionary());
-    setOrigin(QPointF(
-        Toolbelt::floatForKey(position, QStringLiteral("X")), Toolbelt::floatForKey(position, QStringLiteral("Y"))));
-    const auto size = element.attributesOfFirstChildElementNamedRecursiveSearch(kSizeElement, false)
-                          .value_or(TGXMLElement::AttributeDictionary());
-    setSize(QSizeF(
-        Toolbelt::floatForKey(size, QStringLiteral("Width")), Toolbelt::floatForKey(size, QStringLiteral("Height"))));
+    setOrigin(TGGeometryElements::positionOfElement(element).value_or(QPointF(0, 0)));
+    setSize(TGGeometryElements::sizeOfElement(element).value_or(QSizeF(0, 0)));
 
     QString name = element.stringValueOfFirstChildElementNamedRecursiveSearch(kNameElement, false);
     if (name.isNull())
@@ -171,12 +158,7 @@ std::unique_ptr<TGXMLElement> TGSymbol::screenObjectXMLElement() const
 {
     std::unique_ptr<TGXMLElement> element = TGScreenObject::screenObjectXMLElement();
     element->setAttributeWithStringValue(kTypeAttribute, kSymbolType);
-    TGXMLElement *position = element->createAndAddChildNamed(kPositionElement);
-    position->setAttributeWithStringValue(QStringLiteral("X"), truncatedIntegerString(origin().x()));
-    position->setAttributeWithStringValue(QStringLiteral("Y"), truncatedIntegerString(origin().y()));
-    TGXMLElement *sizeElement = element->createAndAddChildNamed(kSizeElement);
-    sizeElement->setAttributeWithStringValue(QStringLiteral("Width"), truncatedIntegerString(width()));
-    sizeElement->setAttributeWithStringValue(QStringLiteral("Height"), truncatedIntegerString(height()));
+    TGGeometryElements::appendPositionAndSize(*element, origin(), size());
     element->createAndAddChildNamedWithStringValue(kShapeNameElement, title());
     element->createAndAddChildNamedWithStringValue(kColorElement, Toolbelt::ARGBHexString(color()));
     element->appendChild(shadowXMLElement());

@@ -158,13 +158,8 @@ void TGEquation::setImageForElement(const TGXMLElement &imageElement)
 {
     const bool namesAFile = imageElement.hasAttribute(kNameAttribute)
         || imageElement.hasAttribute(kFileExtensionAttribute) || imageElement.hasAttribute(kReferenceAttribute);
-    if (namesAFile) {
-        setTitle(imageElement.stringValueOfAttributeForName(kNameAttribute));
-        const QString extension = imageElement.stringValueOfAttributeForName(kFileExtensionAttribute);
-        setPathExtension(isAcceptableDocumentPathExtension(extension) ? extension : QString());
-        const QString reference = imageElement.stringValueOfAttributeForName(kReferenceAttribute);
-        setFileReference(isAcceptableDocumentReference(reference) ? reference : QString());
-    }
+    if (namesAFile)
+        setFileAttributesForImageElement(imageElement);
     dropImages();
     if (isMissingOrBlank(fileReference())) {
         // Inline equation pictures are stored upside down.
@@ -179,10 +174,7 @@ void TGEquation::setImageForElement(const TGXMLElement &imageElement)
 std::unique_ptr<TGXMLElement> TGEquation::imageElement() const
 {
     auto element = std::make_unique<TGXMLElement>(QStringLiteral("Image"));
-    if (!title().isNull())
-        element->setAttributeWithStringValue(kNameAttribute, title());
-    if (!pathExtension().isNull())
-        element->setAttributeWithStringValue(kFileExtensionAttribute, pathExtension());
+    addNameAndExtensionAttributesToImageElement(*element);
     if (!fileReference().isNull())
         element->setAttributeWithStringValue(kReferenceAttribute, fileReference());
     if (isMissingOrBlank(fileReference()))

@@ -221,12 +221,7 @@ bool TGImage::setScreenObjectDataForXMLElement(const TGXMLElement &element)
 
 void TGImage::setImageForElement(const TGXMLElement &imageElement)
 {
-    setTitle(imageElement.stringValueOfAttributeForName(kNameAttribute));
-    const QString extension = imageElement.stringValueOfAttributeForName(kFileExtensionAttribute);
-    setPathExtension(isAcceptableDocumentPathExtension(extension) ? extension : QString());
-    const QString reference = imageElement.stringValueOfAttributeForName(kReferenceAttribute);
-    setFileReference(isAcceptableDocumentReference(reference) ? reference : QString());
-
+    setFileAttributesForImageElement(imageElement);
     dropImages();
     if (isBlank(fileReference())) {
         m_image = Toolbelt::imageForBase64EncodedString(imageElement.stringValue());
@@ -270,10 +265,7 @@ std::unique_ptr<TGXMLElement> TGImage::screenObjectXMLElement() const
 std::unique_ptr<TGXMLElement> TGImage::imageElement() const
 {
     auto element = std::make_unique<TGXMLElement>(kImageElementName);
-    if (!title().isNull())
-        element->setAttributeWithStringValue(kNameAttribute, title());
-    if (!pathExtension().isNull())
-        element->setAttributeWithStringValue(kFileExtensionAttribute, pathExtension());
+    addNameAndExtensionAttributesToImageElement(*element);
     // A picture that no media file holds goes inline, under a blank reference, so it isn't lost.
     const bool inlinePicture = isBlank(fileReference()) || (fileReference().isNull() && !m_image.isNull());
     if (!fileReference().isNull() || inlinePicture)
@@ -320,4 +312,21 @@ void TGImage::dropImages()
 {
     m_image = QImage();
     m_alteredImage = QImage();
+}
+
+void TGImage::setFileAttributesForImageElement(const TGXMLElement &imageElement)
+{
+    setTitle(imageElement.stringValueOfAttributeForName(kNameAttribute));
+    const QString extension = imageElement.stringValueOfAttributeForName(kFileExtensionAttribute);
+    setPathExtension(isAcceptableDocumentPathExtension(extension) ? extension : QString());
+    const QString reference = imageElement.stringValueOfAttributeForName(kReferenceAttribute);
+    setFileReference(isAcceptableDocumentReference(reference) ? reference : QString());
+}
+
+void TGImage::addNameAndExtensionAttributesToImageElement(TGXMLElement &imageElement) const
+{
+    if (!title().isNull())
+        imageElement.setAttributeWithStringValue(kNameAttribute, title());
+    if (!pathExtension().isNull())
+        imageElement.setAttributeWithStringValue(kFileExtensionAttribute, pathExtension());
 }

@@ -81,6 +81,11 @@ protected:
     void setPlainImage(const QImage &image);
     void dropImages();
     void setAlteredImage(const QImage &image) { m_alteredImage = image; }
+    // Takes the title, extension and reference that an Image element names; an extension or
+    // reference that is refused is cleared.
+    void setFileAttributesForImageElement(const TGXMLElement &imageElement);
+    // Writes the Name and FileExtension attributes of an Image element (each only when set).
+    void addNameAndExtensionAttributesToImageElement(TGXMLElement &imageElement) const;
 
 private:
     QImage m_image;

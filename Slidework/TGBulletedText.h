@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Slidework/TGBulletType.h"
 #include "Slidework/TGText.h"
 
 #include <QList>
@@ -26,20 +27,8 @@ class TGXMLElement;
 class TGBulletedText : public TGText
 {
 public:
-    enum BulletType : qint32 {
-        RoundBullet = 0,
-        DiamondBullet = 1,
-        SquareBullet = 2,
-        HollowSquareBullet = 3,
-        FourDiamondsBullet = 4,
-        ArrowBullet = 5,
-        CheckBullet = 6,
-        DecimalNumber = 10,
-        UppercaseAlpha = 11,
-        LowercaseAlpha = 12,
-        UppercaseRoman = 13,
-        LowercaseRoman = 14,
-    };
+    using BulletType = TGBulletTypes::BulletType;
+    using enum TGBulletTypes::BulletType;
 
     using Lines = std::vector<std::unique_ptr<QTextDocument>>;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Slidework/TGBulletType.h"
 #include "Toolbelt/TGShadow.h"
 #include "Widgetry/TGGridCell.h"
 
@@ -36,21 +37,9 @@ public:
         AccentColorAttributeIndex = 3,
     };
 
-    // Bullet types shared with bulleted texts: 0-6 symbols, 10-14 numbering.
-    enum BulletType {
-        RoundBullet = 0,
-        DiamondBullet = 1,
-        SquareBullet = 2,
-        HollowSquareBullet = 3,
-        FourDiamondsBullet = 4,
-        ArrowBullet = 5,
-        CheckBullet = 6,
-        DecimalNumber = 10,
-        UppercaseAlpha = 11,
-        LowercaseAlpha = 12,
-        UppercaseRoman = 13,
-        LowercaseRoman = 14,
-    };
+    // The bullet types that bulleted texts use too.
+    using BulletType = TGBulletTypes::BulletType;
+    using enum TGBulletTypes::BulletType;
 
     // The sample is copied; nullptr gives an empty sample.
     TGTextNode(int tag, const QTextDocument *sampleText);

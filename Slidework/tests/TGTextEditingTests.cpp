@@ -11,6 +11,8 @@
 #include "Toolbelt/TGRTFFormat.h"
 #include "Widgetry/TGView.h"
 
+#include "TGTextTestSupport.h"
+
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -27,33 +29,13 @@
 
 namespace {
 
-std::unique_ptr<QTextDocument> pinnedText(const QString &string, qreal size = 24, const QColor &color = QColor())
-{
-    QTextCharFormat format;
-    format.setFontFamilies({ QStringLiteral("Liberation Sans") });
-    format.setFontPointSize(size);
-    if (color.isValid())
-        format.setForeground(color);
-    auto document = std::make_unique<QTextDocument>();
-    QTextCursor cursor(document.get());
-    cursor.setBlockCharFormat(format);
-    cursor.insertText(string, format);
-    return document;
-}
-
-QTextCharFormat pinnedFormat(qreal size = 24)
-{
-    QTextCharFormat format;
-    format.setFontFamilies({ QStringLiteral("Liberation Sans") });
-    format.setFontPointSize(size);
-    return format;
-}
+using TGTextTest::formatAt;
+using TGTextTest::pinnedFormat;
+using TGTextTest::pinnedText;
 
 QColor colorAt(const QTextDocument &document, int index)
 {
-    QTextCursor cursor(const_cast<QTextDocument *>(&document));
-    cursor.setPosition(index + 1);
-    return cursor.charFormat().foreground().color();
+    return formatAt(document, index).foreground().color();
 }
 
 // Records every callback a text object sends, and answers dynamic texts from fixed strings.
@@ -109,7 +91,7 @@ void typeText(TGTextView *editor, const QString &text)
 
 std::unique_ptr<TGText> dynamicText(qint32 type, TGScreenObjectDelegate *delegate, const QString &shown)
 {
-    auto text = std::make_unique<TGText>(nullptr, pinnedText(shown).get());
+    auto text = std::make_unique<TGText>(nullptr, pinnedText(shown, 24).get());
     text->setDelegate(delegate);
     text->setFrame(QRectF(10, 10, 400, 80));
     text->setTextType(type);
@@ -174,7 +156,7 @@ TEST_F(TGTextEditingTest, TypedWordIsKeptAndTheDelegateHearsOfEveryStep)
     text.enableTextEditing();
     TGTextView *editor = text.textView();
     ASSERT_NE(editor, nullptr);
-    editor->setTypingAttributes(pinnedFormat());
+    editor->setTypingAttributes(pinnedFormat(24));
 
     typeText(editor, QStringLiteral("Hello"));
     EXPECT_GT(delegate.menuCalls, 0);
@@ -192,7 +174,7 @@ TEST_F(TGTextEditingTest, TypedWordIsKeptAndTheDelegateHearsOfEveryStep)
 
 TEST_F(TGTextEditingTest, EditingOpensAtTheEndOfAUserTextWithoutTrailingLineEnds)
 {
-    TGText text(nullptr, pinnedText(QStringLiteral("Line one\n\n")).get());
+    TGText text(nullptr, pinnedText(QStringLiteral("Line one\n\n"), 24).get());
     text.setFrame(QRectF(0, 0, 400, 200));
     text.enableTextEditing();
     ASSERT_NE(text.textView(), nullptr);
@@ -225,7 +207,7 @@ TEST_F(TGTextEditingTest, EditorSurvivesItsViewAndItsDocumentBeingReplaced)
     EXPECT_EQ(text.textView()->parentWidget(), view.get());
 
     // Whoever replaces the display text while editing, the editor follows it.
-    text.setCustomAttributedText(pinnedText(QStringLiteral("Replaced")).get());
+    text.setCustomAttributedText(pinnedText(QStringLiteral("Replaced"), 24).get());
     ASSERT_NE(text.textView(), nullptr);
     EXPECT_EQ(text.textView()->document(), text.customText());
     typeText(text.textView(), QStringLiteral("!"));
@@ -272,7 +254,7 @@ TEST_F(TGTextEditingTest, LinksOpenOnlyThroughTheLinkGate)
         opened.append(url);
         return true;
     });
-    TGText text(nullptr, pinnedText(QStringLiteral("See the site")).get());
+    TGText text(nullptr, pinnedText(QStringLiteral("See the site"), 24).get());
     text.enableTextEditing();
     ASSERT_NE(text.textView(), nullptr);
 
@@ -369,7 +351,7 @@ TEST_F(TGTextEditingTest, CategoryAndStandardsTextsComeFromTheDelegate)
 TEST_F(TGTextEditingTest, DynamicTextWithoutASourceKeepsItsTextAndSaysWhy)
 {
     ChangeOnlyDelegate delegate;
-    TGText text(nullptr, pinnedText(QStringLiteral("Kept")).get());
+    TGText text(nullptr, pinnedText(QStringLiteral("Kept"), 24).get());
     text.setDelegate(&delegate);
     TGLogCapture log;
     text.setTextType(TGText::CategoryPlaceholder);
@@ -422,7 +404,7 @@ TEST_F(TGTextEditingTest, PresentationViewOnlyForOverflowingDynamicTexts)
     emptyTemplate->showPresentationControl();
     EXPECT_EQ(emptyTemplate->textView(), nullptr);
 
-    TGText plain(nullptr, pinnedText(longText).get());
+    TGText plain(nullptr, pinnedText(longText, 24).get());
     plain.setSize(QSizeF(120, 40));
     plain.showPresentationControl();
     EXPECT_EQ(plain.textView(), nullptr);
@@ -436,7 +418,7 @@ TEST_F(TGTextEditingTest, MainRunsTakeTheColourAndOthersTheAccent)
     auto document = pinnedText(QStringLiteral("abcdefghij"), 24, Qt::black);
     QTextCursor cursor(document.get());
     cursor.movePosition(QTextCursor::End);
-    QTextCharFormat red = pinnedFormat();
+    QTextCharFormat red = pinnedFormat(24);
     red.setForeground(QColor(255, 0, 0));
     cursor.insertText(QStringLiteral("xyz"), red);
     TGText text(nullptr, document.get());
@@ -463,7 +445,7 @@ TEST_F(TGTextEditingTest, LookAppliesOnceToUserTextAndAlwaysToThePlaceholder)
     body->applyToStyleAttributeIndex(true, TGTextNode::FontFamilyAttributeIndex);
     look.setShadowForAttributedTextNodes(TGShadow(QSizeF(3, -3), 2, QColor(0, 0, 0, 128)));
 
-    TGText text(nullptr, pinnedText(QStringLiteral("Answer")).get());
+    TGText text(nullptr, pinnedText(QStringLiteral("Answer"), 24).get());
     text.setStyleCompatibleAttributesHaveBeenModified(false);
     text.applyStyleAttributesUsingDataSource(&look);
     EXPECT_EQ(colorAt(*text.customText(), 0), QColor(0, 128, 0));
@@ -572,7 +554,7 @@ TEST_F(TGTextEditingTest, DrawingSampled)
 TEST_F(TGTextEditingTest, EditorSitsOnTheSlideViewAtItsScale)
 {
     TGView view(QRectF(0, 0, 800, 600), QSizeF(1600, 1200), {});
-    TGText text(&view, pinnedText(QStringLiteral("Scaled")).get());
+    TGText text(&view, pinnedText(QStringLiteral("Scaled"), 24).get());
     text.setFrame(QRectF(400, 200, 600, 100));
     text.enableTextEditing();
     ASSERT_NE(text.textView(), nullptr);

@@ -5,6 +5,8 @@
 
 #include "Testkit/TGTestSupport.h"
 
+#include "TGTextTestSupport.h"
+
 #include <QColor>
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -17,6 +19,8 @@
 
 namespace {
 
+using TGTextTest::formatAt;
+
 QTextCharFormat format(const QString &family, qreal size, int superscript = 0)
 {
     QTextCharFormat f;
@@ -24,13 +28,6 @@ QTextCharFormat format(const QString &family, qreal size, int superscript = 0)
     f.setFontPointSize(size);
     Toolbelt::setSuperscriptLevel(f, superscript);
     return f;
-}
-
-QTextCharFormat formatAt(const QTextDocument &document, int index)
-{
-    QTextCursor cursor(const_cast<QTextDocument *>(&document));
-    cursor.setPosition(index + 1);
-    return cursor.charFormat();
 }
 
 QString family(const QTextCharFormat &f)

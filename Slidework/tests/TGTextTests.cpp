@@ -10,6 +10,8 @@
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"
 
+#include "TGTextTestSupport.h"
+
 #include <QColor>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,27 +23,8 @@
 
 namespace {
 
-// Texts in a pinned font, so that layouts measure the same on every machine.
-std::unique_ptr<QTextDocument> pinnedText(const QString &string, qreal size = 12, const QColor &color = QColor())
-{
-    QTextCharFormat format;
-    format.setFontFamilies({ QStringLiteral("Liberation Sans") });
-    format.setFontPointSize(size);
-    if (color.isValid())
-        format.setForeground(color);
-    auto document = std::make_unique<QTextDocument>();
-    QTextCursor cursor(document.get());
-    cursor.setBlockCharFormat(format);
-    cursor.insertText(string, format);
-    return document;
-}
-
-QTextCharFormat formatAt(const QTextDocument &document, int index)
-{
-    QTextCursor cursor(const_cast<QTextDocument *>(&document));
-    cursor.setPosition(index + 1);
-    return cursor.charFormat();
-}
+using TGTextTest::formatAt;
+using TGTextTest::pinnedText;
 
 QString rtfOf(const QString &string, qreal size = 12)
 {
@@ -116,7 +99,7 @@ TEST(TGText, NewTextShowsTheStandardPlaceholder)
 
 TEST(TGText, UserTextAndPlaceholder)
 {
-    const auto typed = pinnedText(QStringLiteral("Typed"));
+    const auto typed = pinnedText(QStringLiteral("Typed"), 12);
     TGText text(nullptr, typed.get());
     EXPECT_TRUE(text.containsUserData());
     EXPECT_EQ(text.string(), QStringLiteral("Typed"));
@@ -133,7 +116,7 @@ TEST(TGText, UserTextAndPlaceholder)
     EXPECT_DOUBLE_EQ(text.attributesOfFirstChar()->fontPointSize(), 40);
 
     // Shown placeholders are left-aligned, whatever the placeholder's own alignment.
-    auto centred = pinnedText(QStringLiteral("Centred"));
+    auto centred = pinnedText(QStringLiteral("Centred"), 12);
     QTextBlockFormat centre;
     centre.setAlignment(Qt::AlignHCenter);
     QTextCursor(centred.get()).setBlockFormat(centre);
@@ -256,7 +239,7 @@ TEST(TGText, ElementIsWrittenInOrderAndReadBack)
 TEST(TGText, ParIsAddedOnlyWhereTheTextDoesNotEndALine)
 {
     const auto storedTextOf = [](const QString &string) {
-        const auto typed = pinnedText(string);
+        const auto typed = pinnedText(string, 12);
         TGText text(nullptr, typed.get());
         return text.screenObjectXMLElement()->stringValueOfFirstChildElementNamedRecursiveSearch(
             QStringLiteral("Text"), false);
@@ -366,7 +349,7 @@ TEST(TGText, WidthIsFittedToStoredLineLengths)
 {
     // A first line of 11 characters and its line end, then 30 characters that wrap when narrow.
     const QString string = QStringLiteral("Hello there\nabcdefghij abcdefghij abcdefgh");
-    auto typed = pinnedText(string);
+    auto typed = pinnedText(string, 12);
     TGText text(nullptr, typed.get());
     text.setSize(QSizeF(120, 40));
     int lines = 0;
@@ -417,7 +400,7 @@ TEST(TGText, ReadingGrowsTheHeightToTheText)
 
 TEST(TGText, CopyIsAPlainBody1WithTheSameTextAndFrame)
 {
-    auto typed = pinnedText(QStringLiteral("Copied"));
+    auto typed = pinnedText(QStringLiteral("Copied"), 12);
     TGText text(nullptr, typed.get());
     text.setTextType(TGText::Heading);
     text.setFrame(QRectF(30, 40, 300, 90));
@@ -453,7 +436,7 @@ TEST(TGText, ParagraphsAndBulletLists)
     const QList<QPair<QString, int>> paragraphs
         = { { QStringLiteral("one"), 1 }, { QStringLiteral("one\ntwo"), 2 }, { QStringLiteral("a\n\nb\n"), 4 } };
     for (const auto &[string, count] : paragraphs) {
-        auto typed = pinnedText(string);
+        auto typed = pinnedText(string, 12);
         EXPECT_EQ(TGText(nullptr, typed.get()).numberOfParagraphs(), count) << string.toStdString();
     }
     const QList<QPair<QString, bool>> lists = {
@@ -467,7 +450,7 @@ TEST(TGText, ParagraphsAndBulletLists)
         { QStringLiteral("ii) two"), false },
     };
     for (const auto &[string, looksLikeList] : lists) {
-        auto typed = pinnedText(string);
+        auto typed = pinnedText(string, 12);
         EXPECT_EQ(TGText(nullptr, typed.get()).looksLikeBulletList(), looksLikeList) << string.toStdString();
     }
     TGText answerChoices;

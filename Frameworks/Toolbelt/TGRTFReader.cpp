@@ -2,6 +2,7 @@
 
 #include "Toolbelt/TGRTFCodePage.h"
 #include "Toolbelt/TGRTFFormat.h"
+#include "Toolbelt/TGRTFStates.h"
 
 #include <QColor>
 #include <QHash>
@@ -22,31 +23,10 @@ constexpr int kMaximumGroupDepth = 4096;
 
 enum class Destination { Text, FontTable, ColorTable, FieldInstruction, Skip };
 
-struct CharState
-{
-    int font = -1;
-    int fontSize = 24; // half points
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-    int foreground = 0; // colour table index; 0 is "auto"
-    int background = 0;
-    int superscript = 0;
-    int baselineOffset = 0; // half points
+using CharState = Toolbelt::TGRTFCharacterState;
 
-    bool operator==(const CharState &) const = default;
-};
-
-struct ParagraphState
+struct ParagraphState : Toolbelt::TGRTFParagraphState
 {
-    Qt::Alignment alignment = Qt::AlignLeft;
-    int leftIndent = 0; // twips
-    int firstLineIndent = 0;
-    int rightIndent = 0;
-    int spaceBefore = 0;
-    int spaceAfter = 0;
-    QList<QTextOption::Tab> tabs;
     QTextOption::TabType pendingTabType = QTextOption::LeftTab;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Toolbelt/TGRTFCodePage.h"
 #include "Toolbelt/TGRTFFormat.h"
+#include "Toolbelt/TGRTFStates.h"
 
 #include <QColor>
 #include <QFont>
@@ -17,35 +18,14 @@
 
 namespace {
 
-struct CharOut
+struct CharOut : Toolbelt::TGRTFCharacterState
 {
-    int font = -1;
-    int fontSize = 24; // half points
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-    int foreground = 0;
-    int background = 0;
-    int superscript = 0;
-    int baselineOffset = 0; // half points
     QString href;
 
     bool operator==(const CharOut &) const = default;
 };
 
-struct ParagraphOut
-{
-    Qt::Alignment alignment = Qt::AlignLeft;
-    int leftIndent = 0; // twips
-    int firstLineIndent = 0;
-    int rightIndent = 0;
-    int spaceBefore = 0;
-    int spaceAfter = 0;
-    QList<QTextOption::Tab> tabs;
-
-    bool operator==(const ParagraphOut &) const = default;
-};
+using ParagraphOut = Toolbelt::TGRTFParagraphState;
 
 int twips(qreal points)
 {

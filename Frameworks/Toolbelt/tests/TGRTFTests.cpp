@@ -96,6 +96,24 @@ QString family(const QTextCharFormat &format)
     return format.fontFamilies().toStringList().value(0);
 }
 
+// RTF sources and the plain text each must read as.
+struct TextCase
+{
+    const char *name;
+    QString rtf;
+    QString text;
+};
+
+void expectTextsRead(const QList<TextCase> &cases)
+{
+    for (const TextCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = read(c.rtf);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(plainText(document.get()), c.text);
+    }
+}
+
 QString rtfWithBody(const QString &body)
 {
     return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\cocoartf1038\\cocoasubrtf360\n"
@@ -235,13 +253,7 @@ TEST(TGRTF, ParagraphPropertiesSurviveWriteAndRead)
 
 TEST(TGRTF, ReadsEscapesUnicodeAndCodePages)
 {
-    struct Case
-    {
-        const char *name;
-        QString rtf;
-        QString text;
-    };
-    const QList<Case> cases = {
+    const QList<TextCase> cases = {
         { "cp1252 default", QStringLiteral("{\\rtf1 \\'80\\'e9\\'93x\\'94}"),
             QStringLiteral("\u20ac\u00e9\u201cx\u201d") },
         { "uN with one fallback", QStringLiteral("{\\rtf1\\uc1 \\u8364?x}"), QStringLiteral("\u20acx") },
@@ -264,23 +276,12 @@ TEST(TGRTF, ReadsEscapesUnicodeAndCodePages)
         { "backslash line end is a paragraph", QStringLiteral("{\\rtf1 a\\\nb}"), QStringLiteral("a\nb") },
         { "binary data skipped", QStringLiteral("{\\rtf1 a\\bin3 }}}b}"), QStringLiteral("ab") },
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto document = read(c.rtf);
-        ASSERT_TRUE(document);
-        EXPECT_EQ(plainText(document.get()), c.text);
-    }
+    ASSERT_NO_FATAL_FAILURE(expectTextsRead(cases));
 }
 
 TEST(TGRTF, SkipsUnknownAndWindowsDestinations)
 {
-    struct Case
-    {
-        const char *name;
-        QString rtf;
-        QString text;
-    };
-    const QList<Case> cases = {
+    const QList<TextCase> cases = {
         { "starred unknown destination", QStringLiteral("{\\rtf1 a{\\*\\frobnicate lost {nested} text}b}"),
             QStringLiteral("ab") },
         { "starred known word", QStringLiteral("{\\rtf1 a{\\*\\b lost}b}"), QStringLiteral("ab") },
@@ -299,12 +300,7 @@ TEST(TGRTF, SkipsUnknownAndWindowsDestinations)
             QStringLiteral("One\nTwo\n") },
         { "old unstarred pn", QStringLiteral("{\\rtf1{\\pn\\pnlvlblt{\\pntxtb\\'B7}}x}"), QStringLiteral("x") },
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto document = read(c.rtf);
-        ASSERT_TRUE(document);
-        EXPECT_EQ(plainText(document.get()), c.text);
-    }
+    ASSERT_NO_FATAL_FAILURE(expectTextsRead(cases));
 
     // With \pntext opened up, a symbol-font bullet reads as the bullet character.
     auto opened = read(QStringLiteral("{\\rtf1{\\fonttbl{\\f1\\fnil\\fcharset2 Symbol;}}{\\f1\\'B7\\tab}One}"));

@@ -1,5 +1,6 @@
 #include "Slidework/TGBulletedText.h"
 
+#include "Slidework/TGGeometryElements.h"
 #include "Slidework/TGSlide.h"
 #include "Slidework/TGSlideTextLayout.h"
 #include "Slidework/TGTextView.h"
@@ -892,12 +893,7 @@ std::unique_ptr<TGXMLElement> TGBulletedText::screenObjectXMLElement() const
     element->setAttributeWithStringValue(QStringLiteral("Subtype"), stringForCurrentTextType());
     element->createAndAddChildNamedWithStringValue(
         QStringLiteral("StyleModified"), stringForBool(styleCompatibleAttributesHaveBeenModified()));
-    TGXMLElement *position = element->createAndAddChildNamed(QStringLiteral("Position"));
-    position->setAttributeWithStringValue(QStringLiteral("X"), QString::number(static_cast<int>(origin().x())));
-    position->setAttributeWithStringValue(QStringLiteral("Y"), QString::number(static_cast<int>(origin().y())));
-    TGXMLElement *sizeElement = element->createAndAddChildNamed(QStringLiteral("Size"));
-    sizeElement->setAttributeWithStringValue(QStringLiteral("Width"), QString::number(static_cast<int>(width())));
-    sizeElement->setAttributeWithStringValue(QStringLiteral("Height"), QString::number(static_cast<int>(height())));
+    TGGeometryElements::appendPositionAndSize(*element, origin(), size());
 
     TGXMLElement *bullets = element->createAndAddChildNamed(QStringLiteral("Bullets"));
     bullets->setAttributeWithStringValue(QStringLiteral("BulletType"), stringForBulletType(m_bulletType));
@@ -914,15 +910,8 @@ std::unique_ptr<TGXMLElement> TGBulletedText::screenObjectXMLElement() const
 
 bool TGBulletedText::setScreenObjectDataForXMLElement(const TGXMLElement &element)
 {
-    const auto noAttributes = TGXMLElement::AttributeDictionary();
-    const auto position = element.attributesOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Position"), false);
-    const auto size = element.attributesOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Size"), false);
-    const auto &positionValues = position ? *position : noAttributes;
-    const auto &sizeValues = size ? *size : noAttributes;
-    setOrigin(QPointF(Toolbelt::floatForKey(positionValues, QStringLiteral("X")),
-        Toolbelt::floatForKey(positionValues, QStringLiteral("Y"))));
-    setSize(QSizeF(Toolbelt::floatForKey(sizeValues, QStringLiteral("Width")),
-        Toolbelt::floatForKey(sizeValues, QStringLiteral("Height"))));
+    setOrigin(TGGeometryElements::positionOfElement(element).value_or(QPointF(0, 0)));
+    setSize(TGGeometryElements::sizeOfElement(element).value_or(QSizeF(0, 0)));
 
     Lines lines;
     if (const TGXMLElement *bullets = element.firstChildElementNamedRecursiveSearch(QStringLiteral("Bullets"), false)) {

@@ -1,5 +1,6 @@
 #include "Slidework/TGText.h"
 
+#include "Slidework/TGGeometryElements.h"
 #include "Slidework/TGSlide.h"
 #include "Slidework/TGSlideTextLayout.h"
 #include "Slidework/TGSlideworkLog.h"
@@ -539,12 +540,7 @@ std::unique_ptr<TGXMLElement> TGText::screenObjectXMLElement() const
     element->setAttributeWithStringValue(QStringLiteral("Type"), QStringLiteral("Text"));
     element->setAttributeWithStringValue(QStringLiteral("Subtype"), stringForCurrentTextType());
 
-    TGXMLElement *position = element->createAndAddChildNamed(QStringLiteral("Position"));
-    position->setAttributeWithStringValue(QStringLiteral("X"), QString::number(static_cast<int>(origin().x())));
-    position->setAttributeWithStringValue(QStringLiteral("Y"), QString::number(static_cast<int>(origin().y())));
-    TGXMLElement *sizeElement = element->createAndAddChildNamed(QStringLiteral("Size"));
-    sizeElement->setAttributeWithStringValue(QStringLiteral("Width"), QString::number(static_cast<int>(width())));
-    sizeElement->setAttributeWithStringValue(QStringLiteral("Height"), QString::number(static_cast<int>(height())));
+    TGGeometryElements::appendPositionAndSize(*element, origin(), size());
 
     // Links are stored apart from the text, so the stored text carries no marks. The display
     // text keeps its own.
@@ -594,17 +590,11 @@ bool TGText::setScreenObjectDataForXMLElement(const TGXMLElement &element)
         m_scrollable = true;
     }
 
-    const auto position = element.attributesOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Position"), false);
-    const auto sizeAttributes
-        = element.attributesOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Size"), false);
-    const TGXMLElement::AttributeDictionary noAttributes;
-    const auto &positionValues = position ? *position : noAttributes;
-    const auto &sizeValues = sizeAttributes ? *sizeAttributes : noAttributes;
-    setOrigin(QPointF(Toolbelt::floatForKey(positionValues, QStringLiteral("X")),
-        Toolbelt::floatForKey(positionValues, QStringLiteral("Y"))));
-    const qreal storedWidth = Toolbelt::floatForKey(sizeValues, QStringLiteral("Width"));
-    const qreal storedHeight = Toolbelt::floatForKey(sizeValues, QStringLiteral("Height"));
-    setSize(QSizeF(storedWidth, storedHeight));
+    setOrigin(TGGeometryElements::positionOfElement(element).value_or(QPointF(0, 0)));
+    const QSizeF storedSize = TGGeometryElements::sizeOfElement(element).value_or(QSizeF(0, 0));
+    const qreal storedWidth = storedSize.width();
+    const qreal storedHeight = storedSize.height();
+    setSize(storedSize);
 
     std::unique_ptr<QTextDocument> userText;
     QString storedText = element.stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Text"), false);

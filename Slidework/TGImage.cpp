@@ -139,13 +139,7 @@ void TGImage::setOpacityLevel(qreal opacityLevel)
 {
     // Not the base's: it would give a clear tint the level as alpha, and the picture would be
     // tinted black once the colour is written and read back.
-    const QColor tint = color();
-    const QColor fill = fillColor();
-    const bool modified = styleCompatibleAttributesHaveBeenModified();
-    TGMedia::setOpacityLevel(std::clamp(opacityLevel, 0.0, 1.0));
-    TGMedia::setColor(tint);
-    TGMedia::setFillColor(fill);
-    setStyleCompatibleAttributesHaveBeenModified(modified);
+    setOpacityLevelKeepingColors(std::clamp(opacityLevel, 0.0, 1.0));
 }
 
 void TGImage::rotateAtAngle(qreal degrees)

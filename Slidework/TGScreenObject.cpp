@@ -176,6 +176,17 @@ void TGScreenObject::setOpacityLevel(qreal opacityLevel)
     m_opacityLevel = opacityLevel;
 }
 
+void TGScreenObject::setOpacityLevelKeepingColors(qreal opacityLevel)
+{
+    const QColor keptColor = m_color;
+    const QColor keptFillColor = m_fillColor;
+    const bool modified = m_styleCompatibleAttributesHaveBeenModified;
+    TGScreenObject::setOpacityLevel(opacityLevel);
+    TGScreenObject::setColor(keptColor);
+    TGScreenObject::setFillColor(keptFillColor);
+    m_styleCompatibleAttributesHaveBeenModified = modified;
+}
+
 void TGScreenObject::setShadowForAttributes(const std::optional<QMap<QString, QString>> &attributes)
 {
     setShadow(Toolbelt::shadowForAttributes(attributes));

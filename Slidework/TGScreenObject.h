@@ -163,6 +163,11 @@ public:
     // How documents write booleans.
     static QString stringForBool(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
+protected:
+    // The base's opacity step for kinds whose colours keep their own alpha: the level is set and
+    // the colours and the style-modified flag stay as they were.
+    void setOpacityLevelKeepingColors(qreal opacityLevel);
+
 private:
     TGScreenObjectDelegate *m_delegate = nullptr;
     bool m_delegateRespondsToActiveActivity = false;

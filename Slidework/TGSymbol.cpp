@@ -91,13 +91,7 @@ void TGSymbol::setOpacityLevel(qreal opacityLevel)
 {
     const qreal level = std::isnan(opacityLevel) ? 1.0 : std::clamp<qreal>(opacityLevel, 0.0, 1.0);
     // The base would also change the colours' alpha; a symbol keeps them.
-    const QColor keptColor = color();
-    const QColor keptFillColor = fillColor();
-    const bool modified = styleCompatibleAttributesHaveBeenModified();
-    TGScreenObject::setOpacityLevel(level);
-    TGScreenObject::setColor(keptColor);
-    TGScreenObject::setFillColor(keptFillColor);
-    setStyleCompatibleAttributesHaveBeenModified(modified);
+    setOpacityLevelKeepingColors(level);
 }
 
 void TGSymbol::rotateAtAngle(qreal degrees)

@@ -1,0 +1,108 @@
+#include "FlashKit/ESFlashView.h"
+
+#include "FlashKit/ESFlashPlayer.h"
+#include "FlashKit/TGFlashKitLog.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+QString &sharedPluginPath()
+{
+    static QString path;
+    return path;
+}
+
+ESFlashView::PlayerFactory &sharedPlayerFactory()
+{
+    static ESFlashView::PlayerFactory factory;
+    return factory;
+}
+
+} // namespace
+
+ESFlashView::ESFlashView(const QRectF &frame, QWidget *parent)
+    : QWidget(parent)
+{
+    setGeometry(frame.toAlignedRect());
+    if (const PlayerFactory &factory = sharedPlayerFactory())
+        m_player = factory(this);
+}
+
+ESFlashView::~ESFlashView() = default;
+
+void ESFlashView::setPluginPath(const QString &path)
+{
+    sharedPluginPath() = path;
+}
+
+QString ESFlashView::pluginPath()
+{
+    return sharedPluginPath();
+}
+
+void ESFlashView::setPlayerFactory(const PlayerFactory &factory)
+{
+    sharedPlayerFactory() = factory;
+}
+
+void ESFlashView::setTransparent(bool transparent)
+{
+    m_transparent = transparent;
+    setAttribute(Qt::WA_TranslucentBackground, transparent);
+    update();
+}
+
+bool ESFlashView::loadMovieAtURLWithBaseURL(const QByteArray &data, const QUrl &url, const QUrl &baseURL)
+{
+    m_movieURL = url;
+    m_playing = false;
+    m_movieLoaded = m_player && m_player->loadMovie(data, url, baseURL);
+    if (!m_player)
+        qCInfo(lcFlashKit).noquote() << QStringLiteral("No Flash Player to load \"%1\".").arg(url.toString());
+    return m_movieLoaded;
+}
+
+void ESFlashView::play()
+{
+    if (!m_player)
+        return;
+    m_player->play();
+    m_playing = true;
+}
+
+void ESFlashView::stopPlay()
+{
+    if (m_player)
+        m_player->stopPlay();
+    m_playing = false;
+}
+
+QImage ESFlashView::snapshotOriginalSize() const
+{
+    return m_player ? m_player->snapshotOriginalSize() : QImage();
+}
+
+std::array<qint32, 4> ESFlashView::originalRect() const
+{
+    return m_player ? m_player->originalRect() : std::array<qint32, 4> { 0, 0, 0, 0 };
+}
+
+QString ESFlashView::callFunction(const QString &request)
+{
+    return m_player ? m_player->callFunction(request) : QString();
+}
+
+QString ESFlashView::callHostFunction(const QString &request)
+{
+    return m_delegate ? m_delegate->flashViewCallFunction(this, request) : QString();
+}
+
+void ESFlashView::paintEvent(QPaintEvent *event)
+{
+    if (m_transparent)
+        return;
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
+}

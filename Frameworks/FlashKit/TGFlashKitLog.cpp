@@ -1,0 +1,3 @@
+#include "FlashKit/TGFlashKitLog.h"
+
+Q_LOGGING_CATEGORY(lcFlashKit, "tg.flashkit")

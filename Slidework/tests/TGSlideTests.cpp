@@ -1,7 +1,6 @@
 #include "Slidework/TGSlide.h"
 
 #include "Medialib/TGMediaManager.h"
-#include "Slidework/TGDynamicTextObjectProtocol.h"
 #include "Slidework/TGEquation.h"
 #include "Slidework/TGImage.h"
 #include "Slidework/TGLinkImage.h"
@@ -14,6 +13,7 @@
 #include "Toolbelt/TGXMLElement.h"
 
 #include "TGTestScreenObjects.h"
+#include "TGTextTestSupport.h"
 
 #include <QFile>
 #include <QSet>
@@ -658,26 +658,7 @@ TGText *addText(TGSlide &slide, qint32 textType, const QString &string)
     return addToSlide(slide, std::move(text));
 }
 
-// Answers dynamic texts from fixed strings and records what it is asked.
-class DynamicTextSource : public TGDynamicTextObjectProtocol
-{
-public:
-    QString categoryTextForCurrentSlideSetOrActivity() override
-    {
-        ++categoryQuestions;
-        return categoryText;
-    }
-    QString standardsTextForLocation(const QString &location) override
-    {
-        standardsLocations.append(location);
-        return standardsText;
-    }
-
-    QString categoryText;
-    QString standardsText;
-    int categoryQuestions = 0;
-    QStringList standardsLocations;
-};
+using TGTextTest::DynamicTextSource;
 
 class TGSlideTextTest : public TGSlideTest
 {

@@ -1,6 +1,5 @@
 #include "Slidework/TGText.h"
 
-#include "Slidework/TGDynamicTextObjectProtocol.h"
 #include "Slidework/TGLinkOpener.h"
 #include "Slidework/TGSlideLayersDataSource.h"
 #include "Slidework/TGTextEditingDelegate.h"
@@ -42,7 +41,7 @@ QColor colorAt(const QTextDocument &document, int index)
 class RecordingDelegate : public TGScreenObjectChangeDelegate,
                           public TGTextObjectContextMenuDelegate,
                           public TGTextObjectSelectionDelegate,
-                          public TGDynamicTextObjectProtocol
+                          public TGTextTest::DynamicTextSource
 {
 public:
     void screenObjectDidChange(TGScreenObject *object, int code) override { changes.append(code); }
@@ -55,25 +54,11 @@ public:
     {
         selections.append(range);
     }
-    QString categoryTextForCurrentSlideSetOrActivity() override
-    {
-        ++categoryQuestions;
-        return categoryText;
-    }
-    QString standardsTextForLocation(const QString &location) override
-    {
-        standardsLocations.append(location);
-        return standardsText;
-    }
 
     QList<int> changes;
     int menuCalls = 0;
     QMenu *lastMenu = nullptr;
     QList<TGTextRange> selections;
-    QString categoryText;
-    QString standardsText;
-    int categoryQuestions = 0;
-    QStringList standardsLocations;
 };
 
 // Only the change callback: a delegate that can't fill dynamic texts.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Slidework/TGDynamicTextObjectProtocol.h"
+
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,5 +42,26 @@ inline QTextCharFormat formatAt(const QTextDocument &document, int index)
     cursor.setPosition(index + 1);
     return cursor.charFormat();
 }
+
+// Answers dynamic texts from fixed strings and records what it is asked.
+class DynamicTextSource : public TGDynamicTextObjectProtocol
+{
+public:
+    QString categoryTextForCurrentSlideSetOrActivity() override
+    {
+        ++categoryQuestions;
+        return categoryText;
+    }
+    QString standardsTextForLocation(const QString &location) override
+    {
+        standardsLocations.append(location);
+        return standardsText;
+    }
+
+    QString categoryText;
+    QString standardsText;
+    int categoryQuestions = 0;
+    QStringList standardsLocations;
+};
 
 } // namespace TGTextTest

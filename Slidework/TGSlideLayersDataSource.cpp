@@ -4,6 +4,7 @@
 #include "Slidework/TGEquation.h"
 #include "Slidework/TGImage.h"
 #include "Slidework/TGLine.h"
+#include "Slidework/TGMovie.h"
 #include "Slidework/TGShape.h"
 #include "Slidework/TGSlideworkLog.h"
 #include "Slidework/TGText.h"
@@ -290,7 +291,8 @@ std::optional<TGShadow> TGSlideLayersDataSource::shadowForObject(const TGScreenO
         kind = ShadowObjectKind::Equation; // takes the images' shadow as well as its own kind's
     else if (dynamic_cast<const TGImage *>(object))
         kind = ShadowObjectKind::Image;
-    // Movies (ShadowObjectKind::Movie) are told apart here once they exist as a class.
+    else if (dynamic_cast<const TGMovie *>(object)) // QuickTime and Flash kinds alike
+        kind = ShadowObjectKind::Movie;
     else if (dynamic_cast<const TGText *>(object)) // bulleted texts included
         kind = ShadowObjectKind::Text;
     return shadowForObjectKind(kind);

@@ -6,6 +6,7 @@
 #include "Slidework/TGImage.h"
 #include "Slidework/TGLine.h"
 #include "Slidework/TGLinkImage.h"
+#include "Slidework/TGMovie.h"
 #include "Slidework/TGPen.h"
 #include "Slidework/TGShape.h"
 #include "Slidework/TGText.h"
@@ -209,6 +210,8 @@ TEST(TGSlideLayersDataSourceTests, ObjectsTakeTheShadowByTheirClass)
             [](const Indexes &set) {
                 return set.contains(Look::ImageObjectTypeIndex) || set.contains(Look::EquationObjectTypeIndex);
             } },
+        { "movie", TGMovie::movieForPath(QStringLiteral("/media/clip.mov")),
+            [](const Indexes &set) { return set.contains(Look::MovieObjectTypeIndex); } },
         { "text", std::make_unique<TGText>(), [](const Indexes &) { return true; } },
         { "bulleted text", std::make_unique<TGBulletedText>(), [](const Indexes &) { return true; } },
         // Kinds of the same families that never take the look's shadow.

@@ -1,0 +1,86 @@
+#include "Slidework/TGImageProperties.h"
+
+#include "Slidework/TGImage.h"
+
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QWidget>
+
+using namespace TGPropertiesSupport;
+
+TGImageProperties::TGImageProperties()
+{
+    auto view = std::make_unique<QWidget>();
+    auto *form = new QFormLayout(view.get());
+    m_nameField = addField(form, tr("Name:"), QStringLiteral("nameField"));
+    m_imageTypeField = addField(form, tr("Type:"), QStringLiteral("imageTypeField"));
+    m_MD5Field = addField(form, tr("Reference:"), QStringLiteral("MD5Field"));
+    m_imageTypeField->setReadOnly(true);
+    m_MD5Field->setReadOnly(true);
+    m_frameFields.addTo(form);
+    m_opacityControl = addOpacityControl(form, [this](float percent) { setOpacityLevel(percent); });
+    auto *shadowButton = new QPushButton(tr("Shadow..."));
+    form->addRow(shadowButton);
+    connect(shadowButton, &QPushButton::clicked, this, &TGImageProperties::showShadowPanel);
+    for (QLineEdit *field : {m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height,
+                             m_nameField, m_imageTypeField, m_MD5Field})
+        connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
+    setPropertiesView(std::move(view));
+}
+
+TGImageProperties::~TGImageProperties() = default;
+
+void TGImageProperties::applyPropertiesForInspectedObject(const QVariant &object)
+{
+    applyPropertiesForImageObject(dynamic_cast<TGImage *>(screenObjectFromVariant(object)));
+}
+
+void TGImageProperties::applyPropertiesForImageObject(TGImage *object)
+{
+    if (!object) {
+        m_nameField->setText(QString());
+        m_imageTypeField->setText(QString());
+        m_MD5Field->setText(QString());
+        m_frameFields.showIntFrame(QRectF());
+        setOpacityLevel(100.0f);
+        return;
+    }
+    m_nameField->setText(object->title());
+    m_imageTypeField->setText(object->pathExtension());
+    m_MD5Field->setText(object->fileReference());
+    m_frameFields.showIntFrame(object->frame());
+    setOpacityLevel(float(object->opacityLevel() * 100.0));
+}
+
+void TGImageProperties::applyPropertiesToObject(const QVariant &object)
+{
+    applyPropertiesToObject(screenObjectFromVariant(object));
+}
+
+void TGImageProperties::applyPropertiesToObject(TGScreenObject *object)
+{
+    if (!object)
+        return;
+    object->setTitle(m_nameField->text());
+    m_frameFields.applyFrameTo(object);
+    object->setOpacityLevel(m_opacityLevel);
+}
+
+void TGImageProperties::textDidEndEditing(QObject *field)
+{
+    if (m_frameFields.contains(field) || (field && (field == m_nameField || field == m_imageTypeField || field == m_MD5Field)))
+        updateObjectsWithDelegate();
+}
+
+void TGImageProperties::updateObjectsWithDelegate()
+{
+    requestToUpdateObjectWithDelegate();
+}
+
+void TGImageProperties::setOpacityLevel(float opacityLevel)
+{
+    m_opacityLevel = clampedOpacityFraction(opacityLevel);
+    showOpacity(m_opacityControl, m_opacityLevel * 100.0f);
+    updateObjectsWithDelegate();
+}

@@ -1,0 +1,89 @@
+#include "Slidework/TGLinkProperties.h"
+
+#include "Slidework/TGLinkImage.h"
+
+#include <QFormLayout>
+#include <QUrl>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QWidget>
+
+using namespace TGPropertiesSupport;
+
+TGLinkProperties::TGLinkProperties()
+{
+    auto view = std::make_unique<QWidget>();
+    auto *form = new QFormLayout(view.get());
+    m_linkField = addField(form, tr("Link:"), QStringLiteral("linkField"));
+    m_linkField->setReadOnly(true);
+    m_frameFields.addTo(form);
+    m_opacityControl = addOpacityControl(form, [this](float percent) { setOpacityLevel(percent); });
+    auto *shadowButton = new QPushButton(tr("Shadow..."));
+    form->addRow(shadowButton);
+    connect(shadowButton, &QPushButton::clicked, this, &TGLinkProperties::showShadowPanel);
+    for (QLineEdit *field : {m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height, m_linkField})
+        connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
+    setPropertiesView(std::move(view));
+}
+
+TGLinkProperties::~TGLinkProperties() = default;
+
+void TGLinkProperties::applyPropertiesForInspectedObject(const QVariant &object)
+{
+    applyPropertiesForLinkImage(dynamic_cast<TGLinkImage *>(screenObjectFromVariant(object)));
+}
+
+void TGLinkProperties::applyPropertiesForLinkImage(TGLinkImage *object)
+{
+    // The opacity is shown as it stands, without asking for an update.
+    if (!object) {
+        m_linkField->setText(QString());
+        m_linkField->setToolTip(QString());
+        m_frameFields.showIntFrame(QRectF());
+        m_opacityLevel = 1.0f;
+        showOpacity(m_opacityControl, 100.0f);
+        return;
+    }
+    switch (object->linkType()) {
+    case TGLinkImage::URLLinkType:
+        m_linkField->setText(object->fileURL().toString());
+        break;
+    case TGLinkImage::DocumentLinkType:
+    case TGLinkImage::PDFLinkType:
+    case TGLinkImage::MediaLinkType:
+        m_linkField->setText(object->localFilePath());
+        break;
+    default:
+        return;
+    }
+    m_linkField->setToolTip(m_linkField->text());
+    m_frameFields.showIntFrame(object->frame());
+    m_opacityLevel = clampedOpacityFraction(float(object->opacityLevel() * 100.0));
+    showOpacity(m_opacityControl, m_opacityLevel * 100.0f);
+}
+
+void TGLinkProperties::applyPropertiesToObject(const QVariant &object)
+{
+    applyPropertiesToObject(screenObjectFromVariant(object));
+}
+
+void TGLinkProperties::applyPropertiesToObject(TGScreenObject *object)
+{
+    if (!object)
+        return;
+    m_frameFields.applyFrameTo(object);
+    object->setOpacityLevel(m_opacityLevel);
+}
+
+void TGLinkProperties::textDidEndEditing(QObject *field)
+{
+    if (m_frameFields.contains(field) || (field && field == m_linkField))
+        requestToUpdateObjectWithDelegate();
+}
+
+void TGLinkProperties::setOpacityLevel(float opacityLevel)
+{
+    m_opacityLevel = clampedOpacityFraction(opacityLevel);
+    showOpacity(m_opacityControl, m_opacityLevel * 100.0f);
+    requestToUpdateObjectWithDelegate();
+}

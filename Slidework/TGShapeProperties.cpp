@@ -1,0 +1,76 @@
+#include "Slidework/TGShapeProperties.h"
+
+#include "Slidework/TGShape.h"
+
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QWidget>
+
+using namespace TGPropertiesSupport;
+
+TGShapeProperties::TGShapeProperties()
+{
+    auto view = std::make_unique<QWidget>();
+    auto *form = new QFormLayout(view.get());
+    m_frameFields.addTo(form);
+    m_colorWell = addColorWell(form);
+    setColorWellColor(m_colorWell, Qt::black);
+    m_opacityControl = addOpacityControl(form, [this](float percent) { setOpacityLevel(percent); });
+    auto *lineWidthButton = new QPushButton(tr("Line Width..."));
+    auto *shadowButton = new QPushButton(tr("Shadow..."));
+    form->addRow(lineWidthButton);
+    form->addRow(shadowButton);
+    connect(m_colorWell, &QPushButton::clicked, this, &TGShapeProperties::showColorPanel);
+    connect(lineWidthButton, &QPushButton::clicked, this, &TGShapeProperties::showLineWidthPanel);
+    connect(shadowButton, &QPushButton::clicked, this, &TGShapeProperties::showShadowPanel);
+    for (QLineEdit *field : {m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height})
+        connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
+    setPropertiesView(std::move(view));
+}
+
+TGShapeProperties::~TGShapeProperties() = default;
+
+void TGShapeProperties::applyPropertiesForInspectedObject(const QVariant &object)
+{
+    applyPropertiesForShapeObject(dynamic_cast<TGShape *>(screenObjectFromVariant(object)));
+}
+
+void TGShapeProperties::applyPropertiesForShapeObject(TGShape *object)
+{
+    if (!object) {
+        m_frameFields.showIntFrame(QRectF());
+        setColorWellColor(m_colorWell, Qt::black);
+        setOpacityLevel(100.0f);
+        return;
+    }
+    m_frameFields.showIntFrame(object->frame());
+    setColorWellColor(m_colorWell, object->color());
+    setOpacityLevel(float(object->opacityLevel() * 100.0));
+}
+
+void TGShapeProperties::applyPropertiesToObject(const QVariant &object)
+{
+    applyPropertiesToObject(screenObjectFromVariant(object));
+}
+
+void TGShapeProperties::applyPropertiesToObject(TGScreenObject *object)
+{
+    if (!object)
+        return;
+    m_frameFields.applyFrameTo(object);
+    object->setOpacityLevel(m_opacityLevel);
+}
+
+void TGShapeProperties::textDidEndEditing(QObject *field)
+{
+    if (m_frameFields.contains(field))
+        requestToUpdateObjectWithDelegate();
+}
+
+void TGShapeProperties::setOpacityLevel(float opacityLevel)
+{
+    m_opacityLevel = clampedOpacityFraction(opacityLevel);
+    showOpacity(m_opacityControl, m_opacityLevel * 100.0f);
+    requestToUpdateObjectWithDelegate();
+}

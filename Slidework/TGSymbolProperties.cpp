@@ -1,0 +1,96 @@
+#include "Slidework/TGSymbolProperties.h"
+
+#include "Slidework/TGSymbol.h"
+#include "Slidework/TGSymbolPicker.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QWidget>
+
+using namespace TGPropertiesSupport;
+
+TGSymbolProperties::TGSymbolProperties()
+{
+    auto view = std::make_unique<QWidget>();
+    auto *form = new QFormLayout(view.get());
+    m_frameFields.addTo(form);
+    m_symbolsBox = new QGroupBox(tr("Symbols"));
+    m_symbolsBox->setObjectName(QStringLiteral("symbolsBox"));
+    auto *boxLayout = new QVBoxLayout(m_symbolsBox);
+    m_symbolPicker = new TGSymbolPicker(QSizeF(64, 64));
+    boxLayout->addWidget(m_symbolPicker->symbolPickerScrollView());
+    m_symbolPicker->setDelegate(this);
+    form->addRow(m_symbolsBox);
+    m_opacityControl = addOpacityControl(form, [this](float percent) { setOpacityLevel(percent); });
+    auto *shadowButton = new QPushButton(tr("Shadow..."));
+    form->addRow(shadowButton);
+    connect(shadowButton, &QPushButton::clicked, this, &TGSymbolProperties::showShadowPanel);
+    for (QLineEdit *field : {m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height})
+        connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
+    setPropertiesView(std::move(view));
+}
+
+TGSymbolProperties::~TGSymbolProperties()
+{
+    if (m_symbolPicker) {
+        m_symbolPicker->setDelegate(nullptr);
+        m_symbolPicker->releaseTopLevelNibObjects();
+    }
+}
+
+void TGSymbolProperties::applyPropertiesForInspectedObject(const QVariant &object)
+{
+    applyPropertiesForSymbolObject(dynamic_cast<TGSymbol *>(screenObjectFromVariant(object)));
+}
+
+void TGSymbolProperties::applyPropertiesForSymbolObject(TGSymbol *object)
+{
+    if (!object) {
+        m_frameFields.showIntFrame(QRectF());
+        setOpacityLevel(100.0f);
+        m_symbolPicker->deselectAllSymbols();
+        return;
+    }
+    m_frameFields.showIntFrame(object->frame());
+    // The opacity's update request applies a freshly picked symbol before the picker selects
+    // the object's (then new) symbol.
+    setOpacityLevel(float(object->opacityLevel() * 100.0));
+    m_symbolPicker->selectSymbolByTitle(object->title());
+}
+
+void TGSymbolProperties::applyPropertiesToObject(const QVariant &object)
+{
+    applyPropertiesToObject(screenObjectFromVariant(object));
+}
+
+void TGSymbolProperties::applyPropertiesToObject(TGScreenObject *object)
+{
+    if (!object)
+        return;
+    m_frameFields.applyFrameTo(object);
+    object->setOpacityLevel(m_opacityLevel);
+    auto *symbol = dynamic_cast<TGSymbol *>(object);
+    if (symbol && m_symbolPicker && m_symbolPicker->selectedSymbolCell())
+        symbol->setSymbolForNameUseNaturalSymbolSize(m_symbolPicker->selectedSymbolCell()->title(), false);
+}
+
+void TGSymbolProperties::symbolPickerSelectedSymbol(TGSymbolPicker *, TGGridCell *)
+{
+    updatePropertiesWithDelegate();
+}
+
+void TGSymbolProperties::textDidEndEditing(QObject *field)
+{
+    if (m_frameFields.contains(field))
+        requestToUpdateObjectWithDelegate();
+}
+
+void TGSymbolProperties::setOpacityLevel(float opacityLevel)
+{
+    m_opacityLevel = clampedOpacityFraction(opacityLevel);
+    showOpacity(m_opacityControl, m_opacityLevel * 100.0f);
+    requestToUpdateObjectWithDelegate();
+}

@@ -8,7 +8,10 @@
 #include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGXMLElement.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -292,6 +295,42 @@ TEST_F(TGMovieTest, ElementsThatNameNoMediaFileAreRefused)
     auto *movie = dynamic_cast<TGMovie *>(object.get());
     ASSERT_TRUE(movie);
     EXPECT_EQ(movie->fileName(), QStringLiteral("abc123.mov"));
+}
+
+TEST_F(TGMovieTest, OnASlideAMovieKeepsItsOwnElementAndReleasesItsMediaFileWhenDeleted)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile source(folder.filePath(QStringLiteral("clip.mov")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("not really a movie");
+    source.close();
+    const QString activityID = QStringLiteral("MOVIE-TESTS");
+    const QString stored = TGMediaManager::addMovieWithPathForActivityID(source.fileName(), activityID);
+    ASSERT_FALSE(stored.isNull());
+    const QString fileName = QFileInfo(stored).fileName();
+    ASSERT_TRUE(
+        TGMediaManager::localMediaFilesForActivityIDAppendedToLocalMediaPath(activityID, false).contains(fileName));
+
+    TGSlide slide;
+    slide.setActivityID(activityID);
+    const QString slideXML = QStringLiteral("<Slide Type=\"Question\"><ScreenObjects>%1</ScreenObjects></Slide>")
+                                 .arg(movieElement(QString(), QFileInfo(stored).completeBaseName()));
+    ASSERT_TRUE(slide.implementSlideElement(parsed(slideXML).get()));
+    ASSERT_EQ(slide.count(), 1);
+    auto *movie = dynamic_cast<TGMovie *>(slide.contents().constFirst());
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->fileName(), fileName);
+
+    const std::unique_ptr<TGXMLElement> written = slide.slideElement();
+    const TGXMLElement *object = written->firstChildElementNamedRecursiveSearch(QStringLiteral("ScreenObject"), true);
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(object->firstChildElementNamedRecursiveSearch(QStringLiteral("StyleModified"), false));
+    EXPECT_FALSE(object->firstChildElementNamedRecursiveSearch(QStringLiteral("Rotation"), false));
+
+    slide.deleteObject(movie);
+    EXPECT_FALSE(
+        TGMediaManager::localMediaFilesForActivityIDAppendedToLocalMediaPath(activityID, false).contains(fileName));
 }
 
 TEST_F(TGMovieTest, ThePosterFillsTheFrameUnlessTheLiveViewCoversIt)

@@ -23,8 +23,8 @@ TGImageProperties::TGImageProperties()
     auto *shadowButton = new QPushButton(tr("Shadow..."));
     form->addRow(shadowButton);
     connect(shadowButton, &QPushButton::clicked, this, &TGImageProperties::showShadowPanel);
-    for (QLineEdit *field : {m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height,
-                             m_nameField, m_imageTypeField, m_MD5Field})
+    for (QLineEdit *field : { m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height, m_nameField,
+             m_imageTypeField, m_MD5Field })
         connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
 }
@@ -69,7 +69,8 @@ void TGImageProperties::applyPropertiesToObject(TGScreenObject *object)
 
 void TGImageProperties::textDidEndEditing(QObject *field)
 {
-    if (m_frameFields.contains(field) || (field && (field == m_nameField || field == m_imageTypeField || field == m_MD5Field)))
+    if (m_frameFields.contains(field)
+        || (field && (field == m_nameField || field == m_imageTypeField || field == m_MD5Field)))
         updateObjectsWithDelegate();
 }
 

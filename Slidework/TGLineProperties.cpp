@@ -18,9 +18,8 @@ QComboBox *newCapStylePopUp(const QString &objectName)
 {
     auto *popUp = new QComboBox();
     popUp->setObjectName(objectName);
-    const QStringList names = {QObject::tr("Flat"),         QObject::tr("Square"),
-                               QObject::tr("Square Anchor"), QObject::tr("Round"),
-                               QObject::tr("Round Anchor"),  QObject::tr("Arrow")};
+    const QStringList names = { QObject::tr("Flat"), QObject::tr("Square"), QObject::tr("Square Anchor"),
+        QObject::tr("Round"), QObject::tr("Round Anchor"), QObject::tr("Arrow") };
     for (int tag = 0; tag < names.size(); ++tag)
         popUp->addItem(names[tag], tag);
     return popUp;
@@ -59,13 +58,13 @@ TGLineProperties::TGLineProperties()
 
     connect(m_dashStylePopUp, &QComboBox::activated, this, &TGLineProperties::setDashStyle);
     connect(m_anchorCapPopUp, &QComboBox::activated, this,
-            [this](int index) { setSelectedAnchorTag(m_anchorCapPopUp->itemData(index).toInt()); });
+        [this](int index) { setSelectedAnchorTag(m_anchorCapPopUp->itemData(index).toInt()); });
     connect(m_endCapPopUp, &QComboBox::activated, this,
-            [this](int index) { setSelectedEndCapTag(m_endCapPopUp->itemData(index).toInt()); });
+        [this](int index) { setSelectedEndCapTag(m_endCapPopUp->itemData(index).toInt()); });
     connect(m_colorWell, &QPushButton::clicked, this, &TGLineProperties::showColorPanel);
     connect(lineWidthButton, &QPushButton::clicked, this, &TGLineProperties::showLineWidthPanel);
     connect(shadowButton, &QPushButton::clicked, this, &TGLineProperties::showShadowPanel);
-    for (QLineEdit *field : {m_anchorXField, m_anchorYField, m_endXField, m_endYField})
+    for (QLineEdit *field : { m_anchorXField, m_anchorYField, m_endXField, m_endYField })
         connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
 }

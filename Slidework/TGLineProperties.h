@@ -15,7 +15,8 @@ class TGScreenObject;
 class TGLinePropertiesDashStyleDelegate : public virtual TGInspectorPropertiesDelegate
 {
 public:
-    virtual void linePropertiesApplyDashStyleMenuToPopupButton(TGLineProperties *properties, QComboBox *popUpButton) = 0;
+    virtual void linePropertiesApplyDashStyleMenuToPopupButton(TGLineProperties *properties, QComboBox *popUpButton)
+        = 0;
 };
 
 // The inspector pane of lines: start and end points, dash style, cap styles of both ends,

@@ -3,9 +3,9 @@
 #include "Slidework/TGLinkImage.h"
 
 #include <QFormLayout>
-#include <QUrl>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QUrl>
 #include <QWidget>
 
 using namespace TGPropertiesSupport;
@@ -21,7 +21,8 @@ TGLinkProperties::TGLinkProperties()
     auto *shadowButton = new QPushButton(tr("Shadow..."));
     form->addRow(shadowButton);
     connect(shadowButton, &QPushButton::clicked, this, &TGLinkProperties::showShadowPanel);
-    for (QLineEdit *field : {m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height, m_linkField})
+    for (QLineEdit *field :
+        { m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height, m_linkField })
         connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
 }

@@ -38,8 +38,8 @@ TGMovieProperties::TGMovieProperties()
     m_moviePropertiesBox = new QGroupBox(tr("Playback"));
     m_moviePropertiesBox->setObjectName(QStringLiteral("moviePropertiesBox"));
     auto *playback = new QVBoxLayout(m_moviePropertiesBox);
-    m_hideDuringPresentationButton = addCheckBox(playback, tr("Visible during presentation"),
-                                                 QStringLiteral("hideDuringPresentation"));
+    m_hideDuringPresentationButton
+        = addCheckBox(playback, tr("Visible during presentation"), QStringLiteral("hideDuringPresentation"));
     m_showMovieControlsButton = addCheckBox(playback, tr("Show controller"), QStringLiteral("showMovieControls"));
     m_playContinuouslyButton = addCheckBox(playback, tr("Repeat"), QStringLiteral("playContinuously"));
     m_playTransparentlyButton = addCheckBox(playback, tr("Play transparently"), QStringLiteral("playTransparently"));
@@ -62,9 +62,9 @@ TGMovieProperties::TGMovieProperties()
     connect(m_playFullScreenButton, &QCheckBox::toggled, this, &TGMovieProperties::setPlayFullScreen);
     connect(m_autoPlayButton, &QCheckBox::toggled, this, &TGMovieProperties::setAutoPlay);
     connect(m_delayField, &QLineEdit::editingFinished, this,
-            [this] { setDelayBeforeAutoPlay(int(floatValue(m_delayField))); });
-    for (QLineEdit *field : {m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height,
-                             m_nameField, m_movieTypeField, m_MD5Field})
+        [this] { setDelayBeforeAutoPlay(int(floatValue(m_delayField))); });
+    for (QLineEdit *field : { m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height, m_nameField,
+             m_movieTypeField, m_MD5Field })
         connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
 }

@@ -97,8 +97,8 @@ inline QSpinBox *addOpacityControl(QFormLayout *form, const std::function<void(f
     control->setObjectName(QStringLiteral("opacityControl"));
     control->setRange(0, 100);
     control->setSuffix(QStringLiteral(" %"));
-    QObject::connect(control, &QSpinBox::valueChanged, control,
-                     [setOpacityLevel](int value) { setOpacityLevel(float(value)); });
+    QObject::connect(
+        control, &QSpinBox::valueChanged, control, [setOpacityLevel](int value) { setOpacityLevel(float(value)); });
     form->addRow(QObject::tr("Opacity:"), control);
     return control;
 }

@@ -24,7 +24,7 @@ TGShapeProperties::TGShapeProperties()
     connect(m_colorWell, &QPushButton::clicked, this, &TGShapeProperties::showColorPanel);
     connect(lineWidthButton, &QPushButton::clicked, this, &TGShapeProperties::showLineWidthPanel);
     connect(shadowButton, &QPushButton::clicked, this, &TGShapeProperties::showShadowPanel);
-    for (QLineEdit *field : {m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height})
+    for (QLineEdit *field : { m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height })
         connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
 }

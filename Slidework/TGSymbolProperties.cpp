@@ -5,9 +5,9 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QVBoxLayout>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <QWidget>
 
 using namespace TGPropertiesSupport;
@@ -28,7 +28,7 @@ TGSymbolProperties::TGSymbolProperties()
     auto *shadowButton = new QPushButton(tr("Shadow..."));
     form->addRow(shadowButton);
     connect(shadowButton, &QPushButton::clicked, this, &TGSymbolProperties::showShadowPanel);
-    for (QLineEdit *field : {m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height})
+    for (QLineEdit *field : { m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height })
         connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
 }

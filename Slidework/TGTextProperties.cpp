@@ -31,14 +31,14 @@ TGTextProperties::TGTextProperties()
     m_textTypePopUp = new QComboBox();
     m_textTypePopUp->setObjectName(QStringLiteral("textTypePopUp"));
     const QList<QPair<QString, int>> textTypes = {
-        {tr("Heading"), TGText::Heading},
-        {tr("Answer Heading"), TGText::AnswerHeading},
-        {tr("Body 1"), TGText::Body1},
-        {tr("Body 2"), TGText::Body2},
-        {tr("Answer Choices"), TGText::AnswerChoices},
-        {tr("State Title"), TGText::StateTitle},
-        {tr("Category"), TGText::CategoryPlaceholder},
-        {tr("Standards"), TGText::StandardsPlaceholder},
+        { tr("Heading"), TGText::Heading },
+        { tr("Answer Heading"), TGText::AnswerHeading },
+        { tr("Body 1"), TGText::Body1 },
+        { tr("Body 2"), TGText::Body2 },
+        { tr("Answer Choices"), TGText::AnswerChoices },
+        { tr("State Title"), TGText::StateTitle },
+        { tr("Category"), TGText::CategoryPlaceholder },
+        { tr("Standards"), TGText::StandardsPlaceholder },
     };
     for (const auto &[name, tag] : textTypes)
         m_textTypePopUp->addItem(name, tag);
@@ -53,8 +53,11 @@ TGTextProperties::TGTextProperties()
     for (int tag = 0; tag <= 6; ++tag)
         m_bulletTypePopUp->addItem(TGBulletedText::symbolBulletForType(tag), tag);
     const QList<QPair<QString, int>> numberings = {
-        {QStringLiteral("1, 2, 3"), 10}, {QStringLiteral("A, B, C"), 11}, {QStringLiteral("a, b, c"), 12},
-        {QStringLiteral("I, II, III"), 13}, {QStringLiteral("i, ii, iii"), 14},
+        { QStringLiteral("1, 2, 3"), 10 },
+        { QStringLiteral("A, B, C"), 11 },
+        { QStringLiteral("a, b, c"), 12 },
+        { QStringLiteral("I, II, III"), 13 },
+        { QStringLiteral("i, ii, iii"), 14 },
     };
     for (const auto &[name, tag] : numberings)
         m_bulletTypePopUp->addItem(name, tag);
@@ -63,8 +66,8 @@ TGTextProperties::TGTextProperties()
 
     connect(m_textTypePopUp, &QComboBox::activated, this, &TGTextProperties::setTextType);
     connect(m_bulletTypePopUp, &QComboBox::activated, this,
-            [this](int index) { setBulletType(m_bulletTypePopUp->itemData(index).toInt()); });
-    for (QLineEdit *field : {m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height})
+        [this](int index) { setBulletType(m_bulletTypePopUp->itemData(index).toInt()); });
+    for (QLineEdit *field : { m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height })
         connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
 }

@@ -12,7 +12,7 @@ QPointer<TGInspector> &sharedInspector()
     static QPointer<TGInspector> inspector;
     return inspector;
 }
-}
+} // namespace
 
 TGInspector::TGInspector()
     : TGKeyPanel(QRectF(0, 0, 260, 320), TitledWindowMask | ClosableWindowMask)

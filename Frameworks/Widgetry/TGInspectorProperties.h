@@ -38,8 +38,7 @@ public:
 class TGInspectorPropertiesDialogDelegate : public virtual TGInspectorPropertiesDelegate
 {
 public:
-    virtual void inspectorPropertiesRequestsOpenDialogNamed(TGInspectorProperties *properties,
-                                                            const QString &name) = 0;
+    virtual void inspectorPropertiesRequestsOpenDialogNamed(TGInspectorProperties *properties, const QString &name) = 0;
 };
 
 // The base of every inspector pane: it owns the pane's view, keeps a delegate that it does not

@@ -1,11 +1,11 @@
 // The movie and symbol inspector panes, driven through a fake delegate.
 
 #include "Slidework/TGFlashMovie.h"
-#include "TGFlashTestSupport.h"
 #include "Slidework/TGMovie.h"
 #include "Slidework/TGMovieProperties.h"
 #include "Slidework/TGSymbol.h"
 #include "Slidework/TGSymbolProperties.h"
+#include "TGFlashTestSupport.h"
 #include "Testkit/TGScopedEnvironment.h"
 
 #include <QCheckBox>
@@ -25,7 +25,10 @@ namespace {
 class ApplyingDelegate : public TGInspectorPropertiesObjectDelegate, public TGInspectorPropertiesUpdateDelegate
 {
 public:
-    explicit ApplyingDelegate(TGScreenObject *object) : object(object) { }
+    explicit ApplyingDelegate(TGScreenObject *object)
+        : object(object)
+    {
+    }
     QVariant objectToUpdateInspectorProperties(TGInspectorProperties *) override
     {
         return object ? QVariant::fromValue(object) : QVariant();
@@ -42,8 +45,8 @@ public:
 
 QVariantMap playback(int visible, int controller, int repeat, int fullScreen, int autoplay, int delay)
 {
-    return {{"Visible", visible}, {"ShowController", controller}, {"Repeat", repeat}, {"FullScreen", fullScreen},
-            {"Autoplay", autoplay}, {"Delay", delay}, {"PlayTransparently", 0}};
+    return { { "Visible", visible }, { "ShowController", controller }, { "Repeat", repeat },
+        { "FullScreen", fullScreen }, { "Autoplay", autoplay }, { "Delay", delay }, { "PlayTransparently", 0 } };
 }
 
 } // namespace
@@ -106,7 +109,7 @@ TEST_F(TGMovieFlashPropertiesTest, FlashMoviesAreMarkedAndDynamicObjectsCantChan
     EXPECT_TRUE(pane.isFlashMovie());
     EXPECT_TRUE(pane.playTransparentlyButton()->isEnabled());
 
-    for (const char *extension : {"tdo", "TDO", "Tdo"}) {
+    for (const char *extension : { "tdo", "TDO", "Tdo" }) {
         TGMovie dynamic(QUrl::fromLocalFile(QStringLiteral("/nowhere/quiz.") + extension), QPointF(0, 0));
         ApplyingDelegate dynamicDelegate(&dynamic);
         pane.setDelegate(&dynamicDelegate);
@@ -123,7 +126,7 @@ TEST(TGSymbolPropertiesTest, PickingASymbolGivesItToTheObjectAndKeepsItSelected)
     TGScopedEnvironment supportDirectory("TANAGER_SUPPORT_DIR", QFile::encodeName(support.path()));
     const QString symbols = support.filePath(QStringLiteral("Symbols"));
     ASSERT_TRUE(QDir().mkpath(symbols));
-    for (const auto &[name, color] : {std::pair {"Star", Qt::black}, std::pair {"Moon", Qt::blue}}) {
+    for (const auto &[name, color] : { std::pair { "Star", Qt::black }, std::pair { "Moon", Qt::blue } }) {
         QImage image(8, 8, QImage::Format_ARGB32);
         image.fill(color);
         ASSERT_TRUE(image.save(QDir(symbols).filePath(QString::fromLatin1(name) + ".png"), "PNG"));

@@ -38,7 +38,10 @@ class FakeDelegate : public TGInspectorPropertiesObjectDelegate,
                      public TGInspectorPropertiesDialogDelegate
 {
 public:
-    explicit FakeDelegate(TGScreenObject *object = nullptr) : object(object) { }
+    explicit FakeDelegate(TGScreenObject *object = nullptr)
+        : object(object)
+    {
+    }
     QVariant objectToUpdateInspectorProperties(TGInspectorProperties *) override
     {
         ++objectRequests;
@@ -65,7 +68,10 @@ public:
 class ObjectOnlyDelegate : public TGInspectorPropertiesObjectDelegate
 {
 public:
-    explicit ObjectOnlyDelegate(TGScreenObject *object) : object(object) { }
+    explicit ObjectOnlyDelegate(TGScreenObject *object)
+        : object(object)
+    {
+    }
     QVariant objectToUpdateInspectorProperties(TGInspectorProperties *) override { return QVariant::fromValue(object); }
     TGScreenObject *object;
 };
@@ -156,7 +162,7 @@ TEST(TGShapePropertiesTest, FillsFromTheShapeAndWritesEditedFieldsBack)
     pane.colorWell()->click();
     pane.showLineWidthPanel();
     pane.showShadowPanel();
-    EXPECT_EQ(delegate.dialogs, QStringList({"color", "line width", "shadow"}));
+    EXPECT_EQ(delegate.dialogs, QStringList({ "color", "line width", "shadow" }));
 }
 
 TEST(TGShapePropertiesTest, OpacityIsClampedToAPercentAndStoredAsAFraction)
@@ -168,7 +174,11 @@ TEST(TGShapePropertiesTest, OpacityIsClampedToAPercentAndStoredAsAFraction)
     pane.setDelegate(&delegate);
     pane.updatePropertiesWithDelegate();
 
-    const struct { float typed; double stored; } cases[] = {{150, 1.0}, {-5, 0.0}, {40, 0.4}, {NAN, 0.0}};
+    const struct
+    {
+        float typed;
+        double stored;
+    } cases[] = { { 150, 1.0 }, { -5, 0.0 }, { 40, 0.4 }, { NAN, 0.0 } };
     for (const auto &c : cases) {
         pane.setOpacityLevel(c.typed);
         EXPECT_NEAR(shape.opacityLevel(), c.stored, 1e-6) << c.typed;
@@ -339,7 +349,7 @@ TEST(TGTextPropertiesTest, FillsTypeAndFrameAndWritesOnlySizeAndPosition)
     const int fills = delegate.objectRequests;
     pane.textTypePopUp()->setCurrentIndex(pane.textTypePopUp()->findData(int(TGText::Body2)));
     pane.setTextType();
-    EXPECT_EQ(delegate.textTypes, QList<int>({TGText::Body2}));
+    EXPECT_EQ(delegate.textTypes, QList<int>({ TGText::Body2 }));
     EXPECT_EQ(delegate.objectRequests, fills + 1);
     EXPECT_EQ(pane.textTypePopUp()->currentData().toInt(), int(TGText::Body2));
 }
@@ -353,7 +363,7 @@ TEST(TGTextPropertiesTest, BulletedTextShowsItsBulletTypeThroughTheDelegate)
     pane.setDelegate(&delegate);
     pane.updatePropertiesWithDelegate();
     EXPECT_FALSE(pane.bulletBox()->isHidden());
-    EXPECT_EQ(delegate.bulletTypes, QList<int>({13}));
+    EXPECT_EQ(delegate.bulletTypes, QList<int>({ 13 }));
     EXPECT_EQ(pane.bulletType(), 13);
     EXPECT_EQ(pane.bulletTypePopUp()->currentData().toInt(), 13);
 

@@ -92,7 +92,7 @@ TEST(TGInspectorPropertiesTest, RecordsWhichCallsTheDelegateAnswersAndCallsOnlyT
     pane.showLineWidthPanel();
     EXPECT_EQ(all.requests, 1);
     EXPECT_EQ(pane.applied.size(), 1);
-    EXPECT_EQ(all.dialogs, QStringList({"color", "shadow", "line width"}));
+    EXPECT_EQ(all.dialogs, QStringList({ "color", "shadow", "line width" }));
 
     pane.setDelegate(nullptr);
     EXPECT_FALSE(pane.delegateRespondsToObjectToUpdate());

@@ -211,7 +211,8 @@ bool TGDynamicFlashObject::setScreenObjectDataForXMLElement(const TGXMLElement &
     if (!TGFlashMovie::setScreenObjectDataForXMLElement(element))
         return false;
     m_configurationData = QString();
-    if (const TGXMLElement *data = element.firstChildElementNamedRecursiveSearch(kConfigurationDataElementName, false)) {
+    if (const TGXMLElement *data
+        = element.firstChildElementNamedRecursiveSearch(kConfigurationDataElementName, false)) {
         const QList<TGXMLElement *> children = data->childElements();
         m_configurationData = children.isEmpty() ? data->stringValue() : children.first()->XMLString(false);
     }
@@ -236,9 +237,9 @@ std::unique_ptr<TGXMLElement> TGDynamicFlashObject::screenObjectXMLElement() con
     if (!m_configurationData.isEmpty()) {
         QString error;
         if (!element->createAndAddChildNamedWithRawXMLError(kConfigurationDataElementName, m_configurationData, &error))
-            qCWarning(lcSlidework).noquote()
-                << QStringLiteral("Error adding configuration data while serializing dynamic flash object: %1, error: %2.")
-                       .arg(title(), error);
+            qCWarning(lcSlidework).noquote() << QStringLiteral(
+                "Error adding configuration data while serializing dynamic flash object: %1, error: %2.")
+                                                    .arg(title(), error);
     }
     if (!m_configTDOReference.isEmpty()) {
         if (TGXMLElement *movie = element->firstChildElementNamedRecursiveSearch(kMovieElementName, false))

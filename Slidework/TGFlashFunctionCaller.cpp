@@ -17,7 +17,8 @@ std::optional<QString> decodedBase64(const QString &text, QString *reason)
             return std::nullopt;
         }
     }
-    const auto result = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto result
+        = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!result) {
         *reason = QStringLiteral("The text is not valid Base64.");
         return std::nullopt;
@@ -40,7 +41,8 @@ QString TGFlashFunctionCaller::requestForFunction(const QString &name)
 
 QString TGFlashFunctionCaller::requestForFunctionWithArgument(const QString &name, const QString &argument)
 {
-    return QStringLiteral("<invoke name=\"%1\"><arguments><string>%2</string></arguments></invoke>").arg(name, argument);
+    return QStringLiteral("<invoke name=\"%1\"><arguments><string>%2</string></arguments></invoke>")
+        .arg(name, argument);
 }
 
 QString TGFlashFunctionCaller::callFlashFunctionNamed(ESFlashView *view, const QString &request) const
@@ -99,10 +101,10 @@ void TGFlashFunctionCaller::logMissingRequiredFunction(const QString &request) c
             continue;
         qCWarning(lcSlidework).noquote()
             << QStringLiteral("You must implement the function %1 in the first frame of your flash object").arg(name);
-        qCWarning(lcSlidework).noquote()
-            << QStringLiteral("May need to add function with ExternalInterface.addCallback(\"Function_Name\", "
-                              "Function_Name); on %1 inside Flash file")
-                   .arg(request);
+        qCWarning(lcSlidework).noquote() << QStringLiteral(
+            "May need to add function with ExternalInterface.addCallback(\"Function_Name\", "
+            "Function_Name); on %1 inside Flash file")
+                                                .arg(request);
         return;
     }
 }

@@ -36,8 +36,8 @@ public:
 
     // A call from a movie: its function name ("name" attribute), or a null string when the
     // request is not XML (logged).
-    static QString functionNameOfRequest(const QString &request, QStringList *argumentTexts = nullptr,
-        QString *firstStringArgument = nullptr);
+    static QString functionNameOfRequest(
+        const QString &request, QStringList *argumentTexts = nullptr, QString *firstStringArgument = nullptr);
 
     QStringList requiredFunctions() const { return m_requiredFunctions; }
 

@@ -94,6 +94,8 @@ void TGFlashMovieWin::mousePressEvent(QMouseEvent *event)
         event->buttons(), event->modifiers());
     copy.setTimestamp(event->timestamp());
     QCoreApplication::sendEvent(slideView, &copy);
+    // The slide view has had the click; it must not reach it a second time as the window's parent.
+    event->accept();
 }
 
 // TGFlashMovie: the plug-in check
@@ -125,7 +127,8 @@ QString TGFlashMovie::getFlashPlayerVersion(const QString &path)
     const auto document = TGXMLDocument::documentWithContentsOfFile(path + QStringLiteral("/Contents/Info.plist"));
     if (!document || !document->rootElement())
         return QString();
-    const TGXMLElement *dict = document->rootElement()->firstChildElementNamedRecursiveSearch(QStringLiteral("dict"), false);
+    const TGXMLElement *dict
+        = document->rootElement()->firstChildElementNamedRecursiveSearch(QStringLiteral("dict"), false);
     if (!dict)
         return QString();
     const QList<TGXMLElement *> entries = dict->childElements();
@@ -148,7 +151,8 @@ bool TGFlashMovie::isAppropriateFlashInstalled(const QString &path)
 {
     if (path.isEmpty()) {
         TGModal::runAlert(QStringLiteral("Flash not installed"),
-            QStringLiteral("The application needs Flash 9 or higher\nFlash is not installed."), { QStringLiteral("Ok") });
+            QStringLiteral("The application needs Flash 9 or higher\nFlash is not installed."),
+            { QStringLiteral("Ok") });
         setFailedInit(true);
         return false;
     }
@@ -300,7 +304,8 @@ QWidget *TGFlashMovie::topLevelParentWindow()
         window = keyWindow->parentWindow()->window();
     }
     if (window) {
-        m_windowObserver = std::make_unique<WindowResizeObserver>([this](QObject *resized) { windowDidResize(resized); });
+        m_windowObserver
+            = std::make_unique<WindowResizeObserver>([this](QObject *resized) { windowDidResize(resized); });
         window->installEventFilter(m_windowObserver.get());
         m_observedWindow = window;
     }
@@ -392,7 +397,8 @@ bool TGFlashMovie::loadMediaFileIntoView(ESFlashView *view) const
             loaded = view->loadMovieAtURLWithBaseURL(file.readAll(), url, QUrl());
     }
     if (!loaded)
-        qCWarning(lcSlidework).noquote() << QStringLiteral("Failed to load flash movie at URL \"%1\".").arg(url.toString());
+        qCWarning(lcSlidework).noquote()
+            << QStringLiteral("Failed to load flash movie at URL \"%1\".").arg(url.toString());
     return loaded;
 }
 
@@ -418,9 +424,7 @@ void TGFlashMovie::reload()
         generatePoster();
 }
 
-void TGFlashMovie::doMovieFirstLoad()
-{
-}
+void TGFlashMovie::doMovieFirstLoad() { }
 
 void TGFlashMovie::setMovieProperties(const QVariantMap &movieProperties)
 {
@@ -481,7 +485,8 @@ void TGFlashMovie::finishPoster()
 {
     stop();
     if (m_flashMovieView)
-        setPosterImage(posterSizedTo(m_flashMovieView->snapshotOriginalSize(), actualMovieSizeScaledProportionatelyToFitScreen()));
+        setPosterImage(
+            posterSizedTo(m_flashMovieView->snapshotOriginalSize(), actualMovieSizeScaledProportionatelyToFitScreen()));
     sendDelegateForChange(TGScreenObjectPosterImageIsReadyChange);
 }
 

@@ -53,8 +53,8 @@ TGTDOConfigurationDialog::~TGTDOConfigurationDialog()
 
 const TGFlashFunctionCaller &TGTDOConfigurationDialog::functionCaller()
 {
-    static const TGFlashFunctionCaller caller(
-        { QStringLiteral("GetData"), QStringLiteral("SetData") }, QStringLiteral("XML from function %1 was invalid.\r\n%2"));
+    static const TGFlashFunctionCaller caller({ QStringLiteral("GetData"), QStringLiteral("SetData") },
+        QStringLiteral("XML from function %1 was invalid.\r\n%2"));
     return caller;
 }
 

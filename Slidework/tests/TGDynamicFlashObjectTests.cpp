@@ -66,7 +66,8 @@ protected:
 
     std::unique_ptr<TGDynamicFlashObject> object()
     {
-        std::unique_ptr<TGMovie> movie = TGMovie::movieForPath(mediaFile(QByteArrayLiteral("FWS tdo"), QStringLiteral("tdo")));
+        std::unique_ptr<TGMovie> movie
+            = TGMovie::movieForPath(mediaFile(QByteArrayLiteral("FWS tdo"), QStringLiteral("tdo")));
         auto *tdo = dynamic_cast<TGDynamicFlashObject *>(movie.get());
         EXPECT_NE(tdo, nullptr);
         if (!tdo)
@@ -115,7 +116,8 @@ TEST_F(TGDynamicFlashObjectTests, LoadingHandsTheMovieItsOwnDataBackAndTheReadyC
     EXPECT_TRUE(tdo->posterImage().isNull());
 
     ESFlashView *view = tdo->flashMovieView();
-    EXPECT_EQ(view->callHostFunction(QStringLiteral("<invoke name=\"FLASHREADY\" returntype=\"xml\"/>")), QStringLiteral("ok"));
+    EXPECT_EQ(view->callHostFunction(QStringLiteral("<invoke name=\"FLASHREADY\" returntype=\"xml\"/>")),
+        QStringLiteral("ok"));
     EXPECT_FALSE(tdo->isActive());
     ASSERT_FALSE(tdo->posterImage().isNull());
     EXPECT_EQ(tdo->posterImage().size(), QSize(200, 100));
@@ -169,7 +171,8 @@ TEST_F(TGDynamicFlashObjectTests, MalformedAnswersAreLoggedAndGiveEmptyResults)
         QString logged;
     };
     const Row rows[] = {
-        { QString(), QStringLiteral("You must implement the function GetData in the first frame of your flash object") },
+        { QString(),
+            QStringLiteral("You must implement the function GetData in the first frame of your flash object") },
         { stringAnswer(QStringLiteral("%%% not base64")), QStringLiteral("could not be decoded from Base64") },
         { base64Answer(QStringLiteral("<Config><Unclosed></Config>")), QString() },
         { QStringLiteral("not xml at all"), QString() },
@@ -257,7 +260,8 @@ TEST_F(TGDynamicFlashObjectTests, MalformedConfigurationIsLoggedOnWritingAndTheR
     tdo->setConfigurationData(QStringLiteral("<Config><Open></Config>"));
     TGLogCapture log;
     auto element = tdo->screenObjectXMLElement();
-    EXPECT_TRUE(log.contains(QStringLiteral("Error adding configuration data while serializing dynamic flash object: Quiz")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Error adding configuration data while serializing dynamic flash object: Quiz")));
     EXPECT_EQ(element->firstChildElementNamedRecursiveSearch(QStringLiteral("ConfigurationData"), false), nullptr);
     EXPECT_NE(element->firstChildElementNamedRecursiveSearch(QStringLiteral("Properties"), false), nullptr);
 }
@@ -316,8 +320,8 @@ TEST_F(TGDynamicFlashObjectTests, ConfigurationSheetEndsOnlyBySaveOrCloseWithIts
         dialog.showTDOConfigurationDialogAsSheetInWindow(&editorWindow);
         EXPECT_EQ(record().loads, 1);
         EXPECT_TRUE(dialog.isSheetShown());
-        EXPECT_TRUE(record().calls.contains(QStringLiteral(
-            "<invoke name=\"SetData\"><arguments><string><Config/></string></arguments></invoke>")));
+        EXPECT_TRUE(record().calls.contains(
+            QStringLiteral("<invoke name=\"SetData\"><arguments><string><Config/></string></arguments></invoke>")));
         EXPECT_EQ(dialog.flashMovieView()->callHostFunction(row.request), QStringLiteral("ok"));
         EXPECT_EQ(recorder.codes, row.codes);
         EXPECT_EQ(dialog.isSheetShown(), row.codes.isEmpty());
@@ -331,7 +335,8 @@ TEST_F(TGDynamicFlashObjectTests, ConfigurationSheetEndsOnlyBySaveOrCloseWithIts
     dialog.setDelegate(&recorder);
     dialog.showTDOConfigurationDialogAsSheetInWindow(&editorWindow);
     TGFlashMovie::setFailedInit(true);
-    EXPECT_EQ(dialog.flashMovieView()->callHostFunction(QStringLiteral("<invoke name=\"save\"><arguments><string>ok</string></arguments></invoke>")),
+    EXPECT_EQ(dialog.flashMovieView()->callHostFunction(
+                  QStringLiteral("<invoke name=\"save\"><arguments><string>ok</string></arguments></invoke>")),
         QStringLiteral("err"));
     EXPECT_TRUE(recorder.codes.isEmpty());
     EXPECT_TRUE(dialog.isSheetShown());

@@ -211,7 +211,8 @@ TEST_F(TGFlashMovieTests, PlayTransparentlyIsWrittenAndReadBack)
     movie->movieProperties().insert(TGMoviePlayTransparentlyKey, 2); // not exactly 1: "False"
     auto element = movie->screenObjectXMLElement();
     EXPECT_EQ(element->stringValueOfAttributeForName(QStringLiteral("Type")), QStringLiteral("Movie"));
-    const TGXMLElement *properties = element->firstChildElementNamedRecursiveSearch(QStringLiteral("Properties"), false);
+    const TGXMLElement *properties
+        = element->firstChildElementNamedRecursiveSearch(QStringLiteral("Properties"), false);
     ASSERT_NE(properties, nullptr);
     const QList<TGXMLElement *> children = properties->childElements();
     ASSERT_FALSE(children.isEmpty());
@@ -260,4 +261,49 @@ TEST_F(TGFlashMovieTests, LockedMovieIgnoresTheDoubleClick)
     movie->setLocked(false);
     movie->performDoubleClickAction();
     EXPECT_EQ(calls, 1);
+}
+
+namespace {
+
+class ClickRecordingView : public TGView
+{
+public:
+    using TGView::TGView;
+    QList<QPointF> clicks;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { clicks.append(event->position()); }
+};
+
+} // namespace
+
+TEST_F(TGFlashMovieTests, AClickOnAPlayingMovieAlsoReachesTheSlideView)
+{
+    ClickRecordingView slideView(QRectF(0, 0, 1600, 1200), QSizeF(1600, 1200), {});
+    slideView.show();
+    auto movie = flashMovie();
+    ASSERT_TRUE(movie);
+    movie->setFrame(QRectF(200, 100, 400, 300));
+    movie->setSuperview(&slideView);
+    QTest::qWait(300);
+    movie->play();
+    ASSERT_TRUE(movie->isActive());
+    QTest::mouseClick(movie->flashMovieView(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
+    ASSERT_EQ(slideView.clicks.size(), 1);
+    EXPECT_EQ(slideView.clicks.first(), QPointF(210, 120));
+    movie->cleanUp();
+}
+
+TEST_F(TGFlashMovieTests, AMovieDiscardedBeforeItsPosterStepIsNotTouched)
+{
+    ChangeRecorder recorder;
+    {
+        auto movie = flashMovie();
+        ASSERT_TRUE(movie);
+        movie->setDelegate(&recorder);
+        movie->setFrame(QRectF(0, 0, 100, 100));
+        movie->setSuperview(&m_slideView);
+    }
+    QTest::qWait(300);
+    EXPECT_TRUE(recorder.codes.isEmpty());
 }

@@ -10,6 +10,9 @@
 #include "Toolbelt/TGXMLElement.h"
 #include "Widgetry/TGView.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -305,5 +308,45 @@ TEST_F(TGFlashMovieTests, AMovieDiscardedBeforeItsPosterStepIsNotTouched)
         movie->setSuperview(&m_slideView);
     }
     QTest::qWait(300);
+    EXPECT_TRUE(recorder.codes.isEmpty());
+}
+
+TEST_F(TGFlashMovieTests, PluginBundleVersionIsReadAndAnOldOneIsRefusedWithAnAlert)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString bundle = folder.filePath(QStringLiteral("Flash Player.plugin"));
+    ASSERT_TRUE(QDir().mkpath(bundle + QStringLiteral("/Contents")));
+    QFile plist(bundle + QStringLiteral("/Contents/Info.plist"));
+    ASSERT_TRUE(plist.open(QIODevice::WriteOnly));
+    plist.write("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleName</key><string>Flash</string>"
+                "<key>CFBundleVersion</key><string>8.0.24</string></dict></plist>");
+    plist.close();
+    EXPECT_EQ(TGFlashMovie::getFlashPlayerVersion(bundle), QStringLiteral("8.0.24"));
+    EXPECT_TRUE(TGFlashMovie::getFlashPlayerVersion(folder.filePath(QStringLiteral("none"))).isNull());
+
+    TGModal::clearPresentedRequests();
+    TGModal::queueAnswer(TGModalAnswer::buttonAt(0));
+    TGFlashMovie::setFailedInit(false);
+    EXPECT_FALSE(TGFlashMovie::isAppropriateFlashInstalled(bundle));
+    EXPECT_TRUE(TGFlashMovie::failedInit());
+    ASSERT_EQ(TGModal::presentedRequests().size(), 1);
+    EXPECT_EQ(TGModal::presentedRequests().first().title, QStringLiteral("Flash version is too old"));
+    EXPECT_TRUE(
+        TGModal::presentedRequests().first().message.endsWith(QStringLiteral("Current flash version is: 8.0.24")));
+}
+
+TEST_F(TGFlashMovieTests, OffscreenPosterIsTakenAtOnceAtTheFittedSize)
+{
+    record().originalRect = { 0, 0, 1200 * 20, 3200 * 20 };
+    auto movie = flashMovie();
+    ASSERT_TRUE(movie);
+    ChangeRecorder recorder;
+    movie->setDelegate(&recorder);
+    movie->setFrame(QRectF(0, 0, 10, 10));
+    movie->TGMovie::setSuperview(&m_slideView); // placed without loading
+    movie->generatePosterInOffscreenWindow();
+    EXPECT_EQ(record().loads, 1);
+    EXPECT_EQ(movie->posterImage().size(), QSize(1600, 600));
     EXPECT_TRUE(recorder.codes.isEmpty());
 }

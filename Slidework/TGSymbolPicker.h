@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Slidework/TGSymbolGridView.h"
 #include "Widgetry/TGGridCell.h"
 
 #include <QList>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Slidework/TGPropertiesSupport.h"
-#include "Slidework/TGSymbolGridView.h" // TGSymbolPicker keeps a QPointer to it
 #include "Slidework/TGSymbolPicker.h"
 #include "Widgetry/TGInspectorProperties.h"
 

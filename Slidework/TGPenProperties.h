@@ -1,15 +1,13 @@
 #pragma once
 
-#include "Slidework/TGPropertiesSupport.h"
-#include "Widgetry/TGInspectorProperties.h"
+#include "Slidework/TGFramedObjectProperties.h"
 
 class QPushButton;
-class QSpinBox;
 class TGScreenObject;
 class TGPen;
 
 // The inspector pane of pen strokes: frame and opacity.
-class TGPenProperties : public TGInspectorProperties
+class TGPenProperties : public TGFramedObjectProperties
 {
     Q_OBJECT
 
@@ -20,22 +18,9 @@ public:
     void applyPropertiesForPenObject(TGPen *object); // nullptr clears the controls
     void applyPropertiesToObject(const QVariant &object) override;
     void applyPropertiesToObject(TGScreenObject *object);
-    void textDidEndEditing(QObject *field);
-
-    float opacityLevel() const { return m_opacityLevel * 100.0f; } // percent
-    void setOpacityLevel(float opacityLevel);
-
-    QLineEdit *xField() const { return m_frameFields.x; }
-    QLineEdit *yField() const { return m_frameFields.y; }
-    QLineEdit *widthField() const { return m_frameFields.width; }
-    QLineEdit *heightField() const { return m_frameFields.height; }
-    QSpinBox *opacityControl() const { return m_opacityControl; }
 
 protected:
     void applyPropertiesForInspectedObject(const QVariant &object) override;
 
 private:
-    TGPropertiesSupport::FrameFields m_frameFields;
-    QSpinBox *m_opacityControl = nullptr;
-    float m_opacityLevel = 0.0f;
 };

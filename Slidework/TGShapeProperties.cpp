@@ -4,19 +4,19 @@
 
 #include <QFormLayout>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QWidget>
 
 using namespace TGPropertiesSupport;
 
 TGShapeProperties::TGShapeProperties()
+    : TGFramedObjectProperties(0.0f)
 {
     auto view = std::make_unique<QWidget>();
     auto *form = new QFormLayout(view.get());
-    m_frameFields.addTo(form);
+    addFrameFields(form);
     m_colorWell = addColorWell(form);
     setColorWellColor(m_colorWell, Qt::black);
-    m_opacityControl = addOpacityControl(form, [this](float percent) { setOpacityLevel(percent); });
+    addOpacityControl(form);
     auto *lineWidthButton = new QPushButton(tr("Line Width..."));
     auto *shadowButton = new QPushButton(tr("Shadow..."));
     form->addRow(lineWidthButton);
@@ -24,8 +24,6 @@ TGShapeProperties::TGShapeProperties()
     connect(m_colorWell, &QPushButton::clicked, this, &TGShapeProperties::showColorPanel);
     connect(lineWidthButton, &QPushButton::clicked, this, &TGShapeProperties::showLineWidthPanel);
     connect(shadowButton, &QPushButton::clicked, this, &TGShapeProperties::showShadowPanel);
-    for (QLineEdit *field : { m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height })
-        connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
 }
 
@@ -60,17 +58,4 @@ void TGShapeProperties::applyPropertiesToObject(TGScreenObject *object)
         return;
     m_frameFields.applyFrameTo(object);
     object->setOpacityLevel(m_opacityLevel);
-}
-
-void TGShapeProperties::textDidEndEditing(QObject *field)
-{
-    if (m_frameFields.contains(field))
-        requestToUpdateObjectWithDelegate();
-}
-
-void TGShapeProperties::setOpacityLevel(float opacityLevel)
-{
-    m_opacityLevel = clampedOpacityFraction(opacityLevel);
-    showOpacity(m_opacityControl, m_opacityLevel * 100.0f);
-    requestToUpdateObjectWithDelegate();
 }

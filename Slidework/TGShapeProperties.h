@@ -1,16 +1,14 @@
 #pragma once
 
-#include "Slidework/TGPropertiesSupport.h"
-#include "Widgetry/TGInspectorProperties.h"
+#include "Slidework/TGFramedObjectProperties.h"
 
 class QPushButton;
-class QSpinBox;
 class TGScreenObject;
 class TGShape;
 
 // The inspector pane of shapes: frame, colour (shown; changed through the colour panel) and
 // opacity.
-class TGShapeProperties : public TGInspectorProperties
+class TGShapeProperties : public TGFramedObjectProperties
 {
     Q_OBJECT
 
@@ -21,24 +19,12 @@ public:
     void applyPropertiesForShapeObject(TGShape *object); // nullptr clears the controls
     void applyPropertiesToObject(const QVariant &object) override;
     void applyPropertiesToObject(TGScreenObject *object);
-    void textDidEndEditing(QObject *field);
 
-    float opacityLevel() const { return m_opacityLevel * 100.0f; } // percent
-    void setOpacityLevel(float opacityLevel);
-
-    QLineEdit *xField() const { return m_frameFields.x; }
-    QLineEdit *yField() const { return m_frameFields.y; }
-    QLineEdit *widthField() const { return m_frameFields.width; }
-    QLineEdit *heightField() const { return m_frameFields.height; }
     QPushButton *colorWell() const { return m_colorWell; }
-    QSpinBox *opacityControl() const { return m_opacityControl; }
 
 protected:
     void applyPropertiesForInspectedObject(const QVariant &object) override;
 
 private:
-    TGPropertiesSupport::FrameFields m_frameFields;
     QPushButton *m_colorWell = nullptr;
-    QSpinBox *m_opacityControl = nullptr;
-    float m_opacityLevel = 0.0f;
 };

@@ -16,7 +16,8 @@ class TGFramedObjectProperties : public TGInspectorProperties
 public:
     ~TGFramedObjectProperties() override;
 
-    void textDidEndEditing(QObject *field);
+    // Panes with more fields answer their edits too.
+    virtual void textDidEndEditing(QObject *field);
 
     float opacityLevel() const { return m_opacityLevel * 100.0f; } // percent
     void setOpacityLevel(float opacityLevel);

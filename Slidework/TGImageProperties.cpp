@@ -4,12 +4,12 @@
 
 #include <QFormLayout>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QWidget>
 
 using namespace TGPropertiesSupport;
 
 TGImageProperties::TGImageProperties()
+    : TGFramedObjectProperties(0.0f)
 {
     auto view = std::make_unique<QWidget>();
     auto *form = new QFormLayout(view.get());
@@ -18,13 +18,12 @@ TGImageProperties::TGImageProperties()
     m_MD5Field = addField(form, tr("Reference:"), QStringLiteral("MD5Field"));
     m_imageTypeField->setReadOnly(true);
     m_MD5Field->setReadOnly(true);
-    m_frameFields.addTo(form);
-    m_opacityControl = addOpacityControl(form, [this](float percent) { setOpacityLevel(percent); });
+    addFrameFields(form);
+    addOpacityControl(form);
     auto *shadowButton = new QPushButton(tr("Shadow..."));
     form->addRow(shadowButton);
     connect(shadowButton, &QPushButton::clicked, this, &TGImageProperties::showShadowPanel);
-    for (QLineEdit *field : { m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height, m_nameField,
-             m_imageTypeField, m_MD5Field })
+    for (QLineEdit *field : { m_nameField, m_imageTypeField, m_MD5Field })
         connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
 }
@@ -77,11 +76,4 @@ void TGImageProperties::textDidEndEditing(QObject *field)
 void TGImageProperties::updateObjectsWithDelegate()
 {
     requestToUpdateObjectWithDelegate();
-}
-
-void TGImageProperties::setOpacityLevel(float opacityLevel)
-{
-    m_opacityLevel = clampedOpacityFraction(opacityLevel);
-    showOpacity(m_opacityControl, m_opacityLevel * 100.0f);
-    updateObjectsWithDelegate();
 }

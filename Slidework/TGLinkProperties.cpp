@@ -4,26 +4,24 @@
 
 #include <QFormLayout>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QUrl>
 #include <QWidget>
 
 using namespace TGPropertiesSupport;
 
 TGLinkProperties::TGLinkProperties()
+    : TGFramedObjectProperties(0.0f)
 {
     auto view = std::make_unique<QWidget>();
     auto *form = new QFormLayout(view.get());
     m_linkField = addField(form, tr("Link:"), QStringLiteral("linkField"));
     m_linkField->setReadOnly(true);
-    m_frameFields.addTo(form);
-    m_opacityControl = addOpacityControl(form, [this](float percent) { setOpacityLevel(percent); });
+    addFrameFields(form);
+    addOpacityControl(form);
     auto *shadowButton = new QPushButton(tr("Shadow..."));
     form->addRow(shadowButton);
     connect(shadowButton, &QPushButton::clicked, this, &TGLinkProperties::showShadowPanel);
-    for (QLineEdit *field :
-        { m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height, m_linkField })
-        connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
+    connect(m_linkField, &QLineEdit::editingFinished, this, [this] { textDidEndEditing(m_linkField); });
     setPropertiesView(std::move(view));
 }
 
@@ -80,11 +78,4 @@ void TGLinkProperties::textDidEndEditing(QObject *field)
 {
     if (m_frameFields.contains(field) || (field && field == m_linkField))
         requestToUpdateObjectWithDelegate();
-}
-
-void TGLinkProperties::setOpacityLevel(float opacityLevel)
-{
-    m_opacityLevel = clampedOpacityFraction(opacityLevel);
-    showOpacity(m_opacityControl, m_opacityLevel * 100.0f);
-    requestToUpdateObjectWithDelegate();
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "Slidework/TGPropertiesSupport.h"
-#include "Widgetry/TGInspectorProperties.h"
+#include "Slidework/TGFramedObjectProperties.h"
 
 class QPushButton;
-class QSpinBox;
 class TGScreenObject;
 class TGLinkImage;
 
 // The inspector pane of link images: the link's target (shown only), frame and opacity.
-class TGLinkProperties : public TGInspectorProperties
+class TGLinkProperties : public TGFramedObjectProperties
 {
     Q_OBJECT
 
@@ -20,24 +18,13 @@ public:
     void applyPropertiesForLinkImage(TGLinkImage *object); // nullptr clears the controls
     void applyPropertiesToObject(const QVariant &object) override;
     void applyPropertiesToObject(TGScreenObject *object);
-    void textDidEndEditing(QObject *field);
+    void textDidEndEditing(QObject *field) override;
 
-    float opacityLevel() const { return m_opacityLevel * 100.0f; } // percent
-    void setOpacityLevel(float opacityLevel);
-
-    QLineEdit *xField() const { return m_frameFields.x; }
-    QLineEdit *yField() const { return m_frameFields.y; }
-    QLineEdit *widthField() const { return m_frameFields.width; }
-    QLineEdit *heightField() const { return m_frameFields.height; }
     QLineEdit *linkField() const { return m_linkField; }
-    QSpinBox *opacityControl() const { return m_opacityControl; }
 
 protected:
     void applyPropertiesForInspectedObject(const QVariant &object) override;
 
 private:
     QLineEdit *m_linkField = nullptr;
-    TGPropertiesSupport::FrameFields m_frameFields;
-    QSpinBox *m_opacityControl = nullptr;
-    float m_opacityLevel = 0.0f;
 };

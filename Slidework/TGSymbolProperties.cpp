@@ -6,17 +6,17 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWidget>
 
 using namespace TGPropertiesSupport;
 
 TGSymbolProperties::TGSymbolProperties()
+    : TGFramedObjectProperties(1.0f)
 {
     auto view = std::make_unique<QWidget>();
     auto *form = new QFormLayout(view.get());
-    m_frameFields.addTo(form);
+    addFrameFields(form);
     m_symbolsBox = new QGroupBox(tr("Symbols"));
     m_symbolsBox->setObjectName(QStringLiteral("symbolsBox"));
     auto *boxLayout = new QVBoxLayout(m_symbolsBox);
@@ -24,12 +24,10 @@ TGSymbolProperties::TGSymbolProperties()
     boxLayout->addWidget(m_symbolPicker->symbolPickerScrollView());
     m_symbolPicker->setDelegate(this);
     form->addRow(m_symbolsBox);
-    m_opacityControl = addOpacityControl(form, [this](float percent) { setOpacityLevel(percent); });
+    addOpacityControl(form);
     auto *shadowButton = new QPushButton(tr("Shadow..."));
     form->addRow(shadowButton);
     connect(shadowButton, &QPushButton::clicked, this, &TGSymbolProperties::showShadowPanel);
-    for (QLineEdit *field : { m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height })
-        connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
 }
 
@@ -80,17 +78,4 @@ void TGSymbolProperties::applyPropertiesToObject(TGScreenObject *object)
 void TGSymbolProperties::symbolPickerSelectedSymbol(TGSymbolPicker *, TGGridCell *)
 {
     updatePropertiesWithDelegate();
-}
-
-void TGSymbolProperties::textDidEndEditing(QObject *field)
-{
-    if (m_frameFields.contains(field))
-        requestToUpdateObjectWithDelegate();
-}
-
-void TGSymbolProperties::setOpacityLevel(float opacityLevel)
-{
-    m_opacityLevel = clampedOpacityFraction(opacityLevel);
-    showOpacity(m_opacityControl, m_opacityLevel * 100.0f);
-    requestToUpdateObjectWithDelegate();
 }

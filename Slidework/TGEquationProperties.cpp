@@ -3,7 +3,6 @@
 #include "Slidework/TGEquation.h"
 
 #include <QFormLayout>
-#include <QPushButton>
 #include <QWidget>
 
 using namespace TGPropertiesSupport;
@@ -15,9 +14,7 @@ TGEquationProperties::TGEquationProperties()
     auto *form = new QFormLayout(view.get());
     addFrameFields(form);
     addOpacityControl(form);
-    auto *shadowButton = new QPushButton(tr("Shadow..."));
-    form->addRow(shadowButton);
-    connect(shadowButton, &QPushButton::clicked, this, &TGEquationProperties::showShadowPanel);
+    addShadowButton(form);
     setPropertiesView(std::move(view));
 }
 
@@ -34,8 +31,7 @@ void TGEquationProperties::applyPropertiesForEquationObject(TGEquation *object)
         m_frameFields.showIntFrame(QRectF());
         return;
     }
-    m_frameFields.showIntFrame(object->frame());
-    setOpacityLevel(float(object->opacityLevel() * 100.0));
+    showFrameAndOpacity(object);
 }
 
 void TGEquationProperties::applyPropertiesToObject(const QVariant &object)

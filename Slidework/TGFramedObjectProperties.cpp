@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 TGFramedObjectProperties::TGFramedObjectProperties(float opacityLevel)
@@ -22,6 +23,19 @@ void TGFramedObjectProperties::addOpacityControl(QFormLayout *form)
 {
     m_opacityControl
         = TGPropertiesSupport::addOpacityControl(form, [this](float percent) { setOpacityLevel(percent); });
+}
+
+void TGFramedObjectProperties::addShadowButton(QFormLayout *form)
+{
+    auto *shadowButton = new QPushButton(tr("Shadow..."));
+    form->addRow(shadowButton);
+    connect(shadowButton, &QPushButton::clicked, this, &TGFramedObjectProperties::showShadowPanel);
+}
+
+void TGFramedObjectProperties::showFrameAndOpacity(const TGScreenObject *object)
+{
+    m_frameFields.showIntFrame(object->frame());
+    setOpacityLevel(float(object->opacityLevel() * 100.0));
 }
 
 void TGFramedObjectProperties::textDidEndEditing(QObject *field)

@@ -6,6 +6,7 @@
 class QFormLayout;
 class QLineEdit;
 class QSpinBox;
+class TGScreenObject;
 
 // What the panes of framed objects share: the x, y, width and height fields and the opacity
 // control, with the opacity kept as a fraction.
@@ -34,6 +35,9 @@ protected:
     // Adds the frame fields, whose edits end in textDidEndEditing.
     void addFrameFields(QFormLayout *form);
     void addOpacityControl(QFormLayout *form);
+    void addShadowButton(QFormLayout *form);
+    // Shows the object's frame, then its opacity (which asks for an update).
+    void showFrameAndOpacity(const TGScreenObject *object);
 
     TGPropertiesSupport::FrameFields m_frameFields;
     QSpinBox *m_opacityControl = nullptr;

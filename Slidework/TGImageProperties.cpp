@@ -3,7 +3,6 @@
 #include "Slidework/TGImage.h"
 
 #include <QFormLayout>
-#include <QPushButton>
 #include <QWidget>
 
 using namespace TGPropertiesSupport;
@@ -20,9 +19,7 @@ TGImageProperties::TGImageProperties()
     m_MD5Field->setReadOnly(true);
     addFrameFields(form);
     addOpacityControl(form);
-    auto *shadowButton = new QPushButton(tr("Shadow..."));
-    form->addRow(shadowButton);
-    connect(shadowButton, &QPushButton::clicked, this, &TGImageProperties::showShadowPanel);
+    addShadowButton(form);
     for (QLineEdit *field : { m_nameField, m_imageTypeField, m_MD5Field })
         connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
@@ -48,8 +45,7 @@ void TGImageProperties::applyPropertiesForImageObject(TGImage *object)
     m_nameField->setText(object->title());
     m_imageTypeField->setText(object->pathExtension());
     m_MD5Field->setText(object->fileReference());
-    m_frameFields.showIntFrame(object->frame());
-    setOpacityLevel(float(object->opacityLevel() * 100.0));
+    showFrameAndOpacity(object);
 }
 
 void TGImageProperties::applyPropertiesToObject(const QVariant &object)

@@ -3,7 +3,6 @@
 #include "Slidework/TGLinkImage.h"
 
 #include <QFormLayout>
-#include <QPushButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -18,9 +17,7 @@ TGLinkProperties::TGLinkProperties()
     m_linkField->setReadOnly(true);
     addFrameFields(form);
     addOpacityControl(form);
-    auto *shadowButton = new QPushButton(tr("Shadow..."));
-    form->addRow(shadowButton);
-    connect(shadowButton, &QPushButton::clicked, this, &TGLinkProperties::showShadowPanel);
+    addShadowButton(form);
     connect(m_linkField, &QLineEdit::editingFinished, this, [this] { textDidEndEditing(m_linkField); });
     setPropertiesView(std::move(view));
 }

@@ -3,7 +3,6 @@
 #include "Slidework/TGPen.h"
 
 #include <QFormLayout>
-#include <QPushButton>
 #include <QWidget>
 
 using namespace TGPropertiesSupport;
@@ -15,9 +14,7 @@ TGPenProperties::TGPenProperties()
     auto *form = new QFormLayout(view.get());
     addFrameFields(form);
     addOpacityControl(form);
-    auto *shadowButton = new QPushButton(tr("Shadow..."));
-    form->addRow(shadowButton);
-    connect(shadowButton, &QPushButton::clicked, this, &TGPenProperties::showShadowPanel);
+    addShadowButton(form);
     setPropertiesView(std::move(view));
 }
 
@@ -34,8 +31,7 @@ void TGPenProperties::applyPropertiesForPenObject(TGPen *object)
         m_frameFields.showIntFrame(QRectF());
         return;
     }
-    m_frameFields.showIntFrame(object->frame());
-    setOpacityLevel(float(object->opacityLevel() * 100.0));
+    showFrameAndOpacity(object);
 }
 
 void TGPenProperties::applyPropertiesToObject(const QVariant &object)

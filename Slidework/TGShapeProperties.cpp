@@ -18,12 +18,10 @@ TGShapeProperties::TGShapeProperties()
     setColorWellColor(m_colorWell, Qt::black);
     addOpacityControl(form);
     auto *lineWidthButton = new QPushButton(tr("Line Width..."));
-    auto *shadowButton = new QPushButton(tr("Shadow..."));
     form->addRow(lineWidthButton);
-    form->addRow(shadowButton);
+    addShadowButton(form);
     connect(m_colorWell, &QPushButton::clicked, this, &TGShapeProperties::showColorPanel);
     connect(lineWidthButton, &QPushButton::clicked, this, &TGShapeProperties::showLineWidthPanel);
-    connect(shadowButton, &QPushButton::clicked, this, &TGShapeProperties::showShadowPanel);
     setPropertiesView(std::move(view));
 }
 

@@ -5,7 +5,6 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -25,9 +24,7 @@ TGSymbolProperties::TGSymbolProperties()
     m_symbolPicker->setDelegate(this);
     form->addRow(m_symbolsBox);
     addOpacityControl(form);
-    auto *shadowButton = new QPushButton(tr("Shadow..."));
-    form->addRow(shadowButton);
-    connect(shadowButton, &QPushButton::clicked, this, &TGSymbolProperties::showShadowPanel);
+    addShadowButton(form);
     setPropertiesView(std::move(view));
 }
 
@@ -52,10 +49,9 @@ void TGSymbolProperties::applyPropertiesForSymbolObject(TGSymbol *object)
         m_symbolPicker->deselectAllSymbols();
         return;
     }
-    m_frameFields.showIntFrame(object->frame());
     // The opacity's update request applies a freshly picked symbol before the picker selects
     // the object's (then new) symbol.
-    setOpacityLevel(float(object->opacityLevel() * 100.0));
+    showFrameAndOpacity(object);
     m_symbolPicker->selectSymbolByTitle(object->title());
 }
 

@@ -183,8 +183,9 @@ TEST_F(TGDynamicFlashObjectTests, MalformedAnswersAreLoggedAndGiveEmptyResults)
         record().answers.insert(QStringLiteral("GetData"), row.answer);
         EXPECT_EQ(tdo->data(), QStringLiteral(""));
         EXPECT_FALSE(log.messages().isEmpty());
-        if (!row.logged.isEmpty())
+        if (!row.logged.isEmpty()) {
             EXPECT_TRUE(log.contains(row.logged));
+        }
     }
     // A missing startAnimation is not a required function: nothing is logged.
     TGLogCapture log;
@@ -325,8 +326,9 @@ TEST_F(TGDynamicFlashObjectTests, ConfigurationSheetEndsOnlyBySaveOrCloseWithIts
         EXPECT_EQ(dialog.flashMovieView()->callHostFunction(row.request), QStringLiteral("ok"));
         EXPECT_EQ(recorder.codes, row.codes);
         EXPECT_EQ(dialog.isSheetShown(), row.codes.isEmpty());
-        if (!row.codes.isEmpty())
+        if (!row.codes.isEmpty()) {
             EXPECT_EQ(dialog.configurationData(), kConfig);
+        }
     }
 
     // Without a usable player the sheet can't be ended by the movie.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -148,9 +150,16 @@ TEST_F(TGDistributedNotificationCenterTest, ObserversPickByNameAndObjectAndHearT
     flush(keystone.center());
     flush(TGDistributedNotificationCenter::defaultCenter());
 
+    // Posts from two connections may arrive interleaved: count what came, not where.
     ASSERT_EQ(anyObject.size(), 4);
-    EXPECT_EQ(anyObject.at(2).object, QString()); // posted without an object
-    EXPECT_TRUE(anyObject.at(2).object.isNull());
+    const auto countObject = [&](const QString &object) {
+        return std::count_if(anyObject.cbegin(), anyObject.cend(), [&](const TGDistributedNotification &n) {
+            return n.object == object && n.object.isNull() == object.isNull();
+        });
+    };
+    EXPECT_EQ(countObject(QString()), 1); // posted without an object: null, not ""
+    EXPECT_EQ(countObject(Archivist), 2);
+    EXPECT_EQ(countObject(QStringLiteral("com.tanager.archivist")), 1);
     EXPECT_EQ(archivistOnly.size(), 2);
     EXPECT_TRUE(otherName.isEmpty());
 }

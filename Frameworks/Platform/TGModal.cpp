@@ -125,6 +125,25 @@ TGModalAnswer presentInteractively(const TGModalRequest &request)
     return TGModalAnswer::cancel();
 }
 
+TGModalRequest fileRequest(TGModalKind kind, const QString &title, const QStringList &fileTypes,
+                           const QString &directory)
+{
+    TGModalRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.fileTypes = fileTypes;
+    request.directory = directory;
+    return request;
+}
+
+// The one chosen path, or a null string when the dialog was cancelled.
+QString firstPath(const TGModalAnswer &answer)
+{
+    if (answer.cancelled || answer.paths.isEmpty())
+        return {};
+    return answer.paths.first();
+}
+
 } // namespace
 
 TGModalAnswer TGModal::present(const TGModalRequest &request)
@@ -174,25 +193,14 @@ std::optional<QString> TGModal::runPrompt(const QString &title, const QString &m
 QString TGModal::openFilePath(const QString &title, const QStringList &fileTypes, bool canChooseDirectories,
                               const QString &directory)
 {
-    TGModalRequest request;
-    request.kind = TGModalKind::OpenFile;
-    request.title = title;
-    request.fileTypes = fileTypes;
+    TGModalRequest request = fileRequest(TGModalKind::OpenFile, title, fileTypes, directory);
     request.canChooseDirectories = canChooseDirectories;
-    request.directory = directory;
-    const TGModalAnswer answer = present(request);
-    if (answer.cancelled || answer.paths.isEmpty())
-        return {};
-    return answer.paths.first();
+    return firstPath(present(request));
 }
 
 QStringList TGModal::openFilePaths(const QString &title, const QStringList &fileTypes, const QString &directory)
 {
-    TGModalRequest request;
-    request.kind = TGModalKind::OpenFile;
-    request.title = title;
-    request.fileTypes = fileTypes;
-    request.directory = directory;
+    TGModalRequest request = fileRequest(TGModalKind::OpenFile, title, fileTypes, directory);
     request.allowsMultipleSelection = true;
     const TGModalAnswer answer = present(request);
     return answer.cancelled ? QStringList{} : answer.paths;
@@ -201,16 +209,9 @@ QStringList TGModal::openFilePaths(const QString &title, const QStringList &file
 QString TGModal::saveFilePath(const QString &title, const QString &suggestedName, const QStringList &fileTypes,
                               const QString &directory)
 {
-    TGModalRequest request;
-    request.kind = TGModalKind::SaveFile;
-    request.title = title;
+    TGModalRequest request = fileRequest(TGModalKind::SaveFile, title, fileTypes, directory);
     request.defaultText = suggestedName;
-    request.fileTypes = fileTypes;
-    request.directory = directory;
-    const TGModalAnswer answer = present(request);
-    if (answer.cancelled || answer.paths.isEmpty())
-        return {};
-    return answer.paths.first();
+    return firstPath(present(request));
 }
 
 void TGModal::setScripted(bool scripted) { state().scripted = scripted; }

@@ -2,8 +2,8 @@
 // plain rectangular kind made for this program, which reads and writes the common children
 // (Position, Size, Color, FillColor, Shadow, Rotation, StyleModified), so the figures show the
 // slide's own work: dispatch by Type, fresh IDs, the look's parts and the object elements.
-#include "Slidework/TGScreenObject.h"
-#include "Slidework/TGSlide.h"
+#include "Slidework/objects/TGScreenObject.h"
+#include "Slidework/slide/TGSlide.h"
 #include "Toolbelt/TGColorExtensions.h"
 #include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGXMLElement.h"

@@ -2,15 +2,15 @@
 // (one with a shadow, one turned), two lines (one dashed, one with an arrow head), a pen stroke,
 // an image, a heading and four answer choices, and a background colour under a filter. Items per
 // second are slides per second.
-#include "Slidework/TGBulletedText.h"
-#include "Slidework/TGImage.h"
-#include "Slidework/TGLine.h"
-#include "Slidework/TGPen.h"
-#include "Slidework/TGShape.h"
-#include "Slidework/TGSlide.h"
-#include "Slidework/TGSlideLayersDataSource.h"
-#include "Slidework/TGSlideRenderer.h"
-#include "Slidework/TGText.h"
+#include "Slidework/objects/TGImage.h"
+#include "Slidework/objects/TGLine.h"
+#include "Slidework/objects/TGPen.h"
+#include "Slidework/objects/TGShape.h"
+#include "Slidework/slide/TGSlide.h"
+#include "Slidework/slide/TGSlideLayersDataSource.h"
+#include "Slidework/slide/TGSlideRenderer.h"
+#include "Slidework/text/TGBulletedText.h"
+#include "Slidework/text/TGText.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGThumbnail.h"
 

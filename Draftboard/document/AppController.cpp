@@ -19,7 +19,7 @@
 #include "Platform/TGWorkspace.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityFileManager.h"
-#include "Slidework/TGTemplateFileManager.h"
+#include "Slidework/styles/TGTemplateFileManager.h"
 #include "Toolbelt/TGFileManager.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "Quizbase/TGAnswer.h"
 #include "Quizbase/TGQuestionText.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
-#include "Slidework/TGSlide.h"
+#include "Slidework/slide/TGSlide.h"
 #include "Toolbelt/TGUtilities.h"
 #include "Toolbelt/TGXMLElement.h"
 

@@ -16,7 +16,7 @@
 #include "Quizbase/TGActivityThumbnail.h"
 #include "Quizbase/TGAnswer.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
-#include "Slidework/TGSlide.h"
+#include "Slidework/slide/TGSlide.h"
 #include "Toolbelt/TGSafeName.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -811,8 +811,7 @@ void QuestionManager::notifyOfQuestionsMovedToIndexes(
     QList<int> sorted = indexes;
     std::sort(sorted.begin(), sorted.end());
     TGNotificationCenter::defaultCenter().postNotificationName(TGQuestionsWereMovedNotification, this,
-        { { TGQuestionsKey, QVariant::fromValue(questions) },
-            { TGIndexesKey, QVariant::fromValue(sorted) } });
+        { { TGQuestionsKey, QVariant::fromValue(questions) }, { TGIndexesKey, QVariant::fromValue(sorted) } });
 }
 
 void QuestionManager::notifyOfQuestionsRemovedFromIndexes(const QList<int> &indexes)

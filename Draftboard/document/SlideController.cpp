@@ -11,7 +11,7 @@
 #include "Quizbase/TGActivityFileManager.h"
 #include "Quizbase/TGQuestionText.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
-#include "Slidework/TGSlide.h"
+#include "Slidework/slide/TGSlide.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
-#include "Slidework/TGBulletedText.h"
+#include "Slidework/text/TGBulletedText.h"
 
-#include "Slidework/TGSlide.h"
-#include "Slidework/TGSlideTextLayout.h"
-#include "Slidework/TGTextView.h"
+#include "Slidework/slide/TGSlide.h"
+#include "Slidework/text/TGSlideTextLayout.h"
+#include "Slidework/text/TGTextView.h"
 #include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGRTFFormat.h"
 #include "Toolbelt/TGXMLElement.h"

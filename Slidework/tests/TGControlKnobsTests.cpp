@@ -1,7 +1,7 @@
-#include "Slidework/TGControlKnobs.h"
+#include "Slidework/objects/TGControlKnobs.h"
 
-#include "Slidework/TGScreenObject.h"
-#include "Slidework/TGText.h"
+#include "Slidework/objects/TGScreenObject.h"
+#include "Slidework/text/TGText.h"
 
 #include "TGTestScreenObjects.h"
 

@@ -3,7 +3,7 @@
 // Helpers of the drawn-object tests: parsing elements, reading children, rendering one object
 // onto a small white image whose pixels the tests sample.
 
-#include "Slidework/TGScreenObject.h"
+#include "Slidework/objects/TGScreenObject.h"
 #include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGXMLElement.h"
 

@@ -1,8 +1,8 @@
-#include "Slidework/TGDynamicFlashObject.h"
+#include "Slidework/media/TGDynamicFlashObject.h"
 
-#include "Slidework/TGScreenObjectDelegate.h"
-#include "Slidework/TGSlide.h"
-#include "Slidework/TGTDOConfigurationDialog.h"
+#include "Slidework/media/TGTDOConfigurationDialog.h"
+#include "Slidework/objects/TGScreenObjectDelegate.h"
+#include "Slidework/slide/TGSlide.h"
 #include "TGFlashTestSupport.h"
 #include "TGMediaTestSupport.h"
 #include "Testkit/TGTestSupport.h"

@@ -1,10 +1,10 @@
-#include "Slidework/TGDynamicScreenObjectContentProvider.h"
+#include "Slidework/slide/TGDynamicScreenObjectContentProvider.h"
 
 #include "Benchmarks/CategoriesController.h"
 #include "Benchmarks/StandardsController.h"
 #include "Benchmarks/TGQuestionStandardsCollection.h"
-#include "Slidework/TGSlide.h"
-#include "Slidework/TGText.h"
+#include "Slidework/slide/TGSlide.h"
+#include "Slidework/text/TGText.h"
 #include "Toolbelt/RelaySettings.h"
 #include "Toolbelt/TGXMLElement.h"
 

@@ -1,7 +1,7 @@
-#include "Slidework/TGEquation.h"
+#include "Slidework/objects/TGEquation.h"
 
-#include "Slidework/TGScreenObjectDelegate.h"
-#include "Slidework/TGSlide.h"
+#include "Slidework/objects/TGScreenObjectDelegate.h"
+#include "Slidework/slide/TGSlide.h"
 #include "Toolbelt/TGImageExtensions.h"
 #include "Toolbelt/TGXMLElement.h"
 

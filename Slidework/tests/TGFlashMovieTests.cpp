@@ -1,9 +1,9 @@
-#include "Slidework/TGFlashMovie.h"
+#include "Slidework/media/TGFlashMovie.h"
 
 #include "Platform/TGModal.h"
-#include "Slidework/TGScreenObjectDelegate.h"
-#include "Slidework/TGSlide.h"
-#include "Slidework/TGSlideRenderer.h"
+#include "Slidework/objects/TGScreenObjectDelegate.h"
+#include "Slidework/slide/TGSlide.h"
+#include "Slidework/slide/TGSlideRenderer.h"
 #include "TGFlashTestSupport.h"
 #include "TGMediaTestSupport.h"
 #include "Testkit/TGTestSupport.h"

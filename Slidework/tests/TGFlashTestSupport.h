@@ -6,7 +6,7 @@
 #include "FlashKit/ESFlashPlayer.h"
 #include "FlashKit/ESFlashView.h"
 #include "Platform/TGModal.h"
-#include "Slidework/TGFlashMovie.h"
+#include "Slidework/media/TGFlashMovie.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "Slidework/TGImage.h"
+#include "Slidework/objects/TGImage.h"
 
-#include "Slidework/TGEquation.h"
-#include "Slidework/TGSlide.h"
+#include "Slidework/objects/TGEquation.h"
+#include "Slidework/slide/TGSlide.h"
 #include "Testkit/TGTestSupport.h"
 #include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGImageExtensions.h"

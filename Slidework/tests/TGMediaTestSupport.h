@@ -3,8 +3,8 @@
 // Helpers of the media, link and placeholder tests.
 
 #include "Medialib/TGMediaManager.h"
-#include "Slidework/TGLinkOpener.h"
-#include "Slidework/TGScreenObject.h"
+#include "Slidework/links/TGLinkOpener.h"
+#include "Slidework/objects/TGScreenObject.h"
 #include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGXMLElement.h"
 

@@ -1,10 +1,10 @@
 // The movie and symbol inspector panes, driven through a fake delegate.
 
-#include "Slidework/TGFlashMovie.h"
-#include "Slidework/TGMovie.h"
-#include "Slidework/TGMovieProperties.h"
-#include "Slidework/TGSymbol.h"
-#include "Slidework/TGSymbolProperties.h"
+#include "Slidework/inspectors/TGMovieProperties.h"
+#include "Slidework/inspectors/TGSymbolProperties.h"
+#include "Slidework/media/TGFlashMovie.h"
+#include "Slidework/media/TGMovie.h"
+#include "Slidework/objects/TGSymbol.h"
 #include "TGFlashTestSupport.h"
 #include "Testkit/TGScopedEnvironment.h"
 

@@ -1,9 +1,9 @@
-#include "Slidework/TGMovie.h"
+#include "Slidework/media/TGMovie.h"
 
 #include "Medialib/TGMediaManager.h"
-#include "Slidework/TGControlKnobs.h"
-#include "Slidework/TGQuickTimeMovie.h"
-#include "Slidework/TGSlide.h"
+#include "Slidework/media/TGQuickTimeMovie.h"
+#include "Slidework/objects/TGControlKnobs.h"
+#include "Slidework/slide/TGSlide.h"
 #include "Testkit/TGTestSupport.h"
 #include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGXMLElement.h"

@@ -1,21 +1,21 @@
 // The inspector panes, driven through their delegate without a person: fill from an object,
 // edit a control, request an update, check the object.
 
-#include "Slidework/TGBulletedText.h"
-#include "Slidework/TGEquation.h"
-#include "Slidework/TGEquationProperties.h"
-#include "Slidework/TGImage.h"
-#include "Slidework/TGImageProperties.h"
-#include "Slidework/TGLine.h"
-#include "Slidework/TGLineProperties.h"
-#include "Slidework/TGLinkImage.h"
-#include "Slidework/TGLinkProperties.h"
-#include "Slidework/TGPen.h"
-#include "Slidework/TGPenProperties.h"
-#include "Slidework/TGShape.h"
-#include "Slidework/TGShapeProperties.h"
-#include "Slidework/TGText.h"
-#include "Slidework/TGTextProperties.h"
+#include "Slidework/inspectors/TGEquationProperties.h"
+#include "Slidework/inspectors/TGImageProperties.h"
+#include "Slidework/inspectors/TGLineProperties.h"
+#include "Slidework/inspectors/TGLinkProperties.h"
+#include "Slidework/inspectors/TGPenProperties.h"
+#include "Slidework/inspectors/TGShapeProperties.h"
+#include "Slidework/inspectors/TGTextProperties.h"
+#include "Slidework/links/TGLinkImage.h"
+#include "Slidework/objects/TGEquation.h"
+#include "Slidework/objects/TGImage.h"
+#include "Slidework/objects/TGLine.h"
+#include "Slidework/objects/TGPen.h"
+#include "Slidework/objects/TGShape.h"
+#include "Slidework/text/TGBulletedText.h"
+#include "Slidework/text/TGText.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
-#include "Slidework/TGScreenObject.h"
+#include "Slidework/objects/TGScreenObject.h"
 
 #include "Quizbase/TGActivity.h"
-#include "Slidework/TGControlKnobs.h"
-#include "Slidework/TGScreenObjectDelegate.h"
+#include "Slidework/objects/TGControlKnobs.h"
+#include "Slidework/objects/TGScreenObjectDelegate.h"
 #include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"

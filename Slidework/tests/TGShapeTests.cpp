@@ -1,7 +1,7 @@
-#include "Slidework/TGShape.h"
+#include "Slidework/objects/TGShape.h"
 
-#include "Slidework/TGSlide.h"
-#include "Slidework/TGSlideLayersDataSource.h"
+#include "Slidework/slide/TGSlide.h"
+#include "Slidework/slide/TGSlideLayersDataSource.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"
 

@@ -1,6 +1,6 @@
-#include "Slidework/TGContentView.h"
-#include "Slidework/TGSlideLayerController.h"
-#include "Slidework/TGSlideLayersDataSource.h"
+#include "Slidework/slide/TGContentView.h"
+#include "Slidework/slide/TGSlideLayerController.h"
+#include "Slidework/slide/TGSlideLayersDataSource.h"
 
 #include "Medialib/TGMediaManager.h"
 #include "Testkit/TGTestSupport.h"

@@ -1,7 +1,7 @@
-#include "Slidework/TGSlide.h"
+#include "Slidework/slide/TGSlide.h"
 
-#include "Slidework/TGControlKnobs.h"
-#include "Slidework/TGText.h"
+#include "Slidework/objects/TGControlKnobs.h"
+#include "Slidework/text/TGText.h"
 #include "Toolbelt/TGShadow.h"
 
 #include "TGTestScreenObjects.h"

@@ -1,7 +1,7 @@
-#include "Slidework/TGTemplateObject.h"
+#include "Slidework/objects/TGTemplateObject.h"
 
-#include "Slidework/TGSlide.h"
-#include "Slidework/TGTemplateObjectControls.h"
+#include "Slidework/objects/TGTemplateObjectControls.h"
+#include "Slidework/slide/TGSlide.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
-#include "Slidework/TGTemplate.h"
+#include "Slidework/styles/TGTemplate.h"
 
 #include "Medialib/TGMediaManager.h"
-#include "Slidework/TGTemplateFileManager.h"
+#include "Slidework/styles/TGTemplateFileManager.h"
 #include "Testkit/TGScopedEnvironment.h"
 #include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"

@@ -5,8 +5,8 @@
 // drawing, so the slide's rules can be tested on their own. They read and write a Name child so a
 // test can tell objects apart after a round trip, and an ID attribute, as if a document carried one.
 
-#include "Slidework/TGScreenObject.h"
-#include "Slidework/TGSlide.h"
+#include "Slidework/objects/TGScreenObject.h"
+#include "Slidework/slide/TGSlide.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QStringList>

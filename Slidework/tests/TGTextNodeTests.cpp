@@ -1,4 +1,4 @@
-#include "Slidework/TGTextNode.h"
+#include "Slidework/text/TGTextNode.h"
 
 #include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGShadow.h"

@@ -1,4 +1,4 @@
-#include "Slidework/TGText.h"
+#include "Slidework/text/TGText.h"
 
 #include "Toolbelt/TGRTFFormat.h"
 #include "Toolbelt/TGRTFReader.h"

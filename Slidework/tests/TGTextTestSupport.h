@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Slidework/TGDynamicTextObjectProtocol.h"
+#include "Slidework/text/TGDynamicTextObjectProtocol.h"
 
 #include <QColor>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "Slidework/TGText.h"
+#include "Slidework/text/TGText.h"
 
 #include "Medialib/TGMediaManager.h"
-#include "Slidework/TGSlide.h"
-#include "Slidework/TGTextLink.h"
-#include "Slidework/TGTextSegment.h"
+#include "Slidework/links/TGTextLink.h"
+#include "Slidework/slide/TGSlide.h"
+#include "Slidework/text/TGTextSegment.h"
 #include "Testkit/TGTestSupport.h"
 #include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGRTFFormat.h"

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "FlashKit/ESFlashView.h"
+#include "Slidework/media/TGFlashFunctionCaller.h"
+
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QWidget;
+class TGKeyWindow;
+class TGXMLDocument;
+
+// Hears how a configuration sheet ended: TGTDOConfigurationDialog::SavedReturnCode or
+// CancelledReturnCode.
+class TGTDOConfigurationDialogDelegate
+{
+public:
+    virtual ~TGTDOConfigurationDialogDelegate() = default;
+    virtual void tdoConfigDidEndReturnCodeContextInfo(QWidget *sheet, int returnCode, void *contextInfo) = 0;
+};
+
+// Runs a dynamic object's configuration movie ("cfg") in a sheet over the editor window. The
+// editor hands in the object's configuration, shows the sheet, and reads the configuration back
+// when the movie saves. Only configuration movies in the media folder or the dynamic-objects
+// folder are loaded.
+class TGTDOConfigurationDialog : public ESFlashViewDelegate
+{
+public:
+    static constexpr int SavedReturnCode = -1000;
+    static constexpr int CancelledReturnCode = -1001;
+
+    explicit TGTDOConfigurationDialog(const QUrl &url);
+    ~TGTDOConfigurationDialog() override;
+
+    TGTDOConfigurationDialogDelegate *delegate() const { return m_delegate; }
+    void setDelegate(TGTDOConfigurationDialogDelegate *delegate) { m_delegate = delegate; }
+    QUrl flashURL() const { return m_flashURL; }
+    void setFlashURL(const QUrl &flashURL) { m_flashURL = flashURL; }
+    QString configurationData() const { return m_configurationData; }
+    void setConfigurationData(const QString &configurationData) { m_configurationData = configurationData; }
+
+    QString data();
+    void setData(const QString &data);
+
+    // Returns at once; the outcome arrives through the delegate.
+    void showTDOConfigurationDialogAsSheetInWindow(QWidget *window);
+    void sheetDidEndReturnCodeContextInfo(QWidget *sheet, int returnCode, void *contextInfo);
+    void reload();
+    void stop();
+    void cleanUp();
+    QSizeF actualMovieSizeScaledProportionatelyToFitScreen() const;
+
+    std::unique_ptr<TGXMLDocument> callFunctionNamed(const QString &request);
+    QString callFlashFunctionNamed(const QString &request);
+    void logMissingRequiredFunction(const QString &request) const;
+    QString flashViewCallFunction(ESFlashView *view, const QString &request) override;
+
+    TGKeyWindow *sheetWindow() const;
+    ESFlashView *flashMovieView() const { return m_flashMovieView; }
+    bool isSheetShown() const { return m_sheetShown; }
+
+    static const TGFlashFunctionCaller &functionCaller();
+    // Whether the file lies in the media folder or the dynamic-objects folder.
+    static bool isLoadableConfigurationMovie(const QUrl &url);
+
+private:
+    void endSheet(int returnCode);
+
+    TGTDOConfigurationDialogDelegate *m_delegate = nullptr;
+    QUrl m_flashURL;
+    QPointer<TGKeyWindow> m_flashMovieWin;
+    QPointer<ESFlashView> m_flashMovieView;
+    QString m_configurationData;
+    bool m_sheetShown = false;
+};

@@ -1,0 +1,315 @@
+#include "Slidework/slide/TGSlideRenderer.h"
+
+#include "Slidework/TGSlideworkLog.h"
+#include "Slidework/objects/TGScreenObject.h"
+#include "Slidework/slide/TGContentView.h"
+#include "Slidework/slide/TGSlideLayersDataSource.h"
+#include "Slidework/text/TGText.h"
+#include "Toolbelt/TGThumbnail.h"
+#include "Toolbelt/TGUtilities.h"
+#include "Toolbelt/TGXMLElement.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QSizeF kSlideSpace(1600, 1200);
+const QRectF kSlideBounds(QPointF(0, 0), kSlideSpace);
+
+bool isDynamicTextWithEmptyTemplate(const TGScreenObject *object)
+{
+    const auto *text = dynamic_cast<const TGText *>(object);
+    return text && text->isDynamicTextSubType() && text->isEmptyDynamicTemplate();
+}
+
+// A text without user data that is not dynamic, or a dynamic text still showing its template.
+bool isPlaceholderText(const TGScreenObject *object)
+{
+    const auto *text = dynamic_cast<const TGText *>(object);
+    if (!text)
+        return false;
+    if (!text->isDynamicTextSubType())
+        return !text->containsUserData();
+    return text->isEmptyDynamicTemplate();
+}
+
+void drawObject(TGScreenObject *object, QPainter *painter, bool withControlKnobs)
+{
+    // One object's painter state never reaches the next.
+    painter->save();
+    object->drawWithControlKnobs(painter, withControlKnobs);
+    painter->restore();
+}
+
+qreal unitFraction(float value)
+{
+    return std::clamp<qreal>(value, 0.0, 1.0);
+}
+
+} // namespace
+
+void TGSlideRenderer::drawInRectOfView(TGSlide *slide, QPainter *painter, const QRectF &rect, TGView *view)
+{
+    if (!view)
+        return;
+    if (view->identifier() == QLatin1String("content"))
+        drawInContentView(slide, painter, view);
+    else if (view->identifier() == QLatin1String("background"))
+        drawInBackgroundView(slide, painter, view);
+}
+
+void TGSlideRenderer::drawInBackgroundView(TGSlide *slide, QPainter *painter, TGView *view)
+{
+    if (slide && painter)
+        slide->slideDataSource()->drawBackgroundLayerOntoCanvas(painter, view ? view->bounds() : QRectF());
+}
+
+void TGSlideRenderer::drawInContentView(TGSlide *slide, QPainter *painter, TGView *view)
+{
+    drawSlideContentsOntoCanvas(slide, painter, view);
+}
+
+void TGSlideRenderer::drawSlideContentsOntoCanvas(TGSlide *slide, QPainter *painter, TGView *view)
+{
+    drawSlideContentsOntoCanvasAsTemplate(slide, painter, view, false);
+}
+
+void TGSlideRenderer::drawSlideContentsOntoCanvasAsTemplate(
+    TGSlide *slide, QPainter *painter, TGView *view, bool asTemplate)
+{
+    drawSlideContentsOntoCanvasAsTemplate(
+        slide, painter, view ? view->bounds() : QRectF(), qobject_cast<TGContentView *>(view) != nullptr, asTemplate);
+}
+
+void TGSlideRenderer::drawSlideContentsOntoCanvasAsTemplate(
+    TGSlide *slide, QPainter *painter, const QRectF &bounds, bool canvasIsContentView, bool asTemplate)
+{
+    if (!slide || !painter)
+        return;
+    const bool withControlKnobs = slide->controlsCanBeDrawn();
+    const QList<TGScreenObject *> objects = slide->contents();
+
+    if (asTemplate) {
+        for (TGScreenObject *object : objects) {
+            if (object->isGraphicTemplate()) {
+                painter->fillRect(object->frame(), QColor::fromRgbF(0.46f, 0.8f, 1.0f));
+                continue;
+            }
+            if (isPlaceholderText(object))
+                painter->fillRect(object->frame(), QColor::fromRgbF(0.8f, 0.8f, 0.8f));
+            if (!canvasIsContentView && isDynamicTextWithEmptyTemplate(object))
+                continue;
+            drawObject(object, painter, withControlKnobs);
+        }
+        return;
+    }
+
+    painter->fillRect(bounds, QColor::fromRgbF(1, 1, 1, 0.05f));
+    for (TGScreenObject *object : objects) {
+        // Locked placeholders belong to the template; they show only where templates may.
+        if (!slide->canDrawTemplates() && object->isLocked()
+            && (object->isGraphicTemplate() || isPlaceholderText(object)))
+            continue;
+        // Images never show a dynamic text that has no content yet.
+        if (!canvasIsContentView && isDynamicTextWithEmptyTemplate(object))
+            continue;
+        drawObject(object, painter, withControlKnobs);
+    }
+    const TGSlideLayersDataSource *look = slide->slideDataSource();
+    QColor filter = look->contentFilterColor();
+    filter.setAlphaF(unitFraction(look->contentFilterOpacity()));
+    painter->fillRect(bounds, filter);
+    look->drawContentBorder(painter, bounds);
+}
+
+QRectF TGSlideRenderer::contentRectForCanvasBoundsLayoutScaleFactor(
+    const QRectF &canvasBounds, qint32 canvasLayout, float scaleFactor)
+{
+    if (!(scaleFactor > 0 && scaleFactor < 100))
+        return canvasBounds;
+    const QRectF scaled(0, 0, canvasBounds.width() * scaleFactor / 100.0, canvasBounds.height() * scaleFactor / 100.0);
+    QPointF origin;
+    // Slide space grows downwards, so the bottom edge is the far one.
+    if (canvasLayout == TGSlideLayersDataSource::ContentLayoutBottomRight)
+        origin = TGUtilities::originOfRectInLowerRightCornerOfRectFlipped(scaled, canvasBounds, true);
+    else if (canvasLayout == TGSlideLayersDataSource::ContentLayoutBottomCenter)
+        origin = TGUtilities::originOfRectCenteredAtBottomOfRectFlipped(scaled, canvasBounds, true);
+    else
+        origin = TGUtilities::originOfRectCenteredInRect(scaled, canvasBounds);
+    return QRectF(origin, scaled.size());
+}
+
+QImage TGSlideRenderer::renderComposite(
+    TGSlide *slide, const QSize &imageSize, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor)
+{
+    if (!slide || imageSize.isEmpty() || canvasSize.isEmpty())
+        return QImage();
+    QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+
+    // The canvas's background view shows the slide space at the canvas size, and the image
+    // shows the canvas at its own size.
+    painter.setTransform(
+        QTransform::fromScale(imageSize.width() / kSlideSpace.width(), imageSize.height() / kSlideSpace.height()));
+    slide->slideDataSource()->drawBackgroundLayerOntoCanvas(&painter, kSlideBounds);
+
+    // The content layer is drawn straight into its place instead of into an image of its own
+    // that is then composited there: everything on it paints source-over, so the pixels are
+    // the same, and a thumbnail never pays for a full-size layer. The clip stands for that
+    // layer's edges.
+    const QRectF content
+        = contentRectForCanvasBoundsLayoutScaleFactor(QRectF(QPointF(0, 0), canvasSize), canvasLayout, scaleFactor);
+    const qreal toImageX = imageSize.width() / canvasSize.width();
+    const qreal toImageY = imageSize.height() / canvasSize.height();
+    QTransform transform;
+    transform.translate(content.x() * toImageX, content.y() * toImageY);
+    transform.scale(
+        content.width() * toImageX / kSlideSpace.width(), content.height() * toImageY / kSlideSpace.height());
+    painter.setTransform(transform);
+    painter.setClipRect(kSlideBounds);
+    drawSlideContentsOntoCanvasAsTemplate(slide, &painter, kSlideBounds, false, false);
+    painter.end();
+    return image;
+}
+
+namespace {
+
+// The size TGThumbnail reduces an image of imageSize to.
+QSize thumbnailSizeForImageSize(const QSize &imageSize, const QSizeF &thumbnailSize)
+{
+    const QSize target(int(std::lround(thumbnailSize.width())), int(std::lround(thumbnailSize.height())));
+    if (imageSize.isEmpty() || target.width() <= 0 || target.height() <= 0)
+        return QSize();
+    return imageSize.scaled(target, Qt::KeepAspectRatio);
+}
+
+QSize imageSizeForCanvasSize(const QSizeF &canvasSize)
+{
+    return canvasSize.toSize();
+}
+
+} // namespace
+
+QImage TGSlideRenderer::newImageDerivedFromSlide(TGSlide *slide)
+{
+    if (!slide)
+        return QImage();
+    const TGSlideLayersDataSource *look = slide->slideDataSource();
+    return renderComposite(slide, kSlideSpace.toSize(), kSlideSpace, look->contentLayout(), look->contentScaleFactor());
+}
+
+QImage TGSlideRenderer::newImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
+    TGSlide *slide, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor)
+{
+    return renderComposite(slide, imageSizeForCanvasSize(canvasSize), canvasSize, canvasLayout, scaleFactor);
+}
+
+QImage TGSlideRenderer::imageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
+    TGSlide *slide, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor)
+{
+    return newImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(slide, canvasSize, canvasLayout, scaleFactor);
+}
+
+QImage TGSlideRenderer::newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
+    TGSlide *slide, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor, const QSizeF &thumbnailSize)
+{
+    // Drawn at the reduced size through the transform: the same picture as reducing the
+    // canvas-size image, without rendering it.
+    const QSize size = thumbnailSizeForImageSize(imageSizeForCanvasSize(canvasSize), thumbnailSize);
+    return renderComposite(slide, size, canvasSize, canvasLayout, scaleFactor);
+}
+
+QImage TGSlideRenderer::thumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
+    TGSlide *slide, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor, const QSizeF &thumbnailSize)
+{
+    return newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
+        slide, canvasSize, canvasLayout, scaleFactor, thumbnailSize);
+}
+
+QImage TGSlideRenderer::newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
+    TGSlide *slide, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor)
+{
+    return newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
+        slide, canvasSize, canvasLayout, scaleFactor, QSizeF(TGThumbnail::defaultThumbnailSize()));
+}
+
+QImage TGSlideRenderer::thumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
+    TGSlide *slide, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor)
+{
+    return newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
+        slide, canvasSize, canvasLayout, scaleFactor);
+}
+
+QImage TGSlideRenderer::newThumbnailImageDerivedFromSlideScaleThumbnailSize(TGSlide *slide, const QSizeF &thumbnailSize)
+{
+    if (!slide)
+        return QImage();
+    const TGSlideLayersDataSource *look = slide->slideDataSource();
+    const QSize size = thumbnailSizeForImageSize(kSlideSpace.toSize(), thumbnailSize);
+    return renderComposite(slide, size, kSlideSpace, look->contentLayout(), look->contentScaleFactor());
+}
+
+QImage TGSlideRenderer::thumbnailImageDerivedFromSlideScaleThumbnailSize(TGSlide *slide, const QSizeF &thumbnailSize)
+{
+    return newThumbnailImageDerivedFromSlideScaleThumbnailSize(slide, thumbnailSize);
+}
+
+namespace {
+
+// A slide read from the element, for one rendering; nullptr when the element doesn't read.
+std::unique_ptr<TGSlide> temporarySlideForElement(const TGXMLElement *element)
+{
+    if (!element)
+        return nullptr;
+    auto slide = std::make_unique<TGSlide>();
+    QString error;
+    if (!slide->implementSlideElement(element, &error)) {
+        qCWarning(lcSlidework, "No thumbnail for a slide element that does not read: %s", qUtf8Printable(error));
+        return nullptr;
+    }
+    return slide;
+}
+
+} // namespace
+
+QImage TGSlideRenderer::newThumbnailImageForSlideElementWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
+    const TGXMLElement *element, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor,
+    const QSizeF &thumbnailSize)
+{
+    const std::unique_ptr<TGSlide> slide = temporarySlideForElement(element);
+    return newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
+        slide.get(), canvasSize, canvasLayout, scaleFactor, thumbnailSize);
+}
+
+QImage TGSlideRenderer::thumbnailImageForSlideElementWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
+    const TGXMLElement *element, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor,
+    const QSizeF &thumbnailSize)
+{
+    return newThumbnailImageForSlideElementWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
+        element, canvasSize, canvasLayout, scaleFactor, thumbnailSize);
+}
+
+QImage TGSlideRenderer::newThumbnailImageForSlideElementScaleThumbnailSize(
+    const TGXMLElement *element, const QSizeF &thumbnailSize)
+{
+    const std::unique_ptr<TGSlide> slide = temporarySlideForElement(element);
+    return newThumbnailImageDerivedFromSlideScaleThumbnailSize(slide.get(), thumbnailSize);
+}
+
+QImage TGSlideRenderer::thumbnailImageForSlideElementScaleThumbnailSize(
+    const TGXMLElement *element, const QSizeF &thumbnailSize)
+{
+    return newThumbnailImageForSlideElementScaleThumbnailSize(element, thumbnailSize);
+}
+
+void TGSlide::drawInRectOfView(QPainter *painter, const QRectF &rect, TGView *view)
+{
+    TGSlideRenderer::drawInRectOfView(this, painter, rect, view);
+}

@@ -2,6 +2,7 @@
 
 #include "AcuityLink/AcuityDataService.h"
 #include "AcuityLink/AcuityOnlineService.h"
+#include "AcuityLink/AcuityServiceAlerts.h"
 #include "Quizbase/TGActivity.h"
 #include "Rosterkit/TGParticipantList.h"
 
@@ -27,6 +28,20 @@ template <typename List> auto firstNamed(const List &list, const QString &name) 
         if (item && item->name() == name)
             return item;
     return nullptr;
+}
+
+// A level's answer as the chooser lists it: nothing when the service could not give it, and the
+// user is told either way when there is nothing to choose.
+template <typename List>
+List listedOrAlerted(const std::optional<List> &answer, AcuityServiceAlerts::ChooserLevel level)
+{
+    if (!answer) {
+        AcuityServiceAlerts::showNetworkProblemAlert();
+        return {};
+    }
+    if (answer->isEmpty())
+        AcuityServiceAlerts::showEmptyListAlert(level);
+    return *answer;
 }
 
 } // namespace
@@ -141,7 +156,7 @@ void AcuityAssignments::buildView()
         QStringLiteral("Class:"), QStringLiteral("Subject:"), QStringLiteral("Assessment:") };
     QComboBox **boxes[ComboBoxCount]
         = { &m_districtsComboBox, &m_schoolsComboBox, &m_classesComboBox, &m_subjectsComboBox, &m_assessmentsComboBox };
-    for (int tag = 0; tag < ComboBoxCount; ++tag) {
+    for (const Tag tag : Tags) {
         auto *box = new QComboBox;
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
@@ -189,7 +204,7 @@ void AcuityAssignments::buildView()
     m_view->resize(540, 420);
 }
 
-QComboBox *AcuityAssignments::comboBox(int tag) const
+QComboBox *AcuityAssignments::comboBox(Tag tag) const
 {
     switch (tag) {
     case DistrictsTag:
@@ -209,7 +224,7 @@ QComboBox *AcuityAssignments::comboBox(int tag) const
 
 // ---- Data source --------------------------------------------------------------------------------
 
-int AcuityAssignments::numberOfItemsInComboBox(int tag) const
+int AcuityAssignments::numberOfItemsInComboBox(Tag tag) const
 {
     switch (tag) {
     case DistrictsTag:
@@ -227,7 +242,7 @@ int AcuityAssignments::numberOfItemsInComboBox(int tag) const
     }
 }
 
-QString AcuityAssignments::comboBoxObjectValueForItemAtIndex(int tag, int index) const
+QString AcuityAssignments::comboBoxObjectValueForItemAtIndex(Tag tag, int index) const
 {
     if (index < 0 || index >= numberOfItemsInComboBox(tag))
         return {};
@@ -247,7 +262,7 @@ QString AcuityAssignments::comboBoxObjectValueForItemAtIndex(int tag, int index)
     }
 }
 
-QString AcuityAssignments::comboBoxCompletedString(int tag, const QString &text) const
+QString AcuityAssignments::comboBoxCompletedString(Tag tag, const QString &text) const
 {
     const int count = numberOfItemsInComboBox(tag);
     for (int i = 0; i < count; ++i) {
@@ -258,7 +273,7 @@ QString AcuityAssignments::comboBoxCompletedString(int tag, const QString &text)
     return text;
 }
 
-void AcuityAssignments::reloadComboBox(int tag)
+void AcuityAssignments::reloadComboBox(Tag tag)
 {
     QComboBox *box = comboBox(tag);
     if (!box)
@@ -274,7 +289,7 @@ void AcuityAssignments::reloadComboBox(int tag)
     m_typedLength[tag] = 0;
 }
 
-void AcuityAssignments::setComboBoxText(int tag, const QString &text)
+void AcuityAssignments::setComboBoxText(Tag tag, const QString &text)
 {
     if (QComboBox *box = comboBox(tag)) {
         const QSignalBlocker blocker(box);
@@ -283,13 +298,13 @@ void AcuityAssignments::setComboBoxText(int tag, const QString &text)
     }
 }
 
-QString AcuityAssignments::comboBoxText(int tag) const
+QString AcuityAssignments::comboBoxText(Tag tag) const
 {
     const QComboBox *box = comboBox(tag);
     return box ? box->currentText() : QString();
 }
 
-void AcuityAssignments::completeComboBoxText(int tag, const QString &typed)
+void AcuityAssignments::completeComboBoxText(Tag tag, const QString &typed)
 {
     const bool grew = typed.size() > m_typedLength[tag];
     m_typedLength[tag] = int(typed.size());
@@ -308,7 +323,7 @@ void AcuityAssignments::completeComboBoxText(int tag, const QString &typed)
 
 // ---- Actions ------------------------------------------------------------------------------------
 
-void AcuityAssignments::selectComboBox(int tag)
+void AcuityAssignments::selectComboBox(Tag tag)
 {
     switch (tag) {
     case DistrictsTag:
@@ -349,7 +364,8 @@ void AcuityAssignments::updateSchools()
     clearSubjects();
     clearAssessments();
     const std::shared_ptr<TGDistrict> district = selectedDistrict();
-    m_schools = m_client->schoolsForDistrict(district.get());
+    m_schools
+        = listedOrAlerted(m_client->schoolsForDistrict(district.get()), AcuityServiceAlerts::ChooserLevel::Schools);
     reloadComboBox(SchoolsTag);
     if (m_schools.size() == 1 && m_schools.first()) {
         setComboBoxText(SchoolsTag, m_schools.first()->name());
@@ -362,7 +378,7 @@ void AcuityAssignments::updateClasses()
     clearSubjects();
     clearAssessments();
     const std::shared_ptr<TGSchool> school = selectedSchool();
-    m_classes = m_client->classesForSchool(school.get());
+    m_classes = listedOrAlerted(m_client->classesForSchool(school.get()), AcuityServiceAlerts::ChooserLevel::Classes);
     reloadComboBox(ClassesTag);
     if (m_classes.size() == 1 && m_classes.first()) {
         setComboBoxText(ClassesTag, m_classes.first()->name());
@@ -374,7 +390,8 @@ void AcuityAssignments::updateSubjects()
 {
     clearAssessments();
     const std::shared_ptr<TGClass> schoolClass = selectedClass();
-    m_subjects = m_client->subjectsForClass(schoolClass.get());
+    m_subjects
+        = listedOrAlerted(m_client->subjectsForClass(schoolClass.get()), AcuityServiceAlerts::ChooserLevel::Subjects);
     reloadComboBox(SubjectsTag);
     if (m_subjects.size() == 1 && m_subjects.first()) {
         setComboBoxText(SubjectsTag, m_subjects.first()->name());
@@ -386,7 +403,8 @@ void AcuityAssignments::updateAssessments()
 {
     const std::shared_ptr<TGClass> schoolClass = selectedClass();
     const std::shared_ptr<TGSubject> subject = selectedSubject();
-    m_assessments = m_client->assessmentsForClassAndSubject(schoolClass.get(), subject.get());
+    m_assessments = listedOrAlerted(m_client->assessmentsForClassAndSubject(schoolClass.get(), subject.get()),
+        AcuityServiceAlerts::ChooserLevel::Assessments);
     reloadComboBox(AssessmentsTag);
     if (m_assessments.size() == 1 && m_assessments.first()) {
         setComboBoxText(AssessmentsTag, m_assessments.first()->testName());
@@ -400,8 +418,9 @@ void AcuityAssignments::updateAssignments()
     const std::shared_ptr<TGClass> schoolClass = selectedClass();
     const std::shared_ptr<TGSubject> subject = selectedSubject();
     const std::shared_ptr<TGAssessment> assessment = selectedAssessment();
-    const TGAssignmentList assignments
-        = m_client->assignmentsForClassSubjectAndAssessment(schoolClass.get(), subject.get(), assessment.get());
+    const TGAssignmentList assignments = listedOrAlerted(
+        m_client->assignmentsForClassSubjectAndAssessment(schoolClass.get(), subject.get(), assessment.get()),
+        AcuityServiceAlerts::ChooserLevel::Assignments);
     for (const auto &assignment : assignments)
         if (assignment)
             assignment->setSelected(true);

@@ -60,9 +60,11 @@ class AcuityAssignments : public QObject, public AcuityUnwiredProtocol
     Q_OBJECT
 
 public:
-    // The combo boxes' tags.
+    // The combo boxes' tags, top down.
     enum Tag { DistrictsTag = 0, SchoolsTag = 1, ClassesTag = 2, SubjectsTag = 3, AssessmentsTag = 4 };
     static constexpr int ComboBoxCount = 5;
+    static constexpr std::array<Tag, ComboBoxCount> Tags
+        = { DistrictsTag, SchoolsTag, ClassesTag, SubjectsTag, AssessmentsTag };
 
     // Uses the shared client unless another is given. Fetches the districts at once.
     explicit AcuityAssignments(AcuityOnlineService *client = nullptr);
@@ -72,17 +74,18 @@ public:
     void releaseTopLevelNibObjects() override;
     QWidget *view() const override { return m_view; }
 
-    // The combo boxes' data source, by tag; any other tag has no items.
-    int numberOfItemsInComboBox(int tag) const;
-    QString comboBoxObjectValueForItemAtIndex(int tag, int index) const;
+    // The combo boxes' data source, by tag.
+    int numberOfItemsInComboBox(Tag tag) const;
+    QString comboBoxObjectValueForItemAtIndex(Tag tag, int index) const;
     // The displayed name of the first item, in list order, that begins with text ignoring
     // letter case; text itself when none does.
-    QString comboBoxCompletedString(int tag, const QString &text) const;
+    QString comboBoxCompletedString(Tag tag, const QString &text) const;
 
     // The combo boxes' action, by tag.
-    void selectComboBox(int tag);
+    void selectComboBox(Tag tag);
 
-    // Refill one level (and, with exactly one item, the next).
+    // Refill one level (and, with exactly one item, the next). A level below the districts that
+    // the service could not give, or gave empty, alerts the user.
     void updateDistricts();
     void updateSchools();
     void updateClasses();
@@ -124,17 +127,17 @@ public:
     // The table's rows.
     const TGAssignmentList &tableAssignments() const { return m_assignments->assignments(); }
 
-    QComboBox *comboBox(int tag) const;
+    QComboBox *comboBox(Tag tag) const;
     QTableView *assignmentsTable() const { return m_assignmentsTable; }
     AcuityAssignmentsTableModel *assignmentsModel() const { return m_assignments; }
     QPushButton *doneButton() const { return m_doneButton; }
 
 private:
     void buildView();
-    void reloadComboBox(int tag);
-    void setComboBoxText(int tag, const QString &text);
-    QString comboBoxText(int tag) const;
-    void completeComboBoxText(int tag, const QString &typed);
+    void reloadComboBox(Tag tag);
+    void setComboBoxText(Tag tag, const QString &text);
+    QString comboBoxText(Tag tag) const;
+    void completeComboBoxText(Tag tag, const QString &typed);
     void closeWindow();
 
     QPointer<QWidget> m_view;

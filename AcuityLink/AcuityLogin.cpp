@@ -2,6 +2,7 @@
 
 #include "AcuityLink/AcuityDataService.h"
 #include "AcuityLink/AcuityOnlineService.h"
+#include "AcuityLink/AcuityServiceAlerts.h"
 #include "Toolbelt/TGFoundationExtensions.h"
 
 #include <QCheckBox>
@@ -289,22 +290,31 @@ void AcuityLogin::testConnection()
 {
     endEditing();
     AcuityDataService::sharedInstance().setConnectionInfo(connectionInfo());
-    setTestConnectionStatus(m_client->testServerConnection());
+    const AcuityConnectionTest result = m_client->tryServerConnection();
+    AcuityServiceAlerts::showLoginAlert(result.outcome);
+    setTestConnectionStatus(result.status);
 }
 
-void AcuityLogin::login(int tag)
+void AcuityLogin::login(Tag tag)
 {
     AcuityDataService &data = AcuityDataService::sharedInstance();
-    if (tag == LogInTag) {
+    switch (tag) {
+    case LogInTag: {
         endEditing();
         data.setConnectionInfo(connectionInfo());
-        if (!m_client->loginQuietly(false)) {
-            // The client has told the user why; the panel stays open for corrections.
+        const AcuityLoginOutcome outcome = m_client->logIn();
+        if (outcome != AcuityLoginOutcome::LoggedIn) {
+            // The panel stays open for corrections.
+            AcuityServiceAlerts::showLoginAlert(outcome);
             data.setConnectionInfo(std::nullopt);
             return;
         }
-    } else {
+        break;
+    }
+    case LogOutTag:
         data.setConnectionInfo(std::nullopt);
+        m_client->logOut();
+        break;
     }
     m_sharedInfoSettled = true;
     m_client->saveConnectionSettings();
@@ -313,9 +323,11 @@ void AcuityLogin::login(int tag)
 
 bool AcuityLogin::loginQuietly()
 {
-    const bool loggedIn = m_client->loginQuietly(true);
+    const bool loggedIn = m_client->logIn() == AcuityLoginOutcome::LoggedIn;
     AcuityDataService::sharedInstance().setConnectionInfo(
         loggedIn ? std::optional<AcuityConnectionInfo>(connectionInfo()) : std::nullopt);
+    if (!loggedIn)
+        m_client->logOut();
     m_sharedInfoSettled = true;
     return loggedIn;
 }

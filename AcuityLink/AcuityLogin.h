@@ -32,8 +32,7 @@ class AcuityLogin : public QObject, public AcuityUnwiredProtocol
 
 public:
     // Tags of the panel's two buttons.
-    static constexpr int LogInTag = 1;
-    static constexpr int LogOutTag = 0;
+    enum Tag { LogOutTag = 0, LogInTag = 1 };
 
     // Field keys, as the controls are bound to them.
     static inline const QString ServerAddressKey = QStringLiteral("serverAddress");
@@ -60,11 +59,13 @@ public:
     // remember is ticked.
     AcuityConnectionInfo connectionInfo() const;
 
-    // The buttons' actions.
+    // The buttons' actions. Each alerts the user to what went wrong.
     void testConnection();
-    // Log In (tag 1) or Log Out (any other tag).
-    void login(int tag);
-    // The automatic login: quiet, with the settings read at creation.
+    // Log In or Log Out. Log Out forgets the login (no call and no upload goes out until the
+    // next one) and the stored settings.
+    void login(Tag tag);
+    // The automatic login: quiet, with the settings read at creation; a failure leaves the
+    // plug-in logged out.
     bool loginQuietly();
 
     // A control cleared the field of key: texts become empty, the port 0, the tick clear.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "AcuityLink/AcuityConnectionInfo.h"
+#include "AcuityLink/AcuityEndpoint.h"
+#include "AcuityLink/AcuityOutcomes.h"
+#include "AcuityLink/AcuityServiceCall.h"
 #include "AcuityLink/TGAssessment.h"
 #include "AcuityLink/TGAssignment.h"
 #include "AcuityLink/TGClass.h"
@@ -13,65 +16,44 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class AcuityResultsUploader;
 class ClickerServicePortBindingProxy;
 class TGActivity;
 class TGParticipantList;
-class TGResultsInfo;
-class TGSelfPacedQuestion;
 class ns1__assessmentInfoVO;
 class ns1__assignmentInfoVO;
 class ns1__nameIdVO;
-class ns1__questionInfoVO;
-class ns1__studentResponseVO;
 class ns1__testSessionInfoVO;
 
-// The plug-in's client of the Acuity service. It owns the SOAP transport, turns the typed
-// server address into the service endpoint, applies the HTTP proxy, holds the login token and
-// offers what the panels need: test the connection, log in, and the chooser's lists. It turns
-// the roster of the ticked assignments into the host's participant list and self-paced
-// activity, and uploads the host's results when a session ends. Failures
-// reach the user as modal alerts; nothing here throws.
+// The plug-in's client of the Acuity service. It owns the SOAP transport, points it at the
+// endpoint of the typed server address (AcuityEndpoint), applies the HTTP proxy, holds the login
+// and offers what the panels need: test the connection, log in and out, and the chooser's lists.
+// It asks for the roster of the ticked assignments (AcuityRosterConverter makes the host's
+// participant list and activity of it) and has the host's results uploaded when a session ends
+// (AcuityResultsUploader).
 //
-// Every call is synchronous and runs on the main thread, bounded by the transport's send,
-// receive and connect time-outs. The token and every password stay in memory (passwords
-// enciphered, deciphered into a request only and wiped after it); none is ever logged.
+// Operations answer what happened (AcuityOutcomes.h, or no list for a transport error) and tell
+// the user nothing: the panels show the alerts (AcuityServiceAlerts). loginQuietly,
+// testServerConnection and uploadResultsFileAtPath are the wrappers that do both.
+//
+// Every call is synchronous, runs on the main thread, and ends within the transport's limits
+// (AcuityTransportLimits: 15 s time-outs, whole messages included, and a reply size limit). The
+// token and every password stay in memory (passwords enciphered, deciphered into a request only
+// and wiped after it); none is ever logged.
 class AcuityOnlineService
 {
 public:
     // The host's defaults key of the stored connection settings.
     static inline const QString ServerOptionsKey = QStringLiteral("serverOpts");
-    static inline const QString ServiceConstantPortion = QStringLiteral("WebServices/Clicker");
+    static inline const QString ServiceConstantPortion = AcuityEndpoint::ServiceConstantPortion;
     static constexpr qint64 RefusedCredentialsToken = -99;
-    static constexpr int DefaultTimeoutSeconds = 15;
-
-    // Alert texts.
-    static inline const QString ConnectionFailedTitle = QStringLiteral("Connection Failed");
-    static inline const QString ConnectionFailedMessage = QStringLiteral(
-        "There was a problem connecting to the server. Please verify the server address with your Acuity "
-        "administrator and try again.");
-    static inline const QString ValidationFailedTitle = QStringLiteral("Validation Failed");
-    static inline const QString ValidationFailedMessage = QStringLiteral(
-        "The Acuity username and/or password is invalid. Please verify your username and password with your "
-        "Acuity administrator and try again.");
-    static inline const QString ErrorTitle = QStringLiteral("Error");
-    static inline const QString NetworkProblemMessage
-        = QStringLiteral("There is a problem connecting to the server. Please verify the network connection.");
-    static inline const QString UploadSucceededTitle = QStringLiteral("Acuity Results Uploaded");
-    static inline const QString UploadSucceededMessage = QStringLiteral(
-        "Your file has been submitted for processing. Please log into Acuity to view and work on any errors related "
-        "to this upload. Go to Tests / Scoring and Scan Processing / Scanned Results upload Status. Your reports will "
-        "be ready for viewing in Acuity within 24 hours.");
-    static inline const QString UploadFailedTitle = QStringLiteral("Acuity Results Updaload Failed!");
-    static inline const QString UploadFailedMessage = QStringLiteral(
-        "There was an error during the transmission of your file. You can resubmit this file through the 'Status' "
-        "link in the blue shortcut bar.");
 
     // Posted (synchronously) by the host bridge when the host's session has ended; every client
     // uploads the host's Acuity results files before the post returns.
@@ -92,18 +74,6 @@ public:
     AcuityOnlineService(const AcuityOnlineService &) = delete;
     AcuityOnlineService &operator=(const AcuityOnlineService &) = delete;
 
-    // The service endpoint for a typed server address: a trailing page whose name holds
-    // "index" is dropped, "https://" is put in front of an address without a scheme, and
-    // "/WebServices/Clicker" is appended unless the address already ends with it (any case).
-    static QString clickerServiceStringForServerString(const QString &serverString);
-    // The server's base address: a trailing "WebServices/Clicker" and then one trailing "/"
-    // removed.
-    static QString clickerServerForServerString(const QString &serverString);
-    // The base and the service endpoint as URLs (characters not allowed in a URL escaped);
-    // invalid when the address is not ASCII.
-    static QUrl clickerServerURLForServerString(const QString &serverString);
-    static QUrl clickerServiceURLForServerString(const QString &serverString);
-
     // Applies the proxy of the shared connection settings.
     void setProxySettingsForService(ClickerServicePortBindingProxy *service);
     // Sets the transport's proxy, or clears it (port 8080) when proxyServer is empty. The proxy
@@ -115,25 +85,37 @@ public:
     // The status line for a gSOAP error code, by the runtime's error class.
     static QString statusForSoapErrorCode(int errorCode);
 
-    // Tries the shared settings' server, user name and password and answers a status line
-    // ("Connection: OK", "Connection: Failed" or the error's status). Neither the endpoint nor
-    // the token in force changes, so a token of the tried server never reaches another one.
+    // ---- Test connection, login and logout ----
+
+    // Tries the shared settings' server, user name and password; the status line is
+    // "Connection: OK", "Connection: Failed" (credentials refused) or the error's status.
+    // Neither the endpoint nor the login in force changes, so a token of the tried server never
+    // reaches another one.
+    AcuityConnectionTest tryServerConnection();
+    // tryServerConnection with its alert; answers the status line.
     QString testServerConnection();
     // Logs in with the shared settings. On success the tried endpoint and the new token are in
-    // force; otherwise both stay as they were. quiet suppresses the alerts (automatic login).
-    // A reply without a token is a failed login.
+    // force; otherwise both stay as they were. A reply without a token is a failed login.
+    AcuityLoginOutcome logIn();
+    // logIn, with its alert unless quiet (the automatic login); true when logged in.
     bool loginQuietly(bool quiet);
+    // Forgets the token, its user and the endpoint: until the next login no call goes out (each
+    // is refused for want of a server) and no results are uploaded.
+    void logOut();
+    bool isLoggedIn() const { return m_token.has_value(); }
+    // The user name the token was given for; empty while logged out.
+    QString loggedInUsername() const { return m_loggedInUsername; }
 
-    // The chooser's lists. districts() answers nothing on a transport error (no alert); the
-    // others alert and answer an empty list, and alert when the service has nothing. A missing
-    // choice is sent as ID 0 or an empty test ID.
+    // ---- The chooser's lists ----
+
+    // Nothing on a transport error. A missing choice is sent as ID 0 or an empty test ID.
     std::optional<TGDistrictList> districts();
-    TGSchoolList schoolsForDistrict(const TGDistrict *district);
-    TGClassList classesForSchool(const TGSchool *school);
-    TGSubjectList subjectsForClass(const TGClass *schoolClass);
-    TGAssessmentList assessmentsForClassAndSubject(const TGClass *schoolClass, const TGSubject *subject);
+    std::optional<TGSchoolList> schoolsForDistrict(const TGDistrict *district);
+    std::optional<TGClassList> classesForSchool(const TGSchool *school);
+    std::optional<TGSubjectList> subjectsForClass(const TGClass *schoolClass);
+    std::optional<TGAssessmentList> assessmentsForClassAndSubject(const TGClass *schoolClass, const TGSubject *subject);
     // Every assignment listed starts ticked.
-    TGAssignmentList assignmentsForClassSubjectAndAssessment(
+    std::optional<TGAssignmentList> assignmentsForClassSubjectAndAssessment(
         const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment);
 
     // One model object per value object of an answer, in answer order.
@@ -146,50 +128,24 @@ public:
 
     // ---- Roster and self-paced activity ----
 
-    // The roster of the assessment's ticked assignments (the chooser keeps the assignments it
-    // shows as the assessment's assignments). Nothing without an assessment, without a ticked
-    // assignment, or on a transport error (no alert). The answer belongs to the transport and
-    // stays valid until its data is released (releaseTransportData).
-    ns1__testSessionInfoVO *testInfoForClassSubjectAndAssessment(
-        const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment);
-    // Each asks for its own roster and builds from it; nothing when no roster came.
+    // Each asks for its own roster of the assessment's ticked assignments (the chooser keeps
+    // the assignments it shows as the assessment's assignments) and builds from it; nothing
+    // without an assessment, without a ticked assignment, or on a transport error.
     std::unique_ptr<TGParticipantList> participantListForClassSubjectAndAssessment(
         const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment);
     // Titled "Acuity_<test ID>-<test name>" of the assessment.
     std::unique_ptr<TGActivity> activityForClassSubjectAndAssessment(
         const TGClass *schoolClass, const TGSubject *subject, const TGAssessment *assessment);
-    // The roster's students as participants numbered as remotes from 1, all logged in, in a list
-    // of type 0 titled "Acuity_<class name>_<roster's test ID>".
-    static std::unique_ptr<TGParticipantList> participantListForTestInfoAndClass(
-        const ns1__testSessionInfoVO *testInfo, const TGClass *schoolClass);
-    // A new untitled answer key (activity type 2) of the roster's questions.
-    static std::unique_ptr<TGActivity> activityForTestInfo(const ns1__testSessionInfoVO *testInfo);
-    static std::unique_ptr<TGSelfPacedQuestion> questionFromQuestionInfo(const ns1__questionInfoVO *questionInfo);
-    // 2 to 6 choices give the multiple-choice types A-B to A-F (1 to 5); any other count A-D (3).
-    static int questionTypeForNumberOfChoices(unsigned int numberOfChoices);
 
     // ---- Results upload ----
 
     // The handler of ResultsUploadNotification: uploads, one after the other, every results file
-    // of the host's store whose name begins with "Acuity_".
+    // of the host's store whose name begins with "Acuity_", each with its alert.
     void uploadResultsFiles(const TGNotification &notification);
-    // Uploads one results file, keeps a copy of it in the results store (moving it out of the
-    // host's store), writes its results text file and status entry, and tells the user the
-    // outcome. True when the service accepted the responses. A path already inside the results
-    // store (a resubmission of a kept copy) is uploaded where it is.
+    // Uploads one results file (AcuityResultsUploader) and answers how it went.
+    AcuityUploadOutcome uploadResultsFile(const QString &path);
+    // uploadResultsFile with its alert; true when the service accepted the responses.
     bool uploadResultsFileAtPath(const QString &path);
-    // Sends the responses of the results file: ResultsKey holds the rows for the results text
-    // file (a QVariantList of QVariantMaps), SuccessKey whether the service took them.
-    QVariantMap uploadResults(const TGResultsInfo &resultsInfo);
-    // The upload rows of the logged-in participants of the results file, in file order; appends
-    // one response object per row to responses, made in the transport (released with its
-    // data). *documentRead (when given) tells whether the results document could be read.
-    QVariantList fillStudentResponsesFromResponseInfo(std::vector<ns1__studentResponseVO *> &responses,
-        const TGResultsInfo &resultsInfo, bool *documentRead = nullptr);
-    static void showUploadResultsAlert(bool success);
-
-    // Releases what the transport holds of the last call's answer.
-    void releaseTransportData();
 
     // "Connected to Acuity version %s" with the service's version, or the failure's status.
     QString versionOfAcuity();
@@ -201,23 +157,33 @@ public:
     // shared settings. Plain-text passwords of older settings are stored again enciphered.
     AcuityConnectionInfo restoreConnectionSettings();
 
-    // The transport (the gSOAP context), for the roster and upload operations and for tests.
+    // The transport (the gSOAP context), for tests.
     ClickerServicePortBindingProxy *service() const { return m_service.get(); }
-    // The endpoint in force; null while none has been set (calls then go to the built-in one).
+    // The endpoint in force; null while none has been set (calls then go to the built-in one),
+    // empty after a logout (calls are refused).
     QString endpoint() const;
-    qint64 token() const { return m_token; }
-    // Send, receive, connect and accept time-outs of the transport (15 s unless changed).
+    // The token of the login in force; 0 while logged out.
+    qint64 token() const { return m_token.value_or(0); }
+
+    AcuityTransportLimits transportLimits() const { return m_limits; }
+    void setTransportLimits(const AcuityTransportLimits &limits);
+    // Every time-out of the transport at seconds (15 unless changed).
     void setTimeoutSeconds(int seconds);
 
 private:
-    class CallScope;
-    template <typename Operation> int call(Operation operation);
+    friend class AcuityServiceCall;
 
     AcuityConnectionInfo sharedConnectionInfo() const;
     void applyEndpoint(const QString &endpoint);
     void restoreEndpoint(const QByteArray &endpoint);
+    QByteArray endpointInForce() const;
+    // authenticate with the shared settings at the endpoint in force: the call's code and, on
+    // success, the answered token.
     int authenticate(const AcuityConnectionInfo &info, qint64 *token);
-    void logTransportFault(const char *operation) const;
+    // Asks for the roster of the ticked assignments and hands it to build while the transport
+    // still holds it.
+    void testInfoForClassSubjectAndAssessment(const TGClass *schoolClass, const TGSubject *subject,
+        const TGAssessment *assessment, const std::function<void(const ns1__testSessionInfoVO &testInfo)> &build);
 
     std::unique_ptr<ClickerServicePortBindingProxy> m_service;
     char m_url[1024] = {};
@@ -225,10 +191,12 @@ private:
     char m_proxy_user[81] = {};
     char m_proxy_pw[81] = {};
     int m_proxy_portNum = 0;
-    QString m_serviceConstantPortion = ServiceConstantPortion;
-    qint64 m_token = 0;
+    std::optional<qint64> m_token;
+    QString m_loggedInUsername;
     QByteArray m_proxyPasswordCipher; // deciphered into m_proxy_pw for the length of one call
     QByteArray m_caFile; // the trusted authorities, kept for the TLS context
     QByteArray m_caPath;
+    AcuityTransportLimits m_limits;
+    std::unique_ptr<AcuityResultsUploader> m_uploader;
     TGNotificationCenter::Token m_uploadObserver = 0;
 };

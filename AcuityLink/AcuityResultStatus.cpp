@@ -3,6 +3,7 @@
 #include "AcuityLink/AcuityDataService.h"
 #include "AcuityLink/AcuityOnlineService.h"
 #include "AcuityLink/AcuityResultsFileManager.h"
+#include "AcuityLink/AcuityServiceAlerts.h"
 #include "AcuityLink/TGAcuityLinkLog.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGWorkspace.h"
@@ -153,7 +154,7 @@ void AcuityResultStatus::selectTableRow(const QString &columnIdentifier, int row
         if (entry.value(AcuityResultsFileManager::UploadStatusKey).toString()
             == AcuityResultsFileManager::SuccessStatus)
             return;
-        if (TGModal::runAlert(ResubmitTitle, ResubmitMessage, { ResubmitButton, NotNowButton }) != 0)
+        if (askToResubmit() != ResubmitAnswer::Resubmit)
             return;
         const QString tgr = entry.value(AcuityResultsFileManager::TGRKey).toString();
         if (tgr.isEmpty())
@@ -163,7 +164,7 @@ void AcuityResultStatus::selectTableRow(const QString &columnIdentifier, int row
             qCWarning(lcAcuityLink) << "Not resubmitting a results file whose stored name is not a plain file name";
             return;
         }
-        m_client->uploadResultsFileAtPath(path);
+        AcuityServiceAlerts::showUploadResultsAlert(m_client->uploadResultsFile(path));
     } else if (columnIdentifier == AcuityResultStatusTableModel::FullFileColumn) {
         const QString path = pathInResultsDirectory(entry.value(AcuityResultsFileManager::FileKey).toString());
         if (path.isNull()) {
@@ -172,6 +173,13 @@ void AcuityResultStatus::selectTableRow(const QString &columnIdentifier, int row
         }
         TGWorkspace::sharedWorkspace().openFile(path);
     }
+}
+
+AcuityResultStatus::ResubmitAnswer AcuityResultStatus::askToResubmit()
+{
+    const int pressed = TGModal::runAlert(ResubmitTitle, ResubmitMessage, { ResubmitButton, NotNowButton });
+    // Dismissed without a button is no resubmission either.
+    return pressed == int(ResubmitAnswer::Resubmit) ? ResubmitAnswer::Resubmit : ResubmitAnswer::NotNow;
 }
 
 void AcuityResultStatus::done()

@@ -56,6 +56,8 @@ public:
         = QStringLiteral("Would you like to make another attempt at submitting these results?");
     static inline const QString ResubmitButton = QStringLiteral("Resubmit");
     static inline const QString NotNowButton = QStringLiteral("Not Now");
+    // The resubmit alert's buttons, in the order it shows them.
+    enum class ResubmitAnswer { Resubmit = 0, NotNow = 1 };
 
     // Uses the shared client unless another is given. Lists the entries at once.
     explicit AcuityResultStatus(AcuityOnlineService *client = nullptr);
@@ -68,7 +70,7 @@ public:
     // Fills the table with the entries of the shared settings' user name.
     void updateResults();
     // The table's click, by the clicked column's identifier and row; anything outside the two
-    // active columns or the rows does nothing.
+    // active columns or the rows does nothing. A resubmission alerts with its outcome.
     void selectTableRow(const QString &columnIdentifier, int row);
     // Closes the panel.
     void done();
@@ -79,6 +81,7 @@ public:
 
 private:
     void buildView();
+    static ResubmitAnswer askToResubmit();
     // The results store's folder joined with name, or null when name is not one plain file
     // name (a stored entry must not reach outside the folder).
     static QString pathInResultsDirectory(const QString &name);

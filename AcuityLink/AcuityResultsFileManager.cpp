@@ -203,7 +203,12 @@ QString AcuityResultsFileManager::saveResultsFileWithUserResults(const QVariantL
     const QString testNumber = activity ? activity->testNumberString() : QString(QLatin1String(""));
     const std::optional<AcuityConnectionInfo> &connection = AcuityDataService::sharedInstance().connectionInfo();
     const QString user = connection ? connection->username() : QString(QLatin1String(""));
+    return saveResultsFileWithUserResults(userResults, user, title, testNumber);
+}
 
+QString AcuityResultsFileManager::saveResultsFileWithUserResults(
+    const QVariantList &userResults, const QString &user, const QString &title, const QString &testNumber)
+{
     QString text;
     for (const QVariant &row : userResults) {
         const QVariantMap fields = row.toMap();

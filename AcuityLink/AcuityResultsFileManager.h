@@ -77,6 +77,9 @@ public:
     // double quotes (inner quotes doubled), so no text can break a line. The path, or null when
     // the file could not be written.
     static QString saveResultsFileWithUserResults(const QVariantList &userResults);
+    // The same for the given user, activity title and test number text.
+    static QString saveResultsFileWithUserResults(
+        const QVariantList &userResults, const QString &user, const QString &title, const QString &testNumber);
     // The results text file's name for a user, an activity title and a test number text: "/"
     // becomes "_", and the whole is made one safe file name.
     static QString resultsFileNameForUserTitleTestNumber(

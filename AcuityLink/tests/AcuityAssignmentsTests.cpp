@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(client->loginQuietly(true));
     }
 
-    static void choose(AcuityAssignments &chooser, int tag, const QString &text)
+    static void choose(AcuityAssignments &chooser, AcuityAssignments::Tag tag, const QString &text)
     {
         chooser.comboBox(tag)->setEditText(text);
         chooser.selectComboBox(tag);
@@ -87,7 +87,7 @@ protected:
     static QStringList comboTexts(const AcuityAssignments &chooser)
     {
         QStringList texts;
-        for (int tag = 0; tag < AcuityAssignments::ComboBoxCount; ++tag)
+        for (const AcuityAssignments::Tag tag : AcuityAssignments::Tags)
             texts << chooser.comboBox(tag)->currentText();
         return texts;
     }
@@ -168,12 +168,6 @@ TEST_F(AcuityAssignmentsTest, ChoosingALevelRefillsTheLevelsBelowIt)
     // A text that names no item is no choice: the request goes with ID 0.
     choose(chooser, AcuityAssignments::ClassesTag, QStringLiteral("Chemistry"));
     EXPECT_EQ(requestsFor(server, "getSubjectsByUserAndClass").value(1).arguments, (QStringList { "4711", "0" }));
-
-    // A tag that names no combo box does nothing.
-    const qsizetype before = server.requests().size();
-    chooser.selectComboBox(7);
-    EXPECT_EQ(chooser.numberOfItemsInComboBox(7), 0);
-    EXPECT_EQ(server.requests().size(), before);
 }
 
 TEST_F(AcuityAssignmentsTest, PickingFromTheListActsOnceAndTypingCompletesInAnyCase)
@@ -301,13 +295,56 @@ TEST_F(AcuityAssignmentsTest, AFailedDistrictFetchLeavesEverythingEmptyWithoutAM
     AcuityScenarioServer server(scenario);
     logIn(server);
     AcuityAssignments chooser(client.get());
-    for (int tag = 0; tag < AcuityAssignments::ComboBoxCount; ++tag)
+    for (const AcuityAssignments::Tag tag : AcuityAssignments::Tags)
         EXPECT_EQ(chooser.numberOfItemsInComboBox(tag), 0) << tag;
     EXPECT_TRUE(TGModal::presentedRequests().isEmpty());
 
     // The other levels tell the user: an empty school list alerts and stays empty.
     expectAlerts(1);
     chooser.updateSchools();
-    EXPECT_EQ(alertTitles(), QStringList { AcuityOnlineService::ErrorTitle });
+    EXPECT_EQ(alertTitles(), QStringList { AcuityServiceAlerts::ErrorTitle });
     EXPECT_TRUE(chooser.schools().isEmpty());
+}
+
+TEST_F(AcuityAssignmentsTest, EveryLevelBelowTheDistrictsTellsAnEmptyAnswerFromAFailedOne)
+{
+    const QStringList levelMessages
+        = { AcuityServiceAlerts::emptyListMessage(AcuityServiceAlerts::ChooserLevel::Schools),
+              AcuityServiceAlerts::emptyListMessage(AcuityServiceAlerts::ChooserLevel::Classes),
+              AcuityServiceAlerts::emptyListMessage(AcuityServiceAlerts::ChooserLevel::Subjects),
+              AcuityServiceAlerts::emptyListMessage(AcuityServiceAlerts::ChooserLevel::Assessments),
+              AcuityServiceAlerts::emptyListMessage(AcuityServiceAlerts::ChooserLevel::Assignments) };
+    for (const bool failing : { false, true }) {
+        SCOPED_TRACE(failing ? "faults" : "empty answers");
+        AcuityScenario scenario = accountScenario(); // no data at all
+        if (failing) {
+            for (const char *operation : { "getSchoolListByUserAndDistrict", "getClassListByUserAndSchool",
+                     "getSubjectsByUserAndClass", "getAssessmentList", "getAssignmentList" })
+                scenario.faults.insert(QString::fromLatin1(operation), { true, QStringLiteral("offline"), {} });
+        }
+        AcuityScenarioServer server(scenario);
+        logIn(server);
+        AcuityAssignments chooser(client.get()); // no districts: quietly empty
+        EXPECT_TRUE(TGModal::presentedRequests().isEmpty());
+
+        expectAlerts(5);
+        chooser.updateSchools();
+        chooser.updateClasses();
+        chooser.updateSubjects();
+        chooser.updateAssessments();
+        chooser.updateAssignments();
+        const QList<TGModalRequest> alerts = TGModal::presentedRequests();
+        ASSERT_EQ(alerts.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(alerts[i].title, AcuityServiceAlerts::ErrorTitle);
+            EXPECT_EQ(alerts[i].message, failing ? AcuityServiceAlerts::NetworkProblemMessage : levelMessages[i]);
+            EXPECT_EQ(alerts[i].buttons, QStringList { QStringLiteral("OK") });
+        }
+        EXPECT_TRUE(chooser.schools().isEmpty());
+        EXPECT_TRUE(chooser.tableAssignments().isEmpty());
+        TGModal::clearPresentedRequests();
+    }
+    EXPECT_EQ(levelMessages[0],
+        QStringLiteral("There are no schools matching your selected criteria. Please contact your Acuity "
+                       "representative to correct this condition before proceeding."));
 }

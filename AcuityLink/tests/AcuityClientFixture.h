@@ -4,6 +4,7 @@
 #include "AcuityLink/AcuityDataService.h"
 #include "AcuityLink/AcuityOnlineService.h"
 #include "AcuityLink/AcuityPlugInSettings.h"
+#include "AcuityLink/AcuityServiceAlerts.h"
 #include "Platform/TGModal.h"
 
 #include <QSettings>

@@ -224,7 +224,7 @@ TEST_F(AcuityPanelTest, TestConnectionSharesTheFieldsAndShowsTheStatus)
     expectAlerts(1);
     login.testConnection();
     EXPECT_EQ(login.testConnectionStatus(), QStringLiteral("Connection: Failed"));
-    EXPECT_EQ(alertTitles(), QStringList { AcuityOnlineService::ValidationFailedTitle });
+    EXPECT_EQ(alertTitles(), QStringList { AcuityServiceAlerts::ValidationFailedTitle });
     EXPECT_FALSE(hasStoredSettings()); // testing stores nothing
 }
 
@@ -267,7 +267,7 @@ TEST_F(AcuityPanelTest, LogInStoresTheSettingsAndClosesOrStaysOpenAfterAFailure)
             EXPECT_EQ(storedSettings().value("ServerAddress").toString(), server.address());
             EXPECT_EQ(shared().token(), Token);
         } else {
-            EXPECT_EQ(alertTitles(), QStringList { AcuityOnlineService::ValidationFailedTitle });
+            EXPECT_EQ(alertTitles(), QStringList { AcuityServiceAlerts::ValidationFailedTitle });
         }
         TGModal::clearPresentedRequests();
     }

@@ -65,29 +65,26 @@ TEST(AcuityEndpoint, TypedAddressesBecomeTheServiceEndpoint)
         { "  https://acuity.example.org \n", "https://acuity.example.org/WebServices/Clicker" },
     };
     for (const Row &row : rows)
-        EXPECT_EQ(AcuityOnlineService::clickerServiceStringForServerString(QString::fromUtf8(row.typed)),
+        EXPECT_EQ(AcuityEndpoint::clickerServiceStringForServerString(QString::fromUtf8(row.typed)),
             QString::fromUtf8(row.endpoint))
             << row.typed;
 }
 
 TEST(AcuityEndpoint, ServerBaseAndURLs)
 {
-    EXPECT_EQ(
-        AcuityOnlineService::clickerServerForServerString(QStringLiteral("https://h.example/WebServices/Clicker")),
+    EXPECT_EQ(AcuityEndpoint::clickerServerForServerString(QStringLiteral("https://h.example/WebServices/Clicker")),
         QStringLiteral("https://h.example"));
-    EXPECT_EQ(
-        AcuityOnlineService::clickerServerForServerString(QStringLiteral("https://h.example/webservices/clicker")),
+    EXPECT_EQ(AcuityEndpoint::clickerServerForServerString(QStringLiteral("https://h.example/webservices/clicker")),
         QStringLiteral("https://h.example"));
-    EXPECT_EQ(AcuityOnlineService::clickerServerForServerString(QStringLiteral("https://h.example/")),
+    EXPECT_EQ(AcuityEndpoint::clickerServerForServerString(QStringLiteral("https://h.example/")),
         QStringLiteral("https://h.example"));
-    EXPECT_TRUE(AcuityOnlineService::clickerServerForServerString(QString()).isEmpty());
+    EXPECT_TRUE(AcuityEndpoint::clickerServerForServerString(QString()).isEmpty());
 
-    const QUrl service = AcuityOnlineService::clickerServiceURLForServerString(QStringLiteral("https://h.example/a b"));
+    const QUrl service = AcuityEndpoint::clickerServiceURLForServerString(QStringLiteral("https://h.example/a b"));
     EXPECT_EQ(service.toString(QUrl::FullyEncoded), QStringLiteral("https://h.example/a%20b/WebServices/Clicker"));
-    EXPECT_EQ(AcuityOnlineService::clickerServerURLForServerString(QStringLiteral("https://h.example/")).host(),
+    EXPECT_EQ(AcuityEndpoint::clickerServerURLForServerString(QStringLiteral("https://h.example/")).host(),
         QStringLiteral("h.example"));
-    EXPECT_FALSE(
-        AcuityOnlineService::clickerServerURLForServerString(QStringLiteral("https://zürich.example")).isValid());
+    EXPECT_FALSE(AcuityEndpoint::clickerServerURLForServerString(QStringLiteral("https://zürich.example")).isValid());
 }
 
 TEST_F(AcuityClientTest, LongAddressesAreCutToTheEndpointBuffer)
@@ -248,8 +245,8 @@ TEST_F(AcuityClientTest, TestConnectionAndLogin)
     };
     const QString ok = QStringLiteral("Connection: OK");
     const QString failed = QStringLiteral("Connection: Failed");
-    const QString connectionFailed = AcuityOnlineService::ConnectionFailedTitle;
-    const QString validationFailed = AcuityOnlineService::ValidationFailedTitle;
+    const QString connectionFailed = AcuityServiceAlerts::ConnectionFailedTitle;
+    const QString validationFailed = AcuityServiceAlerts::ValidationFailedTitle;
     const QString tcp = AcuityOnlineService::statusForSoapErrorCode(SOAP_TCP_ERROR);
     const QList<Row> rows = {
         { "test, accepted", Target::Accepting, Action::Test, ok, {}, false },
@@ -319,7 +316,7 @@ TEST_F(AcuityClientTest, TestConnectionAndLogin)
         EXPECT_EQ(result, row.expectedStatus);
         EXPECT_EQ(alertTitles(), row.expectedAlerts);
         if (row.targetInForce) {
-            EXPECT_EQ(client->endpoint(), AcuityOnlineService::clickerServiceStringForServerString(address));
+            EXPECT_EQ(client->endpoint(), AcuityEndpoint::clickerServiceStringForServerString(address));
             EXPECT_EQ(client->token(), targetToken);
         } else {
             EXPECT_EQ(client->endpoint(), endpointA);
@@ -421,24 +418,26 @@ TEST_F(AcuityClientListTest, EveryLevelIsConvertedInAnswerOrderFromItsRequest)
 
     TGDistrict district;
     district.setID(2);
-    const TGSchoolList schools = client->schoolsForDistrict(&district);
+    const TGSchoolList schools = client->schoolsForDistrict(&district).value_or(TGSchoolList());
     expectAnswerReleased();
     ASSERT_EQ(schools.size(), 2);
     EXPECT_EQ(schools[0]->ID(), 10);
     EXPECT_EQ(schools[0]->name(), QStringLiteral("Elm"));
     EXPECT_TRUE(schools[1]->name().isEmpty()); // absent name: empty text
 
-    const TGClassList classes = client->classesForSchool(schools[0].get());
+    const TGClassList classes = client->classesForSchool(schools[0].get()).value_or(TGClassList());
     ASSERT_EQ(classes.size(), 1);
     EXPECT_EQ(classes[0]->name(), QStringLiteral("Algebra I"));
-    const TGSubjectList subjects = client->subjectsForClass(classes[0].get());
+    const TGSubjectList subjects = client->subjectsForClass(classes[0].get()).value_or(TGSubjectList());
     ASSERT_EQ(subjects.size(), 2);
-    const TGAssessmentList assessments = client->assessmentsForClassAndSubject(classes[0].get(), subjects[1].get());
+    const TGAssessmentList assessments
+        = client->assessmentsForClassAndSubject(classes[0].get(), subjects[1].get()).value_or(TGAssessmentList());
     ASSERT_EQ(assessments.size(), 1);
     EXPECT_EQ(assessments[0]->testId(), QStringLiteral("T-9"));
     EXPECT_EQ(assessments[0]->testName(), QStringLiteral("Unit 9 – Fractions"));
     const TGAssignmentList assignments
-        = client->assignmentsForClassSubjectAndAssessment(classes[0].get(), subjects[1].get(), assessments[0].get());
+        = client->assignmentsForClassSubjectAndAssessment(classes[0].get(), subjects[1].get(), assessments[0].get())
+              .value_or(TGAssignmentList());
     expectAnswerReleased();
     ASSERT_EQ(assignments.size(), 2);
     EXPECT_EQ(assignments[0]->assignmentId(), QStringLiteral("A-1"));
@@ -477,81 +476,70 @@ TEST_F(AcuityClientListTest, MissingChoicesAreSentAsZeroAndEmptyTestId)
     EXPECT_EQ(requests[3].arguments, (QStringList { QStringLiteral("0"), QStringLiteral("0"), QString() }));
 }
 
-TEST_F(AcuityClientListTest, EmptyListsAlertWithTheirLevelsMessage)
+// Each level tells an empty answer (empty, also without its return element) from a transport
+// error (nothing); the client itself alerts nobody, the chooser does.
+TEST_F(AcuityClientListTest, EmptyAnswersAreEmptyListsAndTransportErrorsAreNone)
 {
-    AcuityScenarioServer server(accountScenario(5)); // no data at all
-    logInTo(server);
-    expectAlerts(5);
-    EXPECT_TRUE(client->schoolsForDistrict(nullptr).isEmpty());
-    EXPECT_TRUE(client->classesForSchool(nullptr).isEmpty());
-    EXPECT_TRUE(client->subjectsForClass(nullptr).isEmpty());
-    EXPECT_TRUE(client->assessmentsForClassAndSubject(nullptr, nullptr).isEmpty());
-    EXPECT_TRUE(client->assignmentsForClassSubjectAndAssessment(nullptr, nullptr, nullptr).isEmpty());
-    const QList<TGModalRequest> alerts = TGModal::presentedRequests();
-    ASSERT_EQ(alerts.size(), 5);
-    const QStringList starts = { QStringLiteral("There are no schools"), QStringLiteral("There are no classes"),
-        QStringLiteral("There are no subjects"), QStringLiteral("There are no assessments"),
-        QStringLiteral("There are no assignments") };
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(alerts[i].title, QStringLiteral("Error"));
-        EXPECT_TRUE(alerts[i].message.startsWith(starts[i])) << alerts[i].message.toStdString();
-        EXPECT_EQ(alerts[i].buttons, QStringList { QStringLiteral("OK") });
+    struct Answers
+    {
+        std::optional<TGDistrictList> districts;
+        std::optional<TGSchoolList> schools;
+        std::optional<TGClassList> classes;
+        std::optional<TGSubjectList> subjects;
+        std::optional<TGAssessmentList> assessments;
+        std::optional<TGAssignmentList> assignments;
+    };
+    const auto ask = [this] {
+        return Answers { client->districts(), client->schoolsForDistrict(nullptr), client->classesForSchool(nullptr),
+            client->subjectsForClass(nullptr), client->assessmentsForClassAndSubject(nullptr, nullptr),
+            client->assignmentsForClassSubjectAndAssessment(nullptr, nullptr, nullptr) };
+    };
+    const auto expectEvery = [](const Answers &answers, bool answered) {
+        EXPECT_EQ(answers.districts.has_value(), answered);
+        EXPECT_EQ(answers.schools.has_value(), answered);
+        EXPECT_EQ(answers.classes.has_value(), answered);
+        EXPECT_EQ(answers.subjects.has_value(), answered);
+        EXPECT_EQ(answers.assessments.has_value(), answered);
+        EXPECT_EQ(answers.assignments.has_value(), answered);
+        if (answered) {
+            EXPECT_TRUE(answers.districts->isEmpty() && answers.schools->isEmpty() && answers.classes->isEmpty()
+                && answers.subjects->isEmpty() && answers.assessments->isEmpty() && answers.assignments->isEmpty());
+        }
+    };
+
+    {
+        SCOPED_TRACE("no data at all");
+        AcuityScenarioServer server(accountScenario(5));
+        logInTo(server);
+        expectEvery(ask(), true);
     }
-    EXPECT_EQ(alerts[0].message,
-        QStringLiteral("There are no schools matching your selected criteria. Please "
-                       "contact your Acuity representative to correct this condition "
-                       "before proceeding."));
-
-    // No districts is just an empty list, without a message.
-    const std::optional<TGDistrictList> districts = client->districts();
-    ASSERT_TRUE(districts.has_value());
-    EXPECT_TRUE(districts->isEmpty());
-}
-
-TEST_F(AcuityClientListTest, AnswerWithoutReturnCountsAsEmpty)
-{
-    AcuityCannedServer server([](const QByteArray &request) {
-        const QByteArray body = acuityRequestBody(request);
-        if (body.contains("ns1:authenticate>") || body.contains("ns1:authenticate "))
-            return acuityHTTPReply(
-                200, acuitySoapEnvelope("<ns1:authenticateResponse><return>3</return></ns1:authenticateResponse>"));
-        return acuityHTTPReply(200, acuitySoapEnvelope("<ns1:getClassListByUserAndSchoolResponse/>"));
-    });
-    useConnection(connection(server.address(), kUser, kPassword));
-    ASSERT_TRUE(client->loginQuietly(true));
-    expectAlerts(1);
-    EXPECT_TRUE(client->classesForSchool(nullptr).isEmpty());
-    ASSERT_EQ(TGModal::presentedRequests().size(), 1);
-    EXPECT_TRUE(TGModal::presentedRequests().first().message.startsWith(QStringLiteral("There are no classes")));
-}
-
-TEST_F(AcuityClientListTest, TransportErrorsAlertExceptForDistricts)
-{
-    AcuityScenario scenario = listScenario();
-    for (const char *operation : { "getDistrictListByUser", "getSchoolListByUserAndDistrict",
-             "getClassListByUserAndSchool", "getSubjectsByUserAndClass", "getAssessmentList", "getAssignmentList" })
-        scenario.faults.insert(QString::fromLatin1(operation), { true, QStringLiteral("Database offline"), {} });
-    AcuityScenarioServer server(scenario);
-    logInTo(server);
-
-    EXPECT_FALSE(client->districts().has_value());
+    {
+        SCOPED_TRACE("answers without their return element");
+        AcuityCannedServer server([](const QByteArray &request) {
+            const QByteArray body = acuityRequestBody(request);
+            if (body.contains("ns1:authenticate>") || body.contains("ns1:authenticate "))
+                return acuityHTTPReply(
+                    200, acuitySoapEnvelope("<ns1:authenticateResponse><return>3</return></ns1:authenticateResponse>"));
+            const qsizetype start = body.indexOf("<ns1:") + 5;
+            const QByteArray operation = body.mid(start, body.indexOf('>', start) - start).split(' ').first();
+            return acuityHTTPReply(200, acuitySoapEnvelope("<ns1:" + operation + "Response/>"));
+        });
+        useConnection(connection(server.address(), kUser, kPassword));
+        ASSERT_TRUE(client->loginQuietly(true));
+        expectEvery(ask(), true);
+    }
+    {
+        SCOPED_TRACE("faults");
+        AcuityScenario scenario = listScenario();
+        for (const char *operation : { "getDistrictListByUser", "getSchoolListByUserAndDistrict",
+                 "getClassListByUserAndSchool", "getSubjectsByUserAndClass", "getAssessmentList", "getAssignmentList" })
+            scenario.faults.insert(QString::fromLatin1(operation), { true, QStringLiteral("Database offline"), {} });
+        AcuityScenarioServer server(scenario);
+        logInTo(server);
+        expectEvery(ask(), false);
+        expectAnswerReleased();
+    }
     EXPECT_TRUE(TGModal::presentedRequests().isEmpty());
-    expectAnswerReleased();
-
-    expectAlerts(5);
-    EXPECT_TRUE(client->schoolsForDistrict(nullptr).isEmpty());
-    EXPECT_TRUE(client->classesForSchool(nullptr).isEmpty());
-    EXPECT_TRUE(client->subjectsForClass(nullptr).isEmpty());
-    EXPECT_TRUE(client->assessmentsForClassAndSubject(nullptr, nullptr).isEmpty());
-    EXPECT_TRUE(client->assignmentsForClassSubjectAndAssessment(nullptr, nullptr, nullptr).isEmpty());
-    expectAnswerReleased();
-    const QList<TGModalRequest> alerts = TGModal::presentedRequests();
-    ASSERT_EQ(alerts.size(), 5);
-    for (const TGModalRequest &alert : alerts) {
-        EXPECT_EQ(alert.title, QStringLiteral("Error"));
-        EXPECT_EQ(alert.message,
-            QStringLiteral("There is a problem connecting to the server. Please verify the network connection."));
-    }
 }
 
 TEST_F(AcuityClientListTest, DistrictTreeSharesEachLevelUnderEveryParent)

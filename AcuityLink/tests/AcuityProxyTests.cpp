@@ -195,10 +195,15 @@ TEST_F(AcuityProxy, UnreachableHostIsATcpError)
 
 TEST_F(AcuityProxy, SilentServerRunsOutTheReceiveTimeout)
 {
-    AcuityCannedServer server(QByteArray {}); // reads the request, never answers
+    // Reads the request and says nothing for far longer than the client waits.
+    AcuityCannedServer server(
+        AcuityCannedServer::Script { [](AcuityCannedConnection &peer) { peer.waitForHangUp(60000); } });
     proxy.recv_timeout = 1;
     const int code = authenticate(server.address());
     EXPECT_TRUE(code == SOAP_EOF || code == SOAP_TCP_ERROR) << code;
+    // The client gave up, not the server.
+    server.waitUntilIdle();
+    EXPECT_EQ(server.clientHangUps(), 1);
 }
 
 TEST_F(AcuityProxy, EmptySubmissionSendsTheDateAlone)

@@ -163,7 +163,7 @@ TEST_F(AcuityResultStatusTest, AFailedUploadOffersAResubmitOfItsKeptFile)
         EXPECT_EQ(submissions(), row.submissions) << row.what;
     }
     EXPECT_TRUE(log.contains(QStringLiteral("not a plain file name")));
-    EXPECT_EQ(alertTitles().last(), AcuityOnlineService::UploadSucceededTitle);
+    EXPECT_EQ(alertTitles().last(), AcuityServiceAlerts::UploadSucceededTitle);
     // The resubmission is a further entry; the table is not refreshed.
     EXPECT_EQ(AcuityResultsFileManager::resultsStatusForUser(User)->size(), 5);
     EXPECT_EQ(panel.resultsController()->rowCount(), 4);

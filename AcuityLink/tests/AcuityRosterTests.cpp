@@ -3,6 +3,8 @@
 #include "AcuityClientFixture.h"
 #include "AcuityTestServers.h"
 
+#include "AcuityLink/AcuityRosterConverter.h"
+
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGAdvancedAnswer.h"
 #include "Quizbase/TGAnswer.h"
@@ -179,7 +181,7 @@ TEST_F(AcuityRosterTest, NumberOfChoicesGivesTheQuestionType)
     const QList<QPair<unsigned, int>> rows
         = { { 0, 3 }, { 1, 3 }, { 2, 1 }, { 3, 2 }, { 4, 3 }, { 5, 4 }, { 6, 5 }, { 7, 3 }, { 4294967295u, 3 } };
     for (const auto &[choices, type] : rows)
-        EXPECT_EQ(AcuityOnlineService::questionTypeForNumberOfChoices(choices), type) << choices;
+        EXPECT_EQ(AcuityRosterConverter::questionTypeForNumberOfChoices(choices), type) << choices;
 }
 
 TEST_F(AcuityRosterTest, NoRosterWithoutAssessmentTickOrAnswer)

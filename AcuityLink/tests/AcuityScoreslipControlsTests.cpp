@@ -3,15 +3,19 @@
 #include "AcuityPanelFixture.h"
 
 #include "AcuityLink/AcuityLogin.h"
+#include "AcuityLink/AcuityResultsFileManager.h"
 #include "AcuityLink/AcuityScoreslipControls.h"
 #include "AcuityLink/TGScoreslipControlInterface.h"
 #include "AcuityLink/TGScoreslipPlugInProtocol.h"
 #include "Platform/TGNotificationCenter.h"
 #include "Quizbase/TGActivity.h"
+#include "Rosterkit/TGParticipant.h"
 #include "Rosterkit/TGParticipantFileManager.h"
 #include "Rosterkit/TGParticipantList.h"
+#include "Scorebook/TGResultsFileManager.h"
 #include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
+#include "Toolbelt/TGXMLElement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +56,35 @@ std::shared_ptr<TGParticipantList> list(const QString &title)
     return participantList;
 }
 
+// The host's results file of an Acuity session: one participant, one answered question.
+void writeHostResultsFile(const QString &name)
+{
+    auto root = std::make_unique<TGXMLElement>(TGResultsFileManager::RootElementName);
+    root->setAttributeWithStringValue(TGResultsFileManager::ActivityIDKey, QStringLiteral("ACT-1"));
+    root->setAttributeWithStringValue(TGResultsFileManager::ActivityNameKey, QStringLiteral("Fractions"));
+    root->setAttributeWithStringValue(TGResultsFileManager::TestNumberKey, QStringLiteral("3012"));
+    root->setAttributeWithStringValue(TGResultsFileManager::DateTakenKey, QStringLiteral("2024-05-01T09:30:00Z"));
+    root->createAndAddChildNamed(QStringLiteral("QuestionList"))
+        ->createAndAddChildNamed(QStringLiteral("Question"))
+        ->setAttributeWithStringValue(QStringLiteral("ID"), QStringLiteral("1"));
+    TGParticipant participant { TGXMLElement(TGParticipant::ParticipantElementName) };
+    participant.setParticipantID(QStringLiteral("S-1"));
+    participant.setRemoteID(1);
+    participant.setLoggedIn(true);
+    participant.setResponses({ { 1, QStringLiteral("B") } });
+    root->appendChild(participant.participantElement());
+    TGTestFiles::writeFile(
+        QDir(TGResultsFileManager::resultsDirectory()).filePath(name), TGXMLDocument(std::move(root)).XMLData());
+}
+
+int submissions(const AcuityScenarioServer &server)
+{
+    int count = 0;
+    for (const AcuityReceivedRequest &request : server.requests())
+        count += request.operation == QStringLiteral("submitStudentResponses");
+    return count;
+}
+
 QPushButton *buttonTitled(QWidget *view, const QString &title)
 {
     for (QPushButton *button : view->findChildren<QPushButton *>())
@@ -67,6 +100,8 @@ protected:
     {
         AcuityPanelTest::SetUp();
         QDir(TGParticipantFileManager::participantListDirectory()).removeRecursively();
+        QDir(TGResultsFileManager::resultsDirectory()).removeRecursively();
+        QDir(AcuityResultsFileManager::acuityResultsDirectory()).removeRecursively();
         AcuityScoreslipControls::setBundleDirectoryForTesting({});
     }
 
@@ -133,6 +168,47 @@ TEST_F(AcuityHostBridgeTest, LoggingOutInTheLoginPanelBringsBackLogIn)
     controls.logInButton()->click();
     expectControls(controls, false);
     EXPECT_FALSE(hasStoredSettings());
+}
+
+TEST_F(AcuityHostBridgeTest, AfterLoggingOutASessionEndSendsAndRecordsNothing)
+{
+    AcuityScenarioServer server(accountScenario());
+    storeSettings(connection(server.address(), User, Password));
+    AcuityScoreslipControls controls;
+    expectControls(controls, true);
+    AcuityUnwiredController::setPanelScriptForTesting([](AcuityUnwiredController &panel) {
+        dynamic_cast<AcuityLogin *>(panel.dialogController())->logOutButton()->click();
+    });
+    controls.logInButton()->click();
+    expectControls(controls, false);
+    EXPECT_FALSE(shared().isLoggedIn());
+    EXPECT_TRUE(shared().endpoint().isEmpty());
+
+    writeHostResultsFile(QStringLiteral("Acuity_Algebra I_T-9.tgr"));
+    controls.sessionDidEnd();
+    EXPECT_EQ(submissions(server), 0);
+    EXPECT_TRUE(TGModal::presentedRequests().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(AcuityResultsFileManager::acuityResultsDocumentPath()));
+    EXPECT_EQ(TGResultsFileManager::participantResultListPaths().size(), 1);
+}
+
+TEST_F(AcuityHostBridgeTest, AfterAnUploadAChooserClosedWithoutAChoiceHandsTheHostNothing)
+{
+    AcuityScenarioServer server(accountScenario());
+    storeSettings(connection(server.address(), User, Password));
+    AcuityScoreslipControls controls;
+    controls.setScoreslipControlInterface(&host);
+    expectControls(controls, true);
+
+    writeHostResultsFile(QStringLiteral("Acuity_Algebra I_T-9.tgr"));
+    expectAlerts(1);
+    controls.sessionDidEnd();
+    EXPECT_EQ(submissions(server), 1);
+    EXPECT_EQ(alertTitles(), QStringList { AcuityServiceAlerts::UploadSucceededTitle });
+
+    AcuityUnwiredController::setPanelScriptForTesting([](AcuityUnwiredController &) {}); // closed, no choice
+    controls.editAssignments();
+    EXPECT_TRUE(host.calls.isEmpty());
 }
 
 TEST_F(AcuityHostBridgeTest, EveryTimeTheChooserClosesItsChoiceIsSavedAndHandedToTheHost)

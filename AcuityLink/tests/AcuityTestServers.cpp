@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 
 using AcuitySoapText::text;
@@ -345,13 +346,70 @@ void AcuityScenarioServer::run()
 
 // ---- Canned server ------------------------------------------------------------------------------
 
+AcuityCannedConnection::AcuityCannedConnection(int socket, QByteArray request, const std::atomic<bool> &stop)
+    : m_socket(socket)
+    , m_request(std::move(request))
+    , m_stop(stop)
+{
+}
+
+bool AcuityCannedConnection::send(const QByteArray &bytes)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        if (m_clientHungUp || m_stop || Clock::now() > deadline)
+            return false;
+        pollfd peer { m_socket, POLLOUT, 0 };
+        if (poll(&peer, 1, 100) <= 0)
+            continue;
+        if (peer.revents & (POLLERR | POLLHUP)) {
+            m_clientHungUp = true;
+            return false;
+        }
+        const ssize_t n
+            = ::send(m_socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            continue;
+        if (n <= 0) {
+            m_clientHungUp = true;
+            return false;
+        }
+        sent += n;
+        m_sentBytes += n;
+    }
+    return true;
+}
+
+bool AcuityCannedConnection::waitForHangUp(int milliseconds)
+{
+    char buffer[4096];
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!m_clientHungUp && !m_stop && Clock::now() < deadline) {
+        pollfd peer { m_socket, POLLIN, 0 };
+        if (poll(&peer, 1, 20) > 0 && recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+            m_clientHungUp = true;
+    }
+    return m_clientHungUp;
+}
+
 AcuityCannedServer::AcuityCannedServer(const QByteArray &reply)
     : AcuityCannedServer([reply](const QByteArray &) { return reply; })
 {
 }
 
+AcuityCannedServer::AcuityCannedServer(Script script)
+    : m_script(std::move(script))
+{
+    start();
+}
+
 AcuityCannedServer::AcuityCannedServer(Responder responder)
     : m_responder(std::move(responder))
+{
+    start();
+}
+
+void AcuityCannedServer::start()
 {
     m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listener < 0)
@@ -401,12 +459,21 @@ void AcuityCannedServer::run()
         pollfd listener { m_listener, POLLIN, 0 };
         if (poll(&listener, 1, 100) <= 0)
             continue;
+        m_busy = true;
         const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
-        serve(connection);
-        close(connection);
+        if (connection >= 0) {
+            serve(connection);
+            close(connection);
+        }
+        m_busy = false;
     }
+}
+
+void AcuityCannedServer::waitUntilIdle(int milliseconds) const
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (m_busy && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void AcuityCannedServer::serve(int connection)
@@ -428,6 +495,18 @@ void AcuityCannedServer::serve(int connection)
         m_requests << request;
     }
 
+    AcuityCannedConnection peer(connection, request, m_stop);
+    const auto finish = [&] {
+        m_sentBytes += peer.sentBytes();
+        if (peer.clientHungUp())
+            ++m_clientHangUps;
+    };
+    if (m_script.play) {
+        m_script.play(peer);
+        finish();
+        return;
+    }
+
     const QByteArray reply = m_responder(request);
     if (reply == resetReply()) {
         const linger abort = { 1, 0 }; // close with a reset, not a goodbye
@@ -436,20 +515,12 @@ void AcuityCannedServer::serve(int connection)
     }
     if (reply.isEmpty()) {
         // Say nothing until the client gives up.
-        const auto holdDeadline = Clock::now() + std::chrono::seconds(10);
-        while (!m_stop && Clock::now() < holdDeadline) {
-            pollfd peer { connection, POLLIN, 0 };
-            if (poll(&peer, 1, 100) > 0 && recv(connection, buffer, sizeof buffer, 0) <= 0)
-                break;
-        }
+        peer.waitForHangUp(10000);
+        finish();
         return;
     }
-    for (qsizetype sent = 0; sent < reply.size();) {
-        const ssize_t n = send(connection, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
-        sent += n;
-    }
+    peer.send(reply);
+    finish();
     shutdown(connection, SHUT_WR);
     // Let the client read everything before the socket goes.
     const auto drainDeadline = Clock::now() + std::chrono::seconds(2);

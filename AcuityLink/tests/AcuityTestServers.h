@@ -117,6 +117,29 @@ private:
     std::thread m_thread;
 };
 
+// One connection of the canned server, as a script plays it: the request read whole, then
+// whatever the script sends, as slowly as it likes.
+class AcuityCannedConnection
+{
+public:
+    AcuityCannedConnection(int socket, QByteArray request, const std::atomic<bool> &stop);
+
+    const QByteArray &request() const { return m_request; }
+    // Sends bytes whole; false once the client has hung up (or the server stops, or 30 s pass).
+    bool send(const QByteArray &bytes);
+    // Waits up to milliseconds for the client to hang up; true when it did.
+    bool waitForHangUp(int milliseconds);
+    bool clientHungUp() const { return m_clientHungUp; }
+    qint64 sentBytes() const { return m_sentBytes; }
+
+private:
+    int m_socket;
+    QByteArray m_request;
+    const std::atomic<bool> &m_stop;
+    bool m_clientHungUp = false;
+    qint64 m_sentBytes = 0;
+};
+
 // A server that answers every connection with bytes the test gives, for replies that gSOAP
 // would never write, and that records each request whole. Also stands in for an HTTP proxy.
 class AcuityCannedServer
@@ -127,6 +150,13 @@ public:
     using Responder = std::function<QByteArray(const QByteArray &request)>;
     explicit AcuityCannedServer(Responder responder);
     explicit AcuityCannedServer(const QByteArray &reply);
+    // What to do with each connection once its request is read: replies that trickle, never
+    // end or are too large to build in memory.
+    struct Script
+    {
+        std::function<void(AcuityCannedConnection &connection)> play;
+    };
+    explicit AcuityCannedServer(Script script);
     // A reply that resets the connection instead of answering.
     static QByteArray resetReply();
     ~AcuityCannedServer();
@@ -137,12 +167,24 @@ public:
     quint16 port() const { return m_port; }
     QString address() const; // "http://127.0.0.1:<port>"
     QList<QByteArray> requests() const;
+    // Waits (at most milliseconds) until the server is done with the connection it serves.
+    void waitUntilIdle(int milliseconds = 5000) const;
+    // Connections whose client hung up while the server was still sending or holding them open
+    // (rather than the server finishing first). Ask once the server is idle.
+    int clientHangUps() const { return m_clientHangUps; }
+    // Reply bytes the clients took, all connections together.
+    qint64 sentBytes() const { return m_sentBytes; }
 
 private:
+    void start();
     void run();
     void serve(int connection);
 
     Responder m_responder;
+    Script m_script;
+    std::atomic<bool> m_busy { false };
+    std::atomic<int> m_clientHangUps { 0 };
+    std::atomic<qint64> m_sentBytes { 0 };
     int m_listener = -1;
     quint16 m_port = 0;
     std::atomic<bool> m_stop { false };

@@ -143,6 +143,8 @@ TEST_F(AcuityUploadTest, SessionEndUploadsTheAcuityFilesAndRecordsThem)
     TGTestFiles::writeFile(hostFile(QStringLiteral("Acuity_Algebra I_T-9.tgr")), acuityResults);
     for (const char *other : { "acuity_lower case.tgr", "Acu.tgr", "Other.tgr" })
         TGTestFiles::writeFile(hostFile(QString::fromLatin1(other)), resultsDocument(1, students));
+    const std::shared_ptr<TGActivity> chosen(TGActivity::activity());
+    AcuityDataService::sharedInstance().setActivity(chosen);
 
     expectAlerts(1);
     sessionEnds();
@@ -173,11 +175,9 @@ TEST_F(AcuityUploadTest, SessionEndUploadsTheAcuityFilesAndRecordsThem)
     EXPECT_EQ(recorded[0].value(AcuityResultsFileManager::FileKey), QStringLiteral("teacher_Fractions_3012.txt"));
     EXPECT_EQ(recorded[0].value(AcuityResultsFileManager::TGRKey), QStringLiteral("Acuity_Algebra I_T-9.tgr"));
 
-    const std::shared_ptr<TGActivity> activity = AcuityDataService::sharedInstance().activity();
-    ASSERT_TRUE(activity);
-    EXPECT_EQ(activity->activityID(), QStringLiteral("ACT-1"));
-    EXPECT_EQ(activity->title(), QStringLiteral("Fractions"));
-    EXPECT_EQ(activity->testNumber(), 3012u);
+    // The chooser's activity is left alone: the host is never handed one rebuilt from a results
+    // file, without its questions.
+    EXPECT_EQ(AcuityDataService::sharedInstance().activity(), chosen);
 
     // Nothing is sent twice at the next session end.
     sessionEnds();
@@ -267,4 +267,85 @@ TEST_F(AcuityUploadTest, AnUnreadableResultsFileIsNotSentAndStaysInTheHostsStore
         EXPECT_EQ(TGTestFiles::readFile(hostFile(QStringLiteral("Acuity_Broken.tgr"))), content);
         EXPECT_TRUE(entries().isEmpty());
     }
+}
+
+TEST_F(AcuityUploadTest, WithNobodyLoggedInNothingIsSentKeptOrRecorded)
+{
+    AcuityScenario scenario;
+    scenario.accounts.insert(kUser, { kPassword, 4711 });
+    AcuityScenarioServer server(scenario);
+    const QByteArray results = resultsDocument(1, { { QStringLiteral("S-1"), 1, 901, true, { QStringLiteral("A") } } });
+    struct Row
+    {
+        const char *what;
+        bool clientLoggedOut;
+        bool settingsShared;
+    };
+    for (const Row &row : { Row { "logged out", true, false }, Row { "the client logged out", true, true },
+             Row { "no shared settings", false, false } }) {
+        SCOPED_TRACE(row.what);
+        logInTo(server);
+        if (row.clientLoggedOut)
+            client->logOut();
+        if (!row.settingsShared)
+            AcuityDataService::sharedInstance().setConnectionInfo(std::nullopt);
+        TGTestFiles::writeFile(hostFile(QStringLiteral("Acuity_A.tgr")), results);
+
+        TGLogCapture log;
+        sessionEnds();
+        EXPECT_FALSE(client->uploadResultsFileAtPath(hostFile(QStringLiteral("Acuity_A.tgr"))));
+        EXPECT_TRUE(submissions(server).isEmpty());
+        EXPECT_TRUE(TGModal::presentedRequests().isEmpty());
+        EXPECT_TRUE(log.contains(QStringLiteral("Nobody is logged in to Acuity")));
+        EXPECT_EQ(TGTestFiles::readFile(hostFile(QStringLiteral("Acuity_A.tgr"))), results);
+        EXPECT_FALSE(QFileInfo::exists(AcuityResultsFileManager::acuityResultsDocumentPath()));
+        EXPECT_TRUE(QDir(AcuityResultsFileManager::acuityResultsDirectory()).isEmpty());
+    }
+
+    // Logged out, the client sends nothing at all: it has no server left to send to.
+    EXPECT_TRUE(client->isLoggedIn());
+    client->logOut();
+    EXPECT_EQ(client->token(), 0);
+    EXPECT_TRUE(client->endpoint().isEmpty());
+    EXPECT_TRUE(client->loggedInUsername().isEmpty());
+    const qsizetype before = server.requests().size();
+    EXPECT_FALSE(client->districts().has_value());
+    EXPECT_EQ(server.requests().size(), before);
+}
+
+TEST_F(AcuityUploadTest, AFileThatCanNotBeKeptIsNotSentUntilItCanBe)
+{
+    AcuityScenario scenario;
+    scenario.accounts.insert(kUser, { kPassword, 4711 });
+    AcuityScenarioServer server(scenario);
+    logInTo(server);
+    const QByteArray results = resultsDocument(1, { { QStringLiteral("S-1"), 1, 901, true, { QStringLiteral("A") } } });
+    TGTestFiles::writeFile(hostFile(QStringLiteral("Acuity_A.tgr")), results);
+    // Where the copy would go, a link into a folder that does not exist: the copy fails.
+    const QString blocked = keptFile(QStringLiteral("Acuity_A.tgr"));
+    ASSERT_TRUE(QFile::link(QDir(tgTestHomeDirectory()).filePath(QStringLiteral("missing/Acuity_A.tgr")), blocked));
+
+    for (int sessionEnd = 1; sessionEnd <= 3; ++sessionEnd) {
+        SCOPED_TRACE(sessionEnd);
+        TGModal::clearPresentedRequests();
+        expectAlerts(1);
+        TGLogCapture log;
+        sessionEnds();
+        EXPECT_TRUE(submissions(server).isEmpty());
+        EXPECT_EQ(alertTitles(), QStringList { AcuityServiceAlerts::UploadFailedTitle });
+        EXPECT_TRUE(log.contains(QStringLiteral("Could not keep a copy of the results file")));
+        EXPECT_EQ(TGTestFiles::readFile(hostFile(QStringLiteral("Acuity_A.tgr"))), results);
+        EXPECT_TRUE(entries().isEmpty());
+    }
+
+    // Once it can be kept it is sent, once.
+    ASSERT_TRUE(QFile::remove(blocked));
+    expectAlerts(1);
+    sessionEnds();
+    sessionEnds();
+    EXPECT_EQ(submissions(server).size(), 1);
+    EXPECT_EQ(TGTestFiles::readFile(keptFile(QStringLiteral("Acuity_A.tgr"))), results);
+    EXPECT_FALSE(QFileInfo::exists(hostFile(QStringLiteral("Acuity_A.tgr"))));
+    ASSERT_EQ(entries().size(), 1);
+    EXPECT_EQ(entries()[0].value(AcuityResultsFileManager::UploadStatusKey), QStringLiteral("Success"));
 }

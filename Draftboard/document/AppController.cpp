@@ -21,6 +21,7 @@
 #include "Quizbase/TGActivityFileManager.h"
 #include "Slidework/styles/TGTemplateFileManager.h"
 #include "Toolbelt/TGFileManager.h"
+#include "Toolbelt/TGFoundationExtensions.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -48,15 +49,10 @@ bool g_hiddenFeaturesEnabled = false;
 const QString FlashPlayerDownloadAddressKey = QStringLiteral("FlashPlayerDownloadAddress");
 const QString DefaultFlashPlayerDownloadAddress = QStringLiteral("https://get.adobe.com/flashplayer/");
 
-bool hasExtension(const QString &path, const QString &extension)
-{
-    return QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0;
-}
-
 bool anyHasExtension(const QStringList &paths, const QString &extension)
 {
     return std::any_of(
-        paths.cbegin(), paths.cend(), [&](const QString &path) { return hasExtension(path, extension); });
+        paths.cbegin(), paths.cend(), [&](const QString &path) { return Toolbelt::hasExtension(path, extension); });
 }
 
 // The media browser is not built yet; what it is asked is kept.
@@ -221,7 +217,7 @@ void AppController::applicationDidFinishLaunching()
 
 void AppController::applicationOpenFiles(const QStringList &paths)
 {
-    if (!paths.isEmpty() && hasExtension(paths.first(), QStringLiteral("axl"))) {
+    if (!paths.isEmpty() && Toolbelt::hasExtension(paths.first(), QStringLiteral("axl"))) {
         QuestionManager &manager = QuestionManager::sharedInstance();
         manager.clientActivityLoadedAtPath(paths.first());
         if (!manager.questionInFocus())

@@ -3,12 +3,12 @@
 #include "Rosterkit/TGParticipantList.h"
 #include "Rosterkit/TGRosterkitLog.h"
 #include "Toolbelt/TGFileManager.h"
+#include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGSafeName.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 QString TGParticipantFileManager::participantListDirectory()
 {
@@ -49,14 +49,7 @@ bool TGParticipantFileManager::saveParticipantList(const TGParticipantList &part
 
 QStringList TGParticipantFileManager::participantListPaths()
 {
-    QDir directory(participantListDirectory());
-    QStringList paths;
-    const QFileInfoList entries = directory.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (entry.suffix().compare(ParticipantListExtension, Qt::CaseInsensitive) == 0)
-            paths << entry.filePath();
-    }
-    return paths;
+    return Toolbelt::pathsWithExtensionInDirectory(ParticipantListExtension, participantListDirectory());
 }
 
 bool TGParticipantFileManager::deleteParticipantListNamed(const QString &name)

@@ -2,6 +2,7 @@
 
 #include "Scorebook/TGScorebookLog.h"
 #include "Toolbelt/TGFileManager.h"
+#include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGSafeName.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -35,14 +36,7 @@ QString TGResultsFileManager::resultsDirectory()
 
 QStringList TGResultsFileManager::participantResultListPaths()
 {
-    QDir directory(resultsDirectory());
-    QStringList paths;
-    const QFileInfoList entries = directory.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (entry.suffix().compare(ResultsFileExtension, Qt::CaseInsensitive) == 0)
-            paths << entry.filePath();
-    }
-    return paths;
+    return Toolbelt::pathsWithExtensionInDirectory(ResultsFileExtension, resultsDirectory());
 }
 
 QString TGResultsFileManager::pathForParticipantResultListName(const QString &name)

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -168,7 +170,13 @@ struct PlannedEntry
     zip_uint64_t index = 0;
     QStringList components;
     bool isDirectory = false;
+    zip_uint64_t size = 0; // the uncompressed size the archive declares
 };
+
+qint64 wholeMegabytes(quint64 bytes)
+{
+    return qint64(bytes / (1024 * 1024));
+}
 
 bool isDriveLetter(const QString &component)
 {
@@ -218,11 +226,107 @@ QString refusalForEntry(const QString &rawName, zip_uint8_t opsys, zip_uint32_t 
     return QString();
 }
 
-// Creates each folder of the path below root without following symbolic links: a link where a
-// folder belongs is replaced by a real folder.
-bool ensureDirectories(const QString &root, const QStringList &components, QString *path, QString *error)
+// Why a file entry's declared size may not be extracted, or an empty string when it may. The
+// running total of the archive's declared sizes grows by the entry's.
+QString refusalForSize(
+    zip_t *archive, const TGFileManager::UnzipLimits &limits, PlannedEntry *entry, quint64 *declaredTotal)
 {
-    QString current = root;
+    zip_stat_t status;
+    zip_stat_init(&status);
+    if (zip_stat_index(archive, entry->index, 0, &status) != 0 || !(status.valid & ZIP_STAT_SIZE))
+        return QStringLiteral("its size cannot be read");
+    if (status.size > quint64(limits.maximumEntrySize))
+        return QStringLiteral("it expands to %1 MB, more than the %2 MB an entry may hold")
+            .arg(wholeMegabytes(status.size))
+            .arg(wholeMegabytes(quint64(limits.maximumEntrySize)));
+    entry->size = status.size;
+    *declaredTotal += status.size;
+    return QString();
+}
+
+// One extraction and what it has put on the disk so far, so that a failure takes all of it back.
+// Files are written under temporary names beside their own and take their names only once every
+// entry is whole, so a file of the target that an entry would replace stays as it was until then.
+class Extraction
+{
+public:
+    // plannedFiles: the files the archive will write, relative to the target.
+    Extraction(const QString &zipPath, const QSet<QString> &plannedFiles)
+        : m_zipPath(zipPath)
+        , m_plannedFiles(plannedFiles)
+    {
+    }
+    ~Extraction()
+    {
+        if (!m_finished)
+            rollBack();
+    }
+    Extraction(const Extraction &) = delete;
+    Extraction &operator=(const Extraction &) = delete;
+
+    // Creates the target folder and any missing folders above it.
+    bool createRoot(const QString &directoryPath, QString *error);
+    bool extractEntry(zip_t *archive, const PlannedEntry &entry, QString *error);
+    // Gives every extracted file its own name.
+    bool finish(QString *error);
+
+private:
+    struct PendingFile
+    {
+        QString temporaryPath;
+        QString path;
+        bool replacesExistingFile = false;
+        bool isInPlace = false;
+    };
+
+    bool ensureDirectories(const QStringList &components, QString *path, QString *error);
+    bool extractFile(zip_t *archive, const PlannedEntry &entry, const QString &path, QString *error);
+    int createTemporaryFileInDirectory(const QString &directory, QString *temporaryPath);
+    void rollBack();
+
+    QString m_zipPath;
+    QSet<QString> m_plannedFiles;
+    QString m_root; // canonical
+    QStringList m_createdDirectories; // outermost first
+    QList<PendingFile> m_files;
+    bool m_finished = false;
+};
+
+bool Extraction::createRoot(const QString &directoryPath, QString *error)
+{
+    const QString target = QDir::cleanPath(QFileInfo(directoryPath).absoluteFilePath());
+    QStringList missing;
+    for (QString current = target; !QFileInfo::exists(current);) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    if (!QDir().mkpath(target)) {
+        setError(error, QStringLiteral("The folder \"%1\" could not be created.").arg(directoryPath));
+        return false;
+    }
+    m_createdDirectories = missing;
+    m_root = QFileInfo(target).canonicalFilePath();
+    return true;
+}
+
+bool Extraction::extractEntry(zip_t *archive, const PlannedEntry &entry, QString *error)
+{
+    QString folder;
+    const QStringList folderComponents
+        = entry.isDirectory ? entry.components : entry.components.mid(0, entry.components.size() - 1);
+    if (!ensureDirectories(folderComponents, &folder, error))
+        return false;
+    return entry.isDirectory || extractFile(archive, entry, folder + QLatin1Char('/') + entry.components.last(), error);
+}
+
+// Creates each folder of the path below the root without following symbolic links: a link where
+// a folder belongs is replaced by a real folder.
+bool Extraction::ensureDirectories(const QStringList &components, QString *path, QString *error)
+{
+    QString current = m_root;
     for (const QString &component : components) {
         current += QLatin1Char('/') + component;
         struct stat status;
@@ -239,7 +343,9 @@ bool ensureDirectories(const QString &root, const QStringList &components, QStri
                 return false;
             }
         }
-        if (::mkdir(QFile::encodeName(current).constData(), 0777) != 0 && errno != EEXIST) {
+        if (::mkdir(QFile::encodeName(current).constData(), 0777) == 0) {
+            m_createdDirectories.append(current);
+        } else if (errno != EEXIST) {
             setError(error, QStringLiteral("The folder \"%1\" could not be created.").arg(current));
             return false;
         }
@@ -248,30 +354,49 @@ bool ensureDirectories(const QString &root, const QStringList &components, QStri
     return true;
 }
 
-bool extractFile(zip_t *archive, zip_uint64_t index, const QString &path, QString *error)
+int Extraction::createTemporaryFileInDirectory(const QString &directory, QString *temporaryPath)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString candidate
+            = directory + QStringLiteral("/.tgunzip-") + QString::number(QRandomGenerator::global()->generate64(), 16);
+        // Never a name that an entry of the archive will take.
+        if (m_plannedFiles.contains(candidate.mid(m_root.size() + 1)))
+            continue;
+        const int fd = ::open(
+            QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            *temporaryPath = candidate;
+            return fd;
+        }
+    }
+    return -1;
+}
+
+bool Extraction::extractFile(zip_t *archive, const PlannedEntry &entry, const QString &path, QString *error)
 {
     const QByteArray encodedPath = QFile::encodeName(path);
     struct stat status;
-    if (::lstat(encodedPath.constData(), &status) == 0) {
-        if (S_ISDIR(status.st_mode)) {
-            setError(error, QStringLiteral("The folder \"%1\" is in the way of a file of the archive.").arg(path));
-            return false;
-        }
-        if (S_ISLNK(status.st_mode))
-            ::unlink(encodedPath.constData());
+    const bool exists = ::lstat(encodedPath.constData(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode)) {
+        setError(error, QStringLiteral("The folder \"%1\" is in the way of a file of the archive.").arg(path));
+        return false;
     }
-    zip_file_t *file = zip_fopen_index(archive, index, 0);
+    zip_file_t *file = zip_fopen_index(archive, entry.index, 0);
     if (!file) {
         setError(error, QStringLiteral("The entry for \"%1\" could not be read: %2").arg(path, zipErrorText(archive)));
         return false;
     }
-    const int fd = ::open(encodedPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    QString temporaryPath;
+    const int fd = createTemporaryFileInDirectory(QFileInfo(path).path(), &temporaryPath);
     if (fd < 0) {
         zip_fclose(file);
         setError(error, QStringLiteral("The file \"%1\" could not be created.").arg(path));
         return false;
     }
+    m_files.append({ temporaryPath, path, exists && S_ISREG(status.st_mode) });
+
     bool ok = true;
+    zip_uint64_t extracted = 0;
     char buffer[65536];
     for (;;) {
         const zip_int64_t count = zip_fread(file, buffer, sizeof buffer);
@@ -284,6 +409,20 @@ bool extractFile(zip_t *archive, zip_uint64_t index, const QString &path, QStrin
         }
         if (count == 0)
             break;
+        // The declared sizes passed the limits; holding each entry to its own keeps the whole
+        // extraction within them, whatever the compressed data really expands to.
+        extracted += zip_uint64_t(count);
+        if (extracted > entry.size) {
+            setError(error,
+                QStringLiteral("The archive \"%1\" was not extracted: its entry for \"%2\" expands to more than "
+                               "the %3 bytes it declares.")
+                    .arg(m_zipPath, path)
+                    .arg(entry.size));
+            qCWarning(lcToolbelt) << "Refused to extract" << m_zipPath << "because the entry for" << path
+                                  << "expands beyond its declared size";
+            ok = false;
+            break;
+        }
         zip_int64_t written = 0;
         while (written < count) {
             const ssize_t n = ::write(fd, buffer + written, size_t(count - written));
@@ -307,9 +446,34 @@ bool extractFile(zip_t *archive, zip_uint64_t index, const QString &path, QStrin
         setError(error, QStringLiteral("The file \"%1\" could not be written.").arg(path));
         ok = false;
     }
-    if (!ok)
-        ::unlink(encodedPath.constData());
     return ok;
+}
+
+bool Extraction::finish(QString *error)
+{
+    for (PendingFile &file : m_files) {
+        // rename() replaces a symbolic link at the path itself, never what it points at.
+        if (::rename(QFile::encodeName(file.temporaryPath).constData(), QFile::encodeName(file.path).constData())
+            != 0) {
+            setError(error, QStringLiteral("The file \"%1\" could not be put in place.").arg(file.path));
+            return false;
+        }
+        file.isInPlace = true;
+    }
+    m_finished = true;
+    return true;
+}
+
+void Extraction::rollBack()
+{
+    for (const PendingFile &file : std::as_const(m_files)) {
+        if (!file.isInPlace)
+            ::unlink(QFile::encodeName(file.temporaryPath).constData());
+        else if (!file.replacesExistingFile)
+            ::unlink(QFile::encodeName(file.path).constData());
+    }
+    for (auto it = m_createdDirectories.crbegin(); it != m_createdDirectories.crend(); ++it)
+        ::rmdir(QFile::encodeName(*it).constData());
 }
 
 } // namespace
@@ -435,6 +599,70 @@ bool TGFileManager::copyFileDurably(const QString &from, const QString &to)
     return copyStream(source, destination) && syncFile(destination);
 }
 
+bool TGFileManager::copyFileReplacingAtomically(const QString &from, const QString &to, QString *error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Could not open \"%1\": %2").arg(from, source.errorString()));
+        return false;
+    }
+    QSaveFile destination(to);
+    if (!destination.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("Could not write \"%1\": %2").arg(to, destination.errorString()));
+        return false;
+    }
+    if (!copyStream(source, destination)) {
+        setError(error,
+            QStringLiteral("Could not copy \"%1\" to \"%2\": %3")
+                .arg(from, to,
+                    source.error() != QFileDevice::NoError ? source.errorString() : destination.errorString()));
+        destination.cancelWriting();
+        return false;
+    }
+    if (!destination.commit()) {
+        setError(error, QStringLiteral("Could not write \"%1\": %2").arg(to, destination.errorString()));
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> TGFileManager::contentsOfFileAtPathWithMaximumSize(
+    const QString &path, qint64 maximumSize, QString *error)
+{
+    const auto tooLarge = [&] {
+        setError(error,
+            QStringLiteral("\"%1\" is too large to be a document: it holds more than %2 bytes.")
+                .arg(path)
+                .arg(maximumSize));
+        qCWarning(lcToolbelt) << "Refused to read" << path << "(larger than" << maximumSize << "bytes)";
+        return std::nullopt;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Could not open \"%1\": %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    if (file.size() > maximumSize)
+        return tooLarge();
+    // Read in blocks, so that a file that has grown since is still held to the limit.
+    QByteArray data;
+    data.reserve(qsizetype(file.size()));
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 count = file.read(buffer, sizeof buffer);
+        if (count < 0) {
+            setError(error, QStringLiteral("Could not read \"%1\": %2").arg(path, file.errorString()));
+            return std::nullopt;
+        }
+        if (count == 0)
+            break;
+        if (data.size() + count > maximumSize)
+            return tooLarge();
+        data.append(buffer, qsizetype(count));
+    }
+    return data;
+}
+
 bool TGFileManager::zipDirectoryAtPathToFile(const QString &directoryPath, const QString &zipPath, QString *error)
 {
     const QFileInfo directory(directoryPath);
@@ -488,6 +716,12 @@ bool TGFileManager::zipFilesAtPathsToFile(const QStringList &paths, const QStrin
 
 bool TGFileManager::unzipFileAtPathToDirectory(const QString &zipPath, const QString &directoryPath, QString *error)
 {
+    return unzipFileAtPathToDirectoryWithLimits(zipPath, directoryPath, UnzipLimits(), error);
+}
+
+bool TGFileManager::unzipFileAtPathToDirectoryWithLimits(
+    const QString &zipPath, const QString &directoryPath, const UnzipLimits &limits, QString *error)
+{
     int code = 0;
     ZipArchive archive(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code));
     if (!archive) {
@@ -495,12 +729,18 @@ bool TGFileManager::unzipFileAtPathToDirectory(const QString &zipPath, const QSt
         qCWarning(lcToolbelt) << "Could not open the archive" << zipPath;
         return false;
     }
+    const auto refuse = [&](const QString &reason) {
+        setError(error, QStringLiteral("The archive \"%1\" was not extracted: %2.").arg(zipPath, reason));
+        qCWarning(lcToolbelt).noquote() << QStringLiteral("Refused to extract \"%1\": %2").arg(zipPath, reason);
+        return false;
+    };
 
-    // Check every entry before writing anything.
+    // Check every entry, names and sizes, before writing anything.
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     QList<PlannedEntry> plan;
     QSet<QString> files;
     QSet<QString> folders;
+    quint64 declaredTotal = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = rawName ? QString::fromUtf8(rawName) : QString();
@@ -509,14 +749,14 @@ bool TGFileManager::unzipFileAtPathToDirectory(const QString &zipPath, const QSt
         zip_file_get_external_attributes(archive.get(), zip_uint64_t(i), 0, &opsys, &attributes);
         PlannedEntry entry;
         entry.index = zip_uint64_t(i);
-        const QString refusal = refusalForEntry(name, opsys, attributes, &entry);
-        if (!refusal.isEmpty()) {
-            setError(error,
-                QStringLiteral("The archive \"%1\" was not extracted: its entry \"%2\" is refused because %3.")
-                    .arg(zipPath, name, refusal));
-            qCWarning(lcToolbelt) << "Refused to extract" << zipPath << "because of the entry" << name << ":"
-                                  << refusal;
-            return false;
+        QString refusal = refusalForEntry(name, opsys, attributes, &entry);
+        if (refusal.isEmpty() && !entry.isDirectory)
+            refusal = refusalForSize(archive.get(), limits, &entry, &declaredTotal);
+        if (!refusal.isEmpty())
+            return refuse(QStringLiteral("its entry \"%1\" is refused because %2").arg(name, refusal));
+        if (declaredTotal > quint64(limits.maximumTotalSize)) {
+            return refuse(QStringLiteral("it expands to more than the %1 MB an archive may hold")
+                              .arg(wholeMegabytes(quint64(limits.maximumTotalSize))));
         }
         if (entry.components.isEmpty())
             continue;
@@ -526,32 +766,18 @@ bool TGFileManager::unzipFileAtPathToDirectory(const QString &zipPath, const QSt
         plan.append(entry);
     }
     for (const QString &file : std::as_const(files)) {
-        if (folders.contains(file)) {
-            setError(error,
-                QStringLiteral("The archive \"%1\" was not extracted: \"%2\" is both a file and a folder in it.")
-                    .arg(zipPath, file));
-            qCWarning(lcToolbelt) << "Refused to extract" << zipPath << "because" << file
-                                  << "is both a file and a folder";
-            return false;
-        }
+        if (folders.contains(file))
+            return refuse(QStringLiteral("\"%1\" is both a file and a folder in it").arg(file));
     }
 
-    if (!QDir().mkpath(directoryPath)) {
-        setError(error, QStringLiteral("The folder \"%1\" could not be created.").arg(directoryPath));
+    Extraction extraction(zipPath, files);
+    if (!extraction.createRoot(directoryPath, error))
         return false;
-    }
-    const QString root = QFileInfo(directoryPath).canonicalFilePath();
     for (const PlannedEntry &entry : std::as_const(plan)) {
-        QString path;
-        const QStringList folderComponents
-            = entry.isDirectory ? entry.components : entry.components.mid(0, entry.components.size() - 1);
-        if (!ensureDirectories(root, folderComponents, &path, error))
-            return false;
-        if (!entry.isDirectory
-            && !extractFile(archive.get(), entry.index, path + QLatin1Char('/') + entry.components.last(), error))
+        if (!extraction.extractEntry(archive.get(), entry, error))
             return false;
     }
-    return true;
+    return extraction.finish(error);
 }
 
 bool TGFileManager::flashPlayerPluginExistsWithMinVersion(int)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QFile;
 class QIODevice;
@@ -52,6 +55,19 @@ public:
     static bool copyStream(QIODevice &source, QIODevice &destination);
     static bool syncFile(QFile &file);
     static bool copyFileDurably(const QString &from, const QString &to);
+    // Copies the file through a fixed buffer into a new file that replaces the destination only
+    // once it is complete, so an existing file is never left half written. False, with the
+    // reason in *error, when a step fails.
+    static bool copyFileReplacingAtomically(const QString &from, const QString &to, QString *error = nullptr);
+
+    // Documents of the suite (activities, styles, templates) are read whole and parsed into a tree
+    // several times their size; none comes near this size, so a larger file is refused unread.
+    static constexpr qint64 MaximumDocumentFileSize = 64 * 1024 * 1024;
+    // The whole file when it holds at most maximumSize bytes. Its size is checked before anything
+    // is read, and the reading stops should it have grown since. nullopt, with the reason in
+    // *error, for a missing, unreadable or larger file.
+    static std::optional<QByteArray> contentsOfFileAtPathWithMaximumSize(
+        const QString &path, qint64 maximumSize, QString *error = nullptr);
 
     // Zip archives. A folder is archived with its contents at the archive's top level; a list of
     // paths puts each file or folder at the top level under its own name. Symbolic links are
@@ -60,13 +76,28 @@ public:
     static bool zipDirectoryAtPathToFile(
         const QString &directoryPath, const QString &zipPath, QString *error = nullptr);
     static bool zipFilesAtPathsToFile(const QStringList &paths, const QString &zipPath, QString *error = nullptr);
+    // What an extraction may write. The suite's packages (styles, templates, activities and media
+    // with their movies) stay well below these; an archive that expands beyond them is refused.
+    static constexpr qint64 MaximumUnzippedEntrySize = 200 * 1024 * 1024;
+    static constexpr qint64 MaximumUnzippedTotalSize = 500 * 1024 * 1024;
+    struct UnzipLimits
+    {
+        qint64 maximumEntrySize = MaximumUnzippedEntrySize;
+        qint64 maximumTotalSize = MaximumUnzippedTotalSize;
+    };
     // Extracts every entry inside directoryPath (created when missing). Names written with "\"
     // (archives made on Windows) extract into folders. The archive is checked before anything is
     // written: an entry with an absolute name, a drive letter, a ".." component, control
-    // characters, or that is a symbolic link or other special file makes the whole extraction
-    // fail with nothing written. Existing symbolic links in the target are never followed.
+    // characters, or that is a symbolic link or other special file, and sizes declared beyond the
+    // limits, make the whole extraction fail with nothing written. An entry whose data turns out
+    // longer than declared, or any other failure while extracting, removes what this extraction
+    // wrote (files it would have replaced stay as they were). Existing symbolic links in the
+    // target are never followed.
     static bool unzipFileAtPathToDirectory(
         const QString &zipPath, const QString &directoryPath, QString *error = nullptr);
+    // The same within other limits.
+    static bool unzipFileAtPathToDirectoryWithLimits(
+        const QString &zipPath, const QString &directoryPath, const UnzipLimits &limits, QString *error = nullptr);
 
     // There is no Flash Player on this platform: it is never found and grants nothing.
     static bool flashPlayerPluginExistsWithMinVersion(int minimumMajorVersion);

@@ -1,5 +1,7 @@
 #include "Toolbelt/TGFoundationExtensions.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QVariant>
 
@@ -44,6 +46,32 @@ QString stringURLBeginningWithHTTP(const QString &string)
     if (withAuthority.match(trimmed).hasMatch() || trimmed.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
         return trimmed;
     return QStringLiteral("http://") + trimmed;
+}
+
+bool hasExtension(const QString &path, const QString &extension)
+{
+    return QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0;
+}
+
+QStringList fileNamesAtPathWithExtension(const QString &directory, const QString &extension)
+{
+    QStringList names;
+    // By name, so that lists do not depend on the file system's order.
+    const QStringList entries = QDir(directory).entryList(QDir::Files, QDir::Name);
+    for (const QString &entry : entries) {
+        if (hasExtension(entry, extension))
+            names.append(entry);
+    }
+    return names;
+}
+
+QStringList pathsWithExtensionInDirectory(const QString &extension, const QString &directory)
+{
+    const QDir folder(directory);
+    QStringList paths = fileNamesAtPathWithExtension(directory, extension);
+    for (QString &path : paths)
+        path = folder.filePath(path);
+    return paths;
 }
 
 QStringList documentFileTypes()

@@ -22,6 +22,15 @@ QString stringURLBeginningWithHTTP(const QString &string);
 // upper case.
 QStringList documentFileTypes();
 
+// Files by extension. Extensions are given without their dot and compare without regard to case;
+// a file's extension is what follows the last dot of its name.
+bool hasExtension(const QString &path, const QString &extension);
+// The names of the folder's files (folders left out) with that extension, sorted by name;
+// empty for a missing folder.
+QStringList fileNamesAtPathWithExtension(const QString &directory, const QString &extension);
+// The same files as paths: the folder joined with each name.
+QStringList pathsWithExtensionInDirectory(const QString &extension, const QString &directory);
+
 // Dictionary values. Text is read the way stored documents hold numbers and flags: a leading
 // number ("12", " -3", "4.7" gives 4 as an integer; "12px" gives 12), and a flag is true for
 // text starting with "Y", "y", "T", "t" or a non-zero digit (so "True", "YES", "1"). A missing

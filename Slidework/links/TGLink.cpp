@@ -14,13 +14,24 @@
 TGLink::TGLink(const QUrl &url)
     : m_title(url.toString())
     , m_linkURL(url)
+    , m_addressText(url.toString(QUrl::FullyEncoded))
 {
 }
 
 TGLink::TGLink(const QString &path)
     : m_title(QFileInfo(path).fileName())
     , m_linkURL(QUrl::fromLocalFile(path))
+    , m_isDocumentLink(true)
 {
+}
+
+TGLink TGLink::linkForAddressText(const QString &text)
+{
+    TGLink link { QUrl(text) };
+    link.m_addressText = text;
+    if (!link.m_linkURL.isValid())
+        link.m_title = text;
+    return link;
 }
 
 std::optional<TGLink> TGLink::linkForLinkedItemElement(const TGXMLElement &element)
@@ -30,7 +41,7 @@ std::optional<TGLink> TGLink::linkForLinkedItemElement(const TGXMLElement &eleme
         return std::nullopt;
     const QString friendlyName = element.stringValueOfAttributeForName(QStringLiteral("FriendlyName"));
     if (friendlyName.isEmpty())
-        return TGLink(QUrl(Toolbelt::stringURLBeginningWithHTTP(fileName)));
+        return linkForAddressText(Toolbelt::stringURLBeginningWithHTTP(fileName));
 
     // FileName holds the reference with its extension, so the extension of the name is not added.
     const QString path = mediaPathForReferenceWithExtensionOfName(fileName, QString(), StoredPath);

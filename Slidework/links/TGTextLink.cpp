@@ -47,17 +47,23 @@ TGTextLink::TGTextLink(const QUrl &url, const TGTextRange &linkRange)
 {
 }
 
+TGTextLink::TGTextLink(const TGLink &link, const TGTextRange &linkRange)
+    : TGLink(link)
+    , m_linkRange(linkRange)
+{
+}
+
 std::unique_ptr<TGXMLElement> TGTextLink::linkElement() const
 {
     auto element = std::make_unique<TGXMLElement>(kLinkElementName);
-    if (isFileURL()) {
+    if (isDocumentLink()) {
         element->setAttributeWithStringValue(kTypeAttribute, kDocumentType);
         element->setAttributeWithStringValue(kReferenceAttribute, pathWithoutExtension(linkURL().toLocalFile()));
         if (!title().isNull())
             element->setAttributeWithStringValue(kFriendlyNameAttribute, title());
     } else {
         element->setAttributeWithStringValue(kTypeAttribute, kURLType);
-        element->setAttributeWithStringValue(kReferenceAttribute, linkURL().toString(QUrl::FullyEncoded));
+        element->setAttributeWithStringValue(kReferenceAttribute, addressText());
     }
     element->setAttributeWithStringValue(kStartAttribute, QString::number(m_linkRange.location));
     element->setAttributeWithStringValue(kLengthAttribute, QString::number(m_linkRange.length));
@@ -82,11 +88,7 @@ std::unique_ptr<TGTextLink> TGTextLink::textLinkForElement(const TGXMLElement &e
             return nullptr;
         return std::make_unique<TGTextLink>(path, range);
     }
-    const QUrl url(Toolbelt::stringURLBeginningWithHTTP(reference));
-    if (!url.isValid()) {
-        qCWarning(lcSlidework).noquote()
-            << QStringLiteral("A text link to \"%1\" was left out: not an address").arg(reference);
-        return nullptr;
-    }
-    return std::make_unique<TGTextLink>(url, range);
+    // An address that makes no valid URL is kept as written: it opens nothing, but is not lost.
+    return std::make_unique<TGTextLink>(
+        TGLink::linkForAddressText(Toolbelt::stringURLBeginningWithHTTP(reference)), range);
 }

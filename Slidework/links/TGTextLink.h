@@ -17,14 +17,15 @@ class TGTextLink : public TGLink
 public:
     TGTextLink(const QString &path, const TGTextRange &linkRange);
     TGTextLink(const QUrl &url, const TGTextRange &linkRange);
+    TGTextLink(const TGLink &link, const TGTextRange &linkRange);
 
     TGTextRange linkRange() const { return m_linkRange; }
 
     // A document is written with Type "Document", its path without extension as Reference and
-    // the title as FriendlyName; a web link with Type "URL" and the address as Reference. Start
-    // and Length give the range.
+    // the title as FriendlyName; an address with Type "URL" and its text as Reference. Start and
+    // Length give the range.
     std::unique_ptr<TGXMLElement> linkElement() const;
-    // nullptr when the element names no web address, or a document outside the media folder.
+    // nullptr when the element has no reference, or names a document outside the media folder.
     static std::unique_ptr<TGTextLink> textLinkForElement(const TGXMLElement &element);
 
 private:

@@ -27,14 +27,6 @@ const QString kFailedAnswer = QStringLiteral("Flash Object Failed");
 [[maybe_unused]] const bool s_tdoRegistered
     = TGSlide::registerScreenObjectKind<TGDynamicFlashObject>(kConfigurableFlashObjectType);
 
-QImage imageSizedTo(const QImage &image, const QSizeF &size)
-{
-    const QSize target = size.toSize();
-    if (image.isNull() || target.isEmpty() || image.size() == target)
-        return image;
-    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 } // namespace
 
 TGDynamicFlashObject::TGDynamicFlashObject(const QUrl &url, const QPointF &position)
@@ -145,7 +137,7 @@ void TGDynamicFlashObject::startAnimation()
 
 void TGDynamicFlashObject::setPosterImage(const QImage &posterImage)
 {
-    TGFlashMovie::setPosterImage(imageSizedTo(posterImage, size()));
+    TGFlashMovie::setPosterImage(posterSizedTo(posterImage, size()));
 }
 
 void TGDynamicFlashObject::stop()

@@ -1,16 +1,20 @@
 #include "Slidework/media/TGFlashMovie.h"
 
+#include "Medialib/TGMediaManager.h"
 #include "Platform/TGModal.h"
 #include "Slidework/TGSlideworkLog.h"
 #include "Slidework/objects/TGControlKnobs.h"
 #include "Slidework/objects/TGScreenObjectDelegate.h"
+#include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGXMLElement.h"
 #include "Widgetry/TGView.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QObject>
 #include <QTimer>
@@ -62,12 +66,13 @@ private:
     std::function<void(QObject *)> m_resized;
 };
 
-QImage posterSizedTo(const QImage &image, const QSizeF &size)
+bool isInsideDirectory(const QString &path, const QString &directory)
 {
-    const QSize target = size.toSize();
-    if (image.isNull() || target.isEmpty() || image.size() == target)
-        return image;
-    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (directory.isEmpty())
+        return false;
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString folder = QDir(directory).canonicalPath();
+    return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
 }
 
 } // namespace
@@ -386,13 +391,29 @@ void TGFlashMovie::reconstruct()
     TGMovie::reconstruct();
 }
 
-bool TGFlashMovie::loadMediaFileIntoView(ESFlashView *view) const
+QImage TGFlashMovie::posterSizedTo(const QImage &image, const QSizeF &size)
 {
-    // Only the media folder's own file by its safe name: fileURL() is empty for anything else.
-    const QUrl url = fileURL();
+    const QSize target = size.toSize();
+    if (image.isNull() || target.isEmpty() || image.size() == target)
+        return image;
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool TGFlashMovie::isLoadableFlashFileURL(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString path = url.toLocalFile();
+    return isInsideDirectory(path, TGMediaManager::localMediaDirectory())
+        || isInsideDirectory(path, TGFileManager::tdoDirectory());
+}
+
+bool TGFlashMovie::loadFlashFileAtURLIntoView(const QUrl &url, ESFlashView *view)
+{
     bool loaded = false;
-    if (view && url.isLocalFile()) {
+    if (view && isLoadableFlashFileURL(url)) {
         QFile file(url.toLocalFile());
+        // The player takes a movie as one piece of data.
         if (file.open(QIODevice::ReadOnly))
             loaded = view->loadMovieAtURLWithBaseURL(file.readAll(), url, QUrl());
     }
@@ -400,6 +421,12 @@ bool TGFlashMovie::loadMediaFileIntoView(ESFlashView *view) const
         qCWarning(lcSlidework).noquote()
             << QStringLiteral("Failed to load flash movie at URL \"%1\".").arg(url.toString());
     return loaded;
+}
+
+bool TGFlashMovie::loadMediaFileIntoView(ESFlashView *view) const
+{
+    // Only the media folder's own file by its safe name: fileURL() is empty for anything else.
+    return loadFlashFileAtURLIntoView(fileURL(), view);
 }
 
 void TGFlashMovie::reload()

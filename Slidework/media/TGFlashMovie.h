@@ -69,6 +69,13 @@ public:
     static std::pair<int, int> posterVersionForVersionString(const QString &version);
     static bool takesSnapshotPosterForVersion(const QString &version);
 
+    // The one way a Flash file reaches a player: a local file inside the media folder or the
+    // dynamic-objects folder (symbolic links resolved), its bytes handed to the view. Logs
+    // "Failed to load flash movie at URL ..." and answers false for any other URL, a missing
+    // view, or a file that can't be read or loaded.
+    static bool loadFlashFileAtURLIntoView(const QUrl &url, ESFlashView *view);
+    static bool isLoadableFlashFileURL(const QUrl &url);
+
     void cleanUp() override;
     QVariant objectData() const override; // the Flash view (QObject *)
     ESFlashView *flashMovieView() const { return m_flashMovieView; }
@@ -111,6 +118,8 @@ protected:
     // Loads the media file's bytes into the view; logs and answers false when that fails.
     bool loadMediaFileIntoView(ESFlashView *view) const;
     static QSizeF naturalSizeOfView(const ESFlashView *view);
+    // The image scaled to exactly the size (its proportions not kept); unchanged when empty.
+    static QImage posterSizedTo(const QImage &image, const QSizeF &size);
     QSizeF fittedSize(const QSizeF &naturalSize) const;
 
 private:

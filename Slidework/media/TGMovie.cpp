@@ -43,13 +43,6 @@ QHash<QString, TGMovie::MovieMaker> &movieMakers()
     return makers;
 }
 
-bool hasExtension(const QString &path, const QString &extension)
-{
-    if (path.isNull())
-        return false;
-    return QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0;
-}
-
 QString withoutExtension(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -99,12 +92,12 @@ std::unique_ptr<TGMovie> TGMovie::movieForPath(const QString &path)
 
 bool TGMovie::isFlashMovieAtPath(const QString &path)
 {
-    return hasExtension(path, kFlashExtension);
+    return Toolbelt::hasExtension(path, kFlashExtension);
 }
 
 bool TGMovie::isTDOMovieAtPath(const QString &path)
 {
-    return hasExtension(path, kTDOExtension);
+    return Toolbelt::hasExtension(path, kTDOExtension);
 }
 
 bool TGMovie::registerMovieKindForPathExtension(const QString &pathExtension, const MovieMaker &maker)

@@ -1,30 +1,16 @@
 #include "Slidework/media/TGTDOConfigurationDialog.h"
 
-#include "Medialib/TGMediaManager.h"
 #include "Slidework/TGSlideworkLog.h"
 #include "Slidework/media/TGFlashMovie.h"
-#include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGXMLElement.h"
 #include "Widgetry/TGKeyWindow.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace {
 
 constexpr int kFlashScaleType = 3;
-
-bool isInsideDirectory(const QString &path, const QString &directory)
-{
-    if (directory.isEmpty())
-        return false;
-    const QString file = QFileInfo(path).canonicalFilePath();
-    const QString folder = QDir(directory).canonicalPath();
-    return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
-}
 
 } // namespace
 
@@ -56,15 +42,6 @@ const TGFlashFunctionCaller &TGTDOConfigurationDialog::functionCaller()
     static const TGFlashFunctionCaller caller({ QStringLiteral("GetData"), QStringLiteral("SetData") },
         QStringLiteral("XML from function %1 was invalid.\r\n%2"));
     return caller;
-}
-
-bool TGTDOConfigurationDialog::isLoadableConfigurationMovie(const QUrl &url)
-{
-    if (!url.isLocalFile())
-        return false;
-    const QString path = url.toLocalFile();
-    return isInsideDirectory(path, TGMediaManager::localMediaDirectory())
-        || isInsideDirectory(path, TGFileManager::tdoDirectory());
 }
 
 TGKeyWindow *TGTDOConfigurationDialog::sheetWindow() const
@@ -114,15 +91,7 @@ void TGTDOConfigurationDialog::reload()
 {
     if (!m_flashMovieView)
         return;
-    bool loaded = false;
-    if (isLoadableConfigurationMovie(m_flashURL)) {
-        QFile file(m_flashURL.toLocalFile());
-        if (file.open(QIODevice::ReadOnly))
-            loaded = m_flashMovieView->loadMovieAtURLWithBaseURL(file.readAll(), m_flashURL, QUrl());
-    }
-    if (!loaded)
-        qCWarning(lcSlidework).noquote()
-            << QStringLiteral("Failed to load flash movie at URL \"%1\".").arg(m_flashURL.toString());
+    TGFlashMovie::loadFlashFileAtURLIntoView(m_flashURL, m_flashMovieView);
     m_flashMovieWin->setFrameDisplay(QRectF(QPointF(0, 0), actualMovieSizeScaledProportionatelyToFitScreen()), true);
     setData(m_configurationData);
 }

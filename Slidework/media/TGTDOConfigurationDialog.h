@@ -64,8 +64,6 @@ public:
     bool isSheetShown() const { return m_sheetShown; }
 
     static const TGFlashFunctionCaller &functionCaller();
-    // Whether the file lies in the media folder or the dynamic-objects folder.
-    static bool isLoadableConfigurationMovie(const QUrl &url);
 
 private:
     void endSheet(int returnCode);

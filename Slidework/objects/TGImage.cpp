@@ -207,7 +207,7 @@ bool TGImage::setScreenObjectDataForXMLElement(const TGXMLElement &element)
             if (!path.isNull())
                 m_link = TGLink(path);
         } else {
-            m_link = TGLink(QUrl(Toolbelt::stringURLBeginningWithHTTP(reference)));
+            m_link = TGLink::linkForAddressText(Toolbelt::stringURLBeginningWithHTTP(reference));
         }
     }
     return true;
@@ -242,7 +242,7 @@ std::unique_ptr<TGXMLElement> TGImage::screenObjectXMLElement() const
     element->appendChild(shadowXMLElement());
     if (m_link) {
         TGXMLElement *linkChild = element->createAndAddChildNamed(kLinkElementName);
-        if (m_link->isFileURL()) {
+        if (m_link->isDocumentLink()) {
             linkChild->setAttributeWithStringValue(kTypeAttribute, kDocumentLinkType);
             linkChild->setAttributeWithStringValue(
                 kReferenceAttribute, fileNameWithoutExtension(QFileInfo(m_link->linkURL().toLocalFile()).fileName()));
@@ -250,7 +250,7 @@ std::unique_ptr<TGXMLElement> TGImage::screenObjectXMLElement() const
                 linkChild->setAttributeWithStringValue(kFriendlyNameAttribute, m_link->title());
         } else {
             linkChild->setAttributeWithStringValue(kTypeAttribute, kURLLinkType);
-            linkChild->setAttributeWithStringValue(kReferenceAttribute, m_link->linkURL().toString(QUrl::FullyEncoded));
+            linkChild->setAttributeWithStringValue(kReferenceAttribute, m_link->addressText());
         }
     }
     return element;

@@ -1,6 +1,7 @@
 #include "Slidework/styles/TGStylesFileManager.h"
 
 #include "Slidework/TGSlideworkLog.h"
+#include "Slidework/styles/TGLibraryFolder.h"
 #include "Slidework/styles/TGStyle.h"
 #include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGFoundationExtensions.h"
@@ -10,24 +11,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace {
 
 const QString StyleExtension = QStringLiteral("style");
 const QString StyleRootName = QStringLiteral("Style");
-
-// The name with its last extension (if any) replaced.
-QString nameWithExtension(const QString &name, const QString &extension)
-{
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return (dot > 0 ? name.left(dot) : name) + QLatin1Char('.') + extension;
-}
-
-bool hasExtension(const QString &fileName, const QString &extension)
-{
-    return QFileInfo(fileName).suffix().compare(extension, Qt::CaseInsensitive) == 0;
-}
 
 TGXMLElement *firstChild(const TGXMLElement *element, const QString &name)
 {
@@ -68,31 +55,17 @@ QString TGStylesFileManager::currentStyleVersionPath()
 
 int TGStylesFileManager::currentStyleVersionNumber()
 {
-    const QString version = TGFileManager::stringValueOfVersionFileInDirectory(stylesDirectory());
-    return version.isNull() ? 0 : int(Toolbelt::integerValueOfString(version));
+    return TGLibraryFolder::versionNumberInDirectory(stylesDirectory());
 }
 
 bool TGStylesFileManager::styleExists(const QString &fileName)
 {
-    if (fileName.isEmpty())
-        return false;
-    const QString wanted = nameWithExtension(fileName, StyleExtension);
-    const QStringList files = newStyleFilesWithFullPaths(false);
-    return std::any_of(files.cbegin(), files.cend(),
-        [&wanted](const QString &file) { return file.compare(wanted, Qt::CaseInsensitive) == 0; });
+    return TGLibraryFolder::containsFileNamed(stylesDirectory(), fileName, StyleExtension);
 }
 
 QStringList TGStylesFileManager::newStyleFilesWithFullPaths(bool fullPaths)
 {
-    const QDir directory(stylesDirectory());
-    // By name, so that the lists do not depend on the file system's order.
-    const QStringList entries = directory.entryList(QDir::Files, QDir::Name);
-    QStringList files;
-    for (const QString &entry : entries) {
-        if (hasExtension(entry, StyleExtension))
-            files.append(fullPaths ? directory.filePath(entry) : entry);
-    }
-    return files;
+    return TGLibraryFolder::filesWithExtension(stylesDirectory(), StyleExtension, fullPaths);
 }
 
 QStringList TGStylesFileManager::styleFilesWithFullPaths(bool fullPaths)
@@ -102,13 +75,7 @@ QStringList TGStylesFileManager::styleFilesWithFullPaths(bool fullPaths)
 
 QString TGStylesFileManager::pathForFileName(const QString &fileName)
 {
-    const QString name = nameWithExtension(fileName, StyleExtension);
-    if (!Toolbelt::isSafeFileNameComponent(fileName) || !Toolbelt::isSafeFileNameComponent(name)) {
-        if (!fileName.isEmpty())
-            qCWarning(lcSlidework) << "Refused the style file name" << fileName;
-        return QString();
-    }
-    return QDir(stylesDirectory()).filePath(name);
+    return TGLibraryFolder::safePathForName(stylesDirectory(), fileName, StyleExtension, QStringLiteral("style"));
 }
 
 std::unique_ptr<TGXMLDocument> TGStylesFileManager::newStyleDocumentAtPath(const QString &path, QString *error)
@@ -122,8 +89,13 @@ std::unique_ptr<TGXMLDocument> TGStylesFileManager::newStyleDocumentAtPath(const
         return fail(QStringLiteral("No style file was named."));
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("The style file \"%1\" does not exist.").arg(path));
+    QString readError;
+    const std::optional<QByteArray> data
+        = TGFileManager::contentsOfFileAtPathWithMaximumSize(path, TGFileManager::MaximumDocumentFileSize, &readError);
+    if (!data)
+        return fail(QStringLiteral("The style file \"%1\" could not be read: %2").arg(path, readError));
     QString parseError;
-    auto document = TGXMLDocument::documentWithContentsOfFile(path, &parseError);
+    auto document = TGXMLDocument::documentWithData(*data, &parseError);
     if (!document)
         return fail(QStringLiteral("The style file \"%1\" is not readable XML: %2").arg(path, parseError));
     const TGXMLElement *root = document->rootElement();

@@ -2,6 +2,7 @@
 
 #include "Medialib/TGMediaManager.h"
 #include "Slidework/TGSlideworkLog.h"
+#include "Slidework/styles/TGLibraryFolder.h"
 #include "Slidework/styles/TGStylesFileManager.h"
 #include "Slidework/styles/TGTemplate.h"
 #include "Toolbelt/TGFileManager.h"
@@ -16,8 +17,6 @@
 #include <QImageReader>
 #include <QSaveFile>
 
-#include <algorithm>
-
 namespace {
 
 const QString TemplateExtension = QStringLiteral("lyt");
@@ -29,39 +28,10 @@ const QString MediaFolderName = QStringLiteral("Media");
 const QString ImportFolderName = QStringLiteral("temp folder");
 const QString ExportFolderName = QStringLiteral("Temp Package Construction");
 
-QString nameWithExtension(const QString &name, const QString &extension)
-{
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return (dot > 0 ? name.left(dot) : name) + QLatin1Char('.') + extension;
-}
-
-bool hasExtension(const QString &fileName, const QString &extension)
-{
-    return QFileInfo(fileName).suffix().compare(extension, Qt::CaseInsensitive) == 0;
-}
-
 // The safe path of name (its extension replaced) in directory; null otherwise.
 QString safePathInDirectory(const QString &directory, const QString &name, const QString &extension)
 {
-    const QString fileName = nameWithExtension(name, extension);
-    if (!Toolbelt::isSafeFileNameComponent(name) || !Toolbelt::isSafeFileNameComponent(fileName)) {
-        if (!name.isEmpty())
-            qCWarning(lcSlidework) << "Refused the template file name" << name;
-        return QString();
-    }
-    return QDir(directory).filePath(fileName);
-}
-
-// The folder's files of the extension (any case), by name.
-QStringList fileNamesWithExtension(const QString &directory, const QString &extension)
-{
-    QStringList names;
-    const QStringList entries = QDir(directory).entryList(QDir::Files, QDir::Name);
-    for (const QString &entry : entries) {
-        if (hasExtension(entry, extension))
-            names.append(entry);
-    }
-    return names;
+    return TGLibraryFolder::safePathForName(directory, name, extension, QStringLiteral("template"));
 }
 
 TGXMLElement *firstChild(const TGXMLElement *element, const QString &name)
@@ -78,8 +48,13 @@ std::unique_ptr<TGXMLDocument> templateDocumentAtPath(const QString &path, QStri
     };
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("The template file \"%1\" does not exist.").arg(path));
+    QString readError;
+    const std::optional<QByteArray> data
+        = TGFileManager::contentsOfFileAtPathWithMaximumSize(path, TGFileManager::MaximumDocumentFileSize, &readError);
+    if (!data)
+        return fail(QStringLiteral("The template file \"%1\" could not be read: %2").arg(path, readError));
     QString parseError;
-    auto document = TGXMLDocument::documentWithContentsOfFile(path, &parseError);
+    auto document = TGXMLDocument::documentWithData(*data, &parseError);
     if (!document)
         return fail(QStringLiteral("The template file \"%1\" is not readable XML: %2").arg(path, parseError));
     const TGXMLElement *root = document->rootElement();
@@ -97,19 +72,6 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
         return false;
     }
     return true;
-}
-
-// Copies a file over any file at the destination; the old file stays whole until the new one
-// is complete.
-bool copyFileReplacing(const QString &from, const QString &to, QString *error)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = source.errorString();
-        return false;
-    }
-    return writeFileAtomically(to, source.readAll(), error);
 }
 
 void removeFolder(const QString &path)
@@ -197,7 +159,7 @@ bool importTemplatePackageAtPath(const QString &packagePath)
     const QDir packageTemplates(QDir(workFolder).filePath(TemplatesFolderName));
     const QString mediaDirectory = QDir(workFolder).filePath(MediaFolderName);
     const QDir installedTemplates(TGTemplateFileManager::templatesDirectory());
-    for (const QString &fileName : fileNamesWithExtension(packageTemplates.path(), TemplateExtension)) {
+    for (const QString &fileName : Toolbelt::fileNamesAtPathWithExtension(packageTemplates.path(), TemplateExtension)) {
         if (!Toolbelt::isSafeFileNameComponent(fileName))
             continue;
         const QString source = packageTemplates.filePath(fileName);
@@ -209,7 +171,7 @@ bool importTemplatePackageAtPath(const QString &packagePath)
             complete = false;
             continue;
         }
-        if (!copyFileReplacing(source, installedTemplates.filePath(fileName), &error)) {
+        if (!TGFileManager::copyFileReplacingAtomically(source, installedTemplates.filePath(fileName), &error)) {
             qCWarning(lcSlidework).noquote()
                 << QStringLiteral("The template \"%1\" could not be installed: %2").arg(fileName, error);
             complete = false;
@@ -228,7 +190,7 @@ bool importTemplatePackageAtPath(const QString &packagePath)
             continue;
         const QString source = QDir(packageThumbnails).filePath(fileName);
         const QString destination = thumbnails.filePath(fileName);
-        if (!copyFileReplacing(source, destination, &error)) {
+        if (!TGFileManager::copyFileReplacingAtomically(source, destination, &error)) {
             const QVariantMap information { { QStringLiteral("Path"), source },
                 { QStringLiteral("ToPath"), destination }, { QStringLiteral("Error"), error } };
             if (!TGTemplateFileManager::sharedInstance().fileManagerShouldProceedAfterError(information))
@@ -270,29 +232,17 @@ QString TGTemplateFileManager::currentTemplateVersionPath()
 
 int TGTemplateFileManager::currentTemplateVersionNumber()
 {
-    const QString version = TGFileManager::stringValueOfVersionFileInDirectory(templatesDirectory());
-    return version.isNull() ? 0 : int(Toolbelt::integerValueOfString(version));
+    return TGLibraryFolder::versionNumberInDirectory(templatesDirectory());
 }
 
 bool TGTemplateFileManager::templateExists(const QString &fileName)
 {
-    if (fileName.isEmpty())
-        return false;
-    const QString wanted = nameWithExtension(fileName, TemplateExtension);
-    const QStringList files = templateFilesWithFullPaths(false);
-    return std::any_of(files.cbegin(), files.cend(),
-        [&wanted](const QString &file) { return file.compare(wanted, Qt::CaseInsensitive) == 0; });
+    return TGLibraryFolder::containsFileNamed(templatesDirectory(), fileName, TemplateExtension);
 }
 
 QStringList TGTemplateFileManager::templateFilesWithFullPaths(bool fullPaths)
 {
-    const QString directory = templatesDirectory();
-    QStringList files = fileNamesWithExtension(directory, TemplateExtension);
-    if (fullPaths) {
-        for (QString &file : files)
-            file = QDir(directory).filePath(file);
-    }
-    return files;
+    return TGLibraryFolder::filesWithExtension(templatesDirectory(), TemplateExtension, fullPaths);
 }
 
 QString TGTemplateFileManager::templatePathForFileName(const QString &fileName)
@@ -421,7 +371,7 @@ bool TGTemplateFileManager::importTemplatePackagesAtPaths(const QStringList &pat
 {
     bool complete = true;
     for (const QString &path : paths) {
-        if (!hasExtension(path, PackageExtension))
+        if (!Toolbelt::hasExtension(path, PackageExtension))
             continue;
         if (!importTemplatePackageAtPath(path))
             complete = false;
@@ -476,24 +426,17 @@ bool TGTemplateFileManager::importDefaultTemplatePackageIfNeededFromDirectory(co
 {
     if (directory.isEmpty())
         return false;
-    const int installed = currentTemplateVersionNumber();
     const QString source = QFileInfo(directory).fileName().compare(TemplatesFolderName, Qt::CaseInsensitive) == 0
         ? directory
         : firstDirectoryNamedFoundAtPath(TemplatesFolderName, directory);
     if (source.isEmpty() || !QFileInfo(source).isDir())
         return false;
-    const QString shippedVersion = TGFileManager::stringValueOfVersionFileInDirectory(source);
-    const int shipped = shippedVersion.isNull() ? 0 : int(Toolbelt::integerValueOfString(shippedVersion));
-    if (installed >= shipped)
+    if (!TGLibraryFolder::isShippedVersionNewer(source, templatesDirectory()))
         return false;
 
-    QStringList packages;
-    for (const QString &fileName : fileNamesWithExtension(source, PackageExtension))
-        packages.append(QDir(source).filePath(fileName));
-    importTemplatePackagesAtPaths(packages);
+    importTemplatePackagesAtPaths(Toolbelt::pathsWithExtensionInDirectory(PackageExtension, source));
 
-    QString error;
-    if (!copyFileReplacing(TGFileManager::versionPathInDirectory(source), currentTemplateVersionPath(), &error))
+    if (!TGLibraryFolder::installVersionFileFromDirectory(source, templatesDirectory()))
         qCWarning(lcSlidework, "Failed to copy version number file to templates directory!");
     return true;
 }

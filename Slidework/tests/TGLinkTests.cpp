@@ -4,6 +4,7 @@
 #include "Slidework/links/TGLinkOpener.h"
 #include "Slidework/links/TGLinkPanel.h"
 #include "Slidework/links/TGTextLink.h"
+#include "Slidework/objects/TGImage.h"
 #include "Slidework/slide/TGSlide.h"
 
 #include "Medialib/TGMediaManager.h"
@@ -30,12 +31,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "TGMediaTestSupport.h"
 
 namespace {
 
 using TGMediaTest::mediaFile;
 using TGMediaTest::parsed;
+using TGMediaTest::solidImage;
 
 class TGLinkTest : public TGMediaTest::LinkRecordingTest
 {
@@ -214,6 +219,103 @@ TEST(TGTextLinkTest, StoredLinksAreReadSafely)
             EXPECT_EQ(link->linkURL().toString(), expected) << testCase.element;
         EXPECT_EQ(link->linkRange(), testCase.range) << testCase.element;
     }
+}
+
+TEST_F(TGLinkTest, SavingAndReopeningChangesNoLink)
+{
+    const QString pdf = mediaFile("%PDF-1.4 kept", QStringLiteral("pdf"));
+    const QString pdfReference = QFileInfo(pdf).completeBaseName();
+    const QUrl web(QStringLiteral("https://example.com/a%20b?q=1"));
+    const QUrl elsewhere(QStringLiteral("file:///usr/share/doc/notes.pdf"));
+    const QString unparsable = QStringLiteral("http://exa mple.com/a b");
+
+    using Element = std::unique_ptr<TGXMLElement>;
+    const auto onImage = [](const TGLink &link) {
+        TGImage image(solidImage(QSize(2, 2), Qt::red), QPointF(4, 5));
+        image.setLink(link);
+        return image.screenObjectXMLElement();
+    };
+    const auto asTextLink = [](const TGLink &link) { return TGTextLink(link, TGTextRange { 3, 4 }).linkElement(); };
+    const auto object = [](const TGXMLElement &element) {
+        const std::unique_ptr<TGScreenObject> back = TGSlide::screenObjectForElement(element);
+        return back ? back->screenObjectXMLElement() : Element();
+    };
+    const auto textLink = [](const TGXMLElement &element) {
+        const std::unique_ptr<TGTextLink> back = TGTextLink::textLinkForElement(element);
+        return back ? back->linkElement() : Element();
+    };
+    const auto linkOf = [](const TGXMLElement *element) {
+        return element->name() == QLatin1String("Link")
+            ? element
+            : element->firstChildElementNamedRecursiveSearch(QStringLiteral("Link"), false);
+    };
+
+    const struct
+    {
+        const char *what;
+        std::function<Element()> written; // as the editor first writes it
+        std::function<Element(const TGXMLElement &)> reopened; // read back and written again
+        QString type;
+        QString reference;
+    } cases[] = {
+        { "image, document", [&] { return onImage(TGLink(pdf)); }, object, QStringLiteral("Document"), pdfReference },
+        { "image, web", [&] { return onImage(TGLink(web)); }, object, QStringLiteral("URL"),
+            web.toString(QUrl::FullyEncoded) },
+        { "image, file address", [&] { return onImage(TGLink(elsewhere)); }, object, QStringLiteral("URL"),
+            elsewhere.toString() },
+        { "image, unparsable address", [&] { return onImage(TGLink::linkForAddressText(unparsable)); }, object,
+            QStringLiteral("URL"), unparsable },
+        { "text, document", [&] { return asTextLink(TGLink(pdf)); }, textLink, QStringLiteral("Document"),
+            pdf.chopped(4) },
+        { "text, web", [&] { return asTextLink(TGLink(web)); }, textLink, QStringLiteral("URL"),
+            web.toString(QUrl::FullyEncoded) },
+        { "text, file address", [&] { return asTextLink(TGLink(elsewhere)); }, textLink, QStringLiteral("URL"),
+            elsewhere.toString() },
+        { "text, unparsable address", [&] { return asTextLink(TGLink::linkForAddressText(unparsable)); }, textLink,
+            QStringLiteral("URL"), unparsable },
+        { "icon, document",
+            [&] { return TGLinkImage(pdf, QStringLiteral("Lesson.pdf"), QPointF(50, 50)).screenObjectXMLElement(); },
+            object, QStringLiteral("Document"), pdfReference },
+        { "icon, file address", [&] { return TGLinkImage(elsewhere, QPointF(50, 50)).screenObjectXMLElement(); },
+            object, QStringLiteral("URL"), elsewhere.toString() },
+        { "icon, unparsable address from a document",
+            [&] {
+                return TGLinkImage::instanceForXMLElement(
+                    *parsed(QStringLiteral(
+                        "<ScreenObject Type=\"ImageLink\"><Link Type=\"URL\" Reference=\"%1\"/></ScreenObject>")
+                                .arg(unparsable)))
+                    ->screenObjectXMLElement();
+            },
+            object, QStringLiteral("URL"), unparsable },
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const Element written = testCase.written();
+        const TGXMLElement *link = linkOf(written.get());
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->stringValueOfAttributeForName(QStringLiteral("Type")), testCase.type);
+        EXPECT_EQ(link->stringValueOfAttributeForName(QStringLiteral("Reference")), testCase.reference);
+        const Element reopened = testCase.reopened(*written);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->XMLString(), written->XMLString());
+        const Element again = testCase.reopened(*reopened);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->XMLString(), written->XMLString());
+    }
+
+    // What is read back leads where the original did: a file address stays an address.
+    TGImage image;
+    ASSERT_TRUE(image.setScreenObjectDataForXMLElement(*onImage(TGLink(elsewhere))));
+    ASSERT_TRUE(image.link());
+    EXPECT_FALSE(image.link()->isDocumentLink());
+    EXPECT_EQ(image.link()->linkURL(), elsewhere);
+    const std::unique_ptr<TGTextLink> kept
+        = TGTextLink::textLinkForElement(*asTextLink(TGLink::linkForAddressText(unparsable)));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->addressText(), unparsable);
+    EXPECT_EQ(kept->title(), unparsable);
+    EXPECT_FALSE(kept->performLinkAction());
+    EXPECT_TRUE(m_opened.isEmpty());
 }
 
 TEST_F(TGLinkTest, LinkIconsTakeTheKindOfTheirTarget)

@@ -10,6 +10,7 @@
 #include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
 #include "Testkit/TGTestXML.h"
+#include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -188,6 +189,13 @@ TEST_F(TGStyleTest, ReadingRefusesWhatIsNotAStyleDocument)
         EXPECT_FALSE(TGStylesFileManager::newStyleDocumentForFileName(QString::fromUtf8(name), &error)) << name;
         EXPECT_FALSE(error.isEmpty()) << name;
     }
+    // Far larger than any style, though it starts as a good one (sparse on the disk): refused.
+    writeStyleFile(QStringLiteral("huge.style"), "<Style ID=\"huge\"/>");
+    ASSERT_TRUE(QFile::resize(stylePath(QStringLiteral("huge.style")), TGFileManager::MaximumDocumentFileSize + 1));
+    QString error;
+    EXPECT_FALSE(TGStylesFileManager::newStyleDocumentForFileName(QStringLiteral("huge"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();
+
     const TGStyle good(QStringLiteral("good"));
     EXPECT_TRUE(TGStylesFileManager::styleDocumentForStyle(&good));
     EXPECT_FALSE(TGStylesFileManager::styleDocumentForStyle(nullptr));

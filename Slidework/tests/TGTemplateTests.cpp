@@ -354,6 +354,19 @@ TEST_F(TGTemplateTest, HostileOrDamagedPackagesReplaceNothing)
     EXPECT_FALSE(QFileInfo::exists(QDir(Manager::templatesDirectory()).filePath(QStringLiteral("temp folder"))));
 }
 
+TEST_F(TGTemplateTest, OversizedDocumentsAreRefusedUnparsed)
+{
+    // Far larger than any template, though it starts as a good one (sparse on the disk).
+    TGTestFiles::writeFile(templatesPath(QStringLiteral("Huge.lyt")), "<Template ID=\"Huge\" Name=\"Huge\"/>");
+    ASSERT_TRUE(QFile::resize(templatesPath(QStringLiteral("Huge.lyt")), TGFileManager::MaximumDocumentFileSize + 1));
+    QString error;
+    EXPECT_FALSE(Manager::newTemplateDocumentForFileName(QStringLiteral("Huge"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();
+    TGLogCapture log;
+    EXPECT_TRUE(Manager::templateForFileName(QStringLiteral("Huge"))->title().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Bad template file: Huge.")));
+}
+
 TEST_F(TGTemplateTest, AThumbnailThatCannotBeCopiedIsLoggedAndTheOthersGoOn)
 {
     QDir().mkpath(QDir(Manager::thumbnailsDirectory()).filePath(QStringLiteral("A.jpg")));

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using TGTestFiles::readFile;
 using TGTestFiles::writeFile;
 
@@ -100,27 +102,98 @@ TEST(TGFileManager, OpenAndSaveDialogsGoThroughTheModalLayer)
 
 TEST(TGFileManager, FilesAreCopiedWholeOverWhatWasThere)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    using Copy = std::function<bool(const QString &, const QString &)>;
+    const struct
+    {
+        const char *what;
+        Copy copy;
+    } copies[] = {
+        { "durably", [](const QString &from, const QString &to) { return TGFileManager::copyFileDurably(from, to); } },
+        { "atomically",
+            [](const QString &from, const QString &to) {
+                return TGFileManager::copyFileReplacingAtomically(from, to);
+            } },
+    };
     // Larger than one block of the copy, so the loop runs more than once.
     QByteArray content;
     for (int i = 0; i < 200000; ++i)
         content.append(char(i % 251));
+    for (const auto &testCase : copies) {
+        SCOPED_TRACE(testCase.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString source = dir.filePath(QStringLiteral("source.bin"));
+        const QString copy = dir.filePath(QStringLiteral("copy.bin"));
+        writeFile(source, content);
+        writeFile(copy, QByteArray(300000, 'x')); // longer than the source: must not show through
+
+        ASSERT_TRUE(testCase.copy(source, copy));
+        EXPECT_EQ(readFile(copy), content);
+
+        const QString empty = dir.filePath(QStringLiteral("empty.bin"));
+        writeFile(empty, QByteArray());
+        EXPECT_TRUE(testCase.copy(empty, dir.filePath(QStringLiteral("empty copy.bin"))));
+        EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("empty copy.bin"))).size(), 0);
+
+        EXPECT_FALSE(testCase.copy(dir.filePath(QStringLiteral("missing")), copy));
+        EXPECT_FALSE(testCase.copy(source, dir.filePath(QStringLiteral("no folder/copy.bin"))));
+        EXPECT_FALSE(testCase.copy(source, dir.path())); // a folder is no file to write
+    }
+
+    // An atomic copy that fails leaves the file it would have replaced whole, and no part file.
+    QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.bin"));
     const QString copy = dir.filePath(QStringLiteral("copy.bin"));
     writeFile(source, content);
-    writeFile(copy, QByteArray(300000, 'x')); // longer than the source: must not show through
+    writeFile(copy, "kept");
+    QString error;
+    EXPECT_FALSE(TGFileManager::copyFileReplacingAtomically(dir.filePath(QStringLiteral("missing")), copy, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("missing")));
+    EXPECT_FALSE(TGFileManager::copyFileReplacingAtomically(dir.path(), copy, &error)); // a folder reads as no file
+    EXPECT_EQ(readFile(copy), QByteArray("kept"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
 
-    ASSERT_TRUE(TGFileManager::copyFileDurably(source, copy));
-    EXPECT_EQ(readFile(copy), content);
+TEST(TGFileManager, DocumentsLargerThanTheLimitAreRefusedUnread)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("document.xml"));
+    const qint64 limit = 100000;
+    const struct
+    {
+        qint64 size;
+        bool read;
+    } cases[] = { { 0, true }, { 10, true }, { limit, true }, { limit + 1, false } };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.size);
+        writeFile(path, QByteArray(testCase.size, 'a'));
+        QString error;
+        const std::optional<QByteArray> data = TGFileManager::contentsOfFileAtPathWithMaximumSize(path, limit, &error);
+        ASSERT_EQ(data.has_value(), testCase.read);
+        if (data)
+            EXPECT_EQ(data->size(), testCase.size);
+        else
+            EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();
+    }
 
-    writeFile(source, QByteArray());
-    EXPECT_TRUE(TGFileManager::copyFileDurably(source, copy));
-    EXPECT_EQ(QFileInfo(copy).size(), 0);
+    // A document far beyond the suite's limit (sparse on the disk, so the test stays small) is
+    // refused, though its start alone would parse.
+    QFile huge(path);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    huge.write("<Template ID=\"huge\"/>");
+    ASSERT_TRUE(huge.resize(300 * 1024 * 1024));
+    huge.close();
+    TGLogCapture log;
+    QString error;
+    EXPECT_FALSE(
+        TGFileManager::contentsOfFileAtPathWithMaximumSize(path, TGFileManager::MaximumDocumentFileSize, &error));
+    EXPECT_TRUE(error.contains(path));
+    EXPECT_TRUE(log.contains(QStringLiteral("Refused to read")));
 
-    EXPECT_FALSE(TGFileManager::copyFileDurably(dir.filePath(QStringLiteral("missing")), copy));
-    EXPECT_FALSE(TGFileManager::copyFileDurably(source, dir.filePath(QStringLiteral("no folder/copy.bin"))));
-    EXPECT_FALSE(TGFileManager::copyFileDurably(source, dir.path())); // a folder is no file to write
+    EXPECT_FALSE(
+        TGFileManager::contentsOfFileAtPathWithMaximumSize(dir.filePath(QStringLiteral("missing")), limit, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Could not open")));
 }
 
 TEST(TGFileManager, ThereIsNoFlashPlayer)

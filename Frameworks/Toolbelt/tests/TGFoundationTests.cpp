@@ -1,6 +1,10 @@
 #include "Toolbelt/TGFoundationExtensions.h"
 
 #include "TGToolbeltTestPrinters.h"
+#include "Testkit/TGTestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -109,4 +113,24 @@ TEST(TGFoundation, DocumentFileTypesComeInBothCases)
         EXPECT_TRUE(types.contains(QString::fromLatin1(type))) << type;
     for (const char *type : { "Pdf", "sh", "exe", "" })
         EXPECT_FALSE(types.contains(QString::fromLatin1(type))) << type;
+}
+
+TEST(TGFoundation, FilesOfAnExtensionInAFolder)
+{
+    EXPECT_TRUE(hasExtension(QStringLiteral("/a/Report.PDF"), QStringLiteral("pdf")));
+    EXPECT_TRUE(hasExtension(QStringLiteral("archive.tar.TGT"), QStringLiteral("tgt")));
+    EXPECT_FALSE(hasExtension(QStringLiteral("archive.tgt.bak"), QStringLiteral("tgt")));
+    EXPECT_FALSE(hasExtension(QStringLiteral("/a.tgt/file"), QStringLiteral("tgt")));
+    EXPECT_FALSE(hasExtension(QString(), QStringLiteral("tgt")));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : { "b.lyt", "A.LYT", "c.lyt.bak", "lyt", ".hidden.lyt", "d.jpg" })
+        TGTestFiles::writeFile(dir.filePath(QString::fromUtf8(name)), "x");
+    QDir().mkpath(dir.filePath(QStringLiteral("folder.lyt")));
+    EXPECT_EQ(fileNamesAtPathWithExtension(dir.path(), QStringLiteral("lyt")),
+        (QStringList { QStringLiteral("A.LYT"), QStringLiteral("b.lyt") }));
+    EXPECT_EQ(pathsWithExtensionInDirectory(QStringLiteral("lyt"), dir.path()),
+        (QStringList { dir.filePath(QStringLiteral("A.LYT")), dir.filePath(QStringLiteral("b.lyt")) }));
+    EXPECT_TRUE(fileNamesAtPathWithExtension(dir.filePath(QStringLiteral("missing")), QStringLiteral("lyt")).isEmpty());
 }

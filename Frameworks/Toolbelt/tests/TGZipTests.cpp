@@ -16,6 +16,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 struct Entry
@@ -53,6 +59,108 @@ void makeArchive(const QString &path, const QList<Entry> &entries)
 
 using TGTestFiles::readFile;
 using TGTestFiles::writeFile;
+
+// A source of that many zero bytes, made as it is read: the data of a zip bomb without holding it.
+zip_int64_t zeros(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *left = static_cast<std::pair<zip_uint64_t, zip_uint64_t> *>(state); // size, position
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        left->second = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t count = std::min(length, left->first - left->second);
+        std::memset(data, 0, count);
+        left->second += count;
+        return zip_int64_t(count);
+    }
+    case ZIP_SOURCE_STAT: {
+        auto *status = static_cast<zip_stat_t *>(data);
+        zip_stat_init(status);
+        status->size = left->first;
+        status->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return 2 * sizeof(int);
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+// An archive of small named files and, after them, entries of that many zeros each, compressed as
+// hard as deflate can.
+void makeCompressibleArchive(
+    const QString &path, const QList<Entry> &files, const QList<std::pair<QByteArray, zip_uint64_t>> &zeroEntries)
+{
+    makeArchive(path, files);
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), 0, &code);
+    ASSERT_NE(archive, nullptr);
+    std::vector<std::pair<zip_uint64_t, zip_uint64_t>> states;
+    states.reserve(zeroEntries.size());
+    for (const auto &entry : zeroEntries) {
+        states.emplace_back(entry.second, 0);
+        zip_source_t *source = zip_source_function(archive, zeros, &states.back());
+        ASSERT_NE(source, nullptr);
+        const zip_int64_t index = zip_file_add(archive, entry.first.constData(), source, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0) << zip_strerror(archive);
+        ASSERT_EQ(zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+}
+
+quint32 littleEndian32(const QByteArray &bytes, qsizetype at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
+quint16 littleEndian16(const QByteArray &bytes, qsizetype at)
+{
+    return quint16(quint8(bytes.at(at)) | (quint8(bytes.at(at + 1)) << 8));
+}
+
+void putLittleEndian32(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xff);
+}
+
+// Rewrites the uncompressed size that the archive's headers (central and local) declare for the
+// named entry, the way a crafted archive lies about what it holds.
+void declareUncompressedSize(const QString &path, const QByteArray &name, quint32 size)
+{
+    QByteArray bytes = readFile(path);
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    ASSERT_GE(end, 0);
+    const quint16 entries = littleEndian16(bytes, end + 10);
+    qsizetype at = qsizetype(littleEndian32(bytes, end + 16));
+    bool found = false;
+    for (quint16 i = 0; i < entries; ++i) {
+        ASSERT_EQ(littleEndian32(bytes, at), 0x02014b50u);
+        const quint16 nameLength = littleEndian16(bytes, at + 28);
+        const qsizetype next = at + 46 + nameLength + littleEndian16(bytes, at + 30) + littleEndian16(bytes, at + 32);
+        if (bytes.mid(at + 46, nameLength) == name) {
+            const qsizetype local = qsizetype(littleEndian32(bytes, at + 42));
+            ASSERT_EQ(littleEndian32(bytes, local), 0x04034b50u);
+            putLittleEndian32(bytes, at + 24, size);
+            putLittleEndian32(bytes, local + 22, size);
+            found = true;
+        }
+        at = next;
+    }
+    ASSERT_TRUE(found) << name.constData();
+    writeFile(path, bytes);
+}
 
 // Every path below root (symbolic links not followed), relative, sorted; folders end in "/".
 QStringList tree(const QString &root)
@@ -229,4 +337,76 @@ TEST(TGZip, DamagedOrMissingArchivesFailClearly)
     const QString cut = work.filePath(QStringLiteral("cut.zip"));
     writeFile(cut, readFile(whole).left(readFile(whole).size() / 2));
     EXPECT_FALSE(TGFileManager::unzipFileAtPathToDirectory(cut, work.filePath(QStringLiteral("c")), &error));
+}
+
+TEST(TGZip, ArchivesThatExpandTooFarAreRefusedAndLeaveNothingBehind)
+{
+    constexpr zip_uint64_t MB = 1024 * 1024;
+    const TGFileManager::UnzipLimits small { 8 * MB, 16 * MB };
+    const QList<Entry> before { { "keep.txt", "from the archive" }, { "Media/first.png", binaryContent() } };
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &)> make;
+        TGFileManager::UnzipLimits limits;
+        const char *reason; // in the error
+    } cases[] = {
+        { "one entry beyond its limit",
+            [&](const QString &path) {
+                makeCompressibleArchive(path, before, { { "Media/bomb.bin", 9 * MB } });
+            },
+            small, "more than the 8 MB an entry may hold" },
+        { "entries beyond the total",
+            [&](const QString &path) {
+                makeCompressibleArchive(
+                    path, before, { { "Media/a.bin", 6 * MB }, { "Media/b.bin", 6 * MB }, { "Media/c.bin", 6 * MB } });
+            },
+            small, "more than the 16 MB an archive may hold" },
+        { "a declared size beyond the suite's own limit",
+            [&](const QString &path) {
+                makeCompressibleArchive(path, before, { { "Media/huge.bin", 1024 } });
+                declareUncompressedSize(path, "Media/huge.bin", 0xF0000000u);
+            },
+            TGFileManager::UnzipLimits(), "MB an entry may hold" },
+        { "data longer than its header says",
+            [&](const QString &path) {
+                makeCompressibleArchive(path, before, { { "Media/liar.bin", 4 * MB }, { "Media/late.bin", 10 } });
+                declareUncompressedSize(path, "Media/liar.bin", 1000);
+            },
+            TGFileManager::UnzipLimits(), "expands to more than the 1000 bytes it declares" },
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        QTemporaryDir work;
+        const QString zipPath = work.filePath(QStringLiteral("package.zip"));
+        testCase.make(zipPath);
+        // Into a new folder: no folder of it stays.
+        const QString fresh = work.filePath(QStringLiteral("level1/target"));
+        TGLogCapture log;
+        QString error;
+        EXPECT_FALSE(TGFileManager::unzipFileAtPathToDirectoryWithLimits(zipPath, fresh, testCase.limits, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(testCase.reason))) << error.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Refused to extract")));
+        EXPECT_EQ(tree(work.path()), QStringList { QStringLiteral("package.zip") });
+
+        // Into a folder with files of its own: they stay as they were, and nothing is added.
+        const QString existing = work.filePath(QStringLiteral("existing"));
+        writeFile(existing + QStringLiteral("/keep.txt"), "the user's own");
+        EXPECT_FALSE(TGFileManager::unzipFileAtPathToDirectoryWithLimits(zipPath, existing, testCase.limits, &error));
+        EXPECT_EQ(tree(existing), QStringList { QStringLiteral("keep.txt") });
+        EXPECT_EQ(readFile(existing + QStringLiteral("/keep.txt")), QByteArray("the user's own"));
+    }
+
+    // Within the limits the same kind of archive extracts whole.
+    QTemporaryDir work;
+    const QString zipPath = work.filePath(QStringLiteral("fits.zip"));
+    makeCompressibleArchive(zipPath, before, { { "Media/zeros.bin", 8 * MB } });
+    const QString target = work.filePath(QStringLiteral("target"));
+    QString error;
+    ASSERT_TRUE(TGFileManager::unzipFileAtPathToDirectoryWithLimits(zipPath, target, small, &error))
+        << error.toStdString();
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/Media/zeros.bin")).size(), qint64(8 * MB));
+    EXPECT_EQ(tree(target),
+        (QStringList { QStringLiteral("Media/"), QStringLiteral("Media/first.png"), QStringLiteral("Media/zeros.bin"),
+            QStringLiteral("keep.txt") }));
 }

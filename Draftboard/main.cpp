@@ -1,6 +1,7 @@
 // Draftboard, the suite's activity editor.
 #include "Draftboard/TGDraftboardLog.h"
 #include "Draftboard/document/AppController.h"
+#include "Draftboard/document/TerminationSignalHandler.h"
 #include "Platform/TGWorkspace.h"
 
 #include <QApplication>
@@ -8,6 +9,25 @@
 #include <QStringList>
 
 #include <cstdio>
+
+namespace {
+
+// One editor per session: two would share one working copy. A second start hands its documents
+// to the running editor, which opens them as if the desktop had, and comes to the front.
+int handOverToRunningEditor(TGWorkspace &workspace, const QStringList &paths)
+{
+    if (!workspace.openFilesWithApplicationBundleIdentifier(paths, AppController::applicationBundleID())) {
+        std::fprintf(stderr, "Draftboard is already running, but did not take the request.\n");
+        return 1;
+    }
+    if (paths.isEmpty())
+        std::fprintf(stderr, "Draftboard is already running.\n");
+    else
+        std::fprintf(stderr, "Draftboard is already running: the documents were handed to it.\n");
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -18,15 +38,18 @@ int main(int argc, char **argv)
     // The editor ends through its quit prompts, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One editor per session: two would share one working copy. A second start brings the
-    // running editor to the front instead.
+    // In place before the editor can be found on the bus, so that whoever sees it running may
+    // also ask it to quit. The quit itself waits for the event loop, by then the delegate exists.
+    TerminationSignalHandler terminationSignal([] { AppController::requestTermination(); });
+
+    // Documents named on the command line stand for those the desktop hands over.
+    QStringList paths = QApplication::arguments();
+    paths.removeFirst();
+
     TGWorkspace &workspace = TGWorkspace::sharedWorkspace();
     if (!workspace.registerApplication(AppController::applicationBundleID())
-        && workspace.isApplicationRunningWithBundleIdentifier(AppController::applicationBundleID())) {
-        std::fprintf(stderr, "Draftboard is already running.\n");
-        workspace.launchApplicationWithBundleIdentifier(AppController::applicationBundleID());
-        return 1;
-    }
+        && workspace.isApplicationRunningWithBundleIdentifier(AppController::applicationBundleID()))
+        return handOverToRunningEditor(workspace, paths);
 
     AppController controller;
     QObject::connect(
@@ -36,12 +59,19 @@ int main(int argc, char **argv)
             else
                 controller.applicationDidResignActive();
         });
+    workspace.setOpenFilesHandler([&controller](const QStringList &handedOver) {
+        if (!controller.isTerminated())
+            controller.applicationOpenFiles(handedOver);
+    });
 
-    // Documents named on the command line stand for those the desktop hands over at launch.
-    QStringList paths = QApplication::arguments();
-    paths.removeFirst();
     if (!paths.isEmpty())
         controller.applicationOpenFiles(paths);
-    controller.applicationDidFinishLaunching();
-    return QApplication::exec();
+    // A quit while an alert of the launch was up (the session ending) has ended the launch.
+    if (!controller.isTerminated())
+        controller.applicationDidFinishLaunching();
+    const int status = controller.isTerminated() ? 0 : QApplication::exec();
+    workspace.setOpenFilesHandler({});
+    // The shared controllers own windows: they go while the application object still exists.
+    AppController::releaseSharedControllers();
+    return status;
 }

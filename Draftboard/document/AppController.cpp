@@ -55,6 +55,10 @@ bool anyHasExtension(const QStringList &paths, const QString &extension)
         paths.cbegin(), paths.cend(), [&](const QString &path) { return Toolbelt::hasExtension(path, extension); });
 }
 
+// The buttons of the notice shown when Flash Player is missing, in the order shown: the first is
+// the default, so Return goes on with the launch.
+enum class FlashNoticeButton : int { ContinueAnyway, GetFlashPlayer, QuitDraftboard };
+
 // The media browser is not built yet; what it is asked is kept.
 void importMediaPackagesAtPaths(const QStringList &paths)
 {
@@ -166,17 +170,23 @@ void AppController::applicationDidFinishLaunching()
             + QStringLiteral(
                 ".\n\nIt is recommended that you download and install the Flash Player first before continuing. "
                 "If you continue without the required player, Draftboard will work with reduced functionality.");
-        const int answer = TGModal::runAlert(QStringLiteral("Required Flash Player Not Found"), message,
-            { QStringLiteral("Get Flash Player From Adobe"), QStringLiteral("Continue Anyway"),
-                QStringLiteral("Quit Draftboard") });
-        if (answer == 0) {
+        const auto answer = static_cast<FlashNoticeButton>(
+            TGModal::runAlert(QStringLiteral("Required Flash Player Not Found"), message,
+                { QStringLiteral("Continue Anyway"), QStringLiteral("Get Flash Player From Adobe"),
+                    QStringLiteral("Quit Draftboard") }));
+        // A quit that came while the notice was up (the session ending) ends the launch too.
+        if (m_terminated)
+            return;
+        switch (answer) {
+        case FlashNoticeButton::GetFlashPlayer:
             TGWorkspace::sharedWorkspace().openURL(QUrl(address));
             terminate();
             return;
-        }
-        if (answer == 2) {
+        case FlashNoticeButton::QuitDraftboard:
             terminate();
             return;
+        case FlashNoticeButton::ContinueAnyway:
+            break;
         }
     }
 
@@ -203,15 +213,18 @@ void AppController::applicationDidFinishLaunching()
     // 7. Its creation puts the "open activity" and glass-mode observers in place before step 8.
     QuestionManager &manager = QuestionManager::sharedInstance();
 
-    // 8. The handshake with Archivist, and the untitled activity when no activity comes.
+    // 8. The handshake with Archivist, and the untitled activity when no activity comes. A
+    // document handed over at launch that could not be opened is no reason for an untitled
+    // activity: the user asked for that document and was told why it did not open.
     auto &center = TGDistributedNotificationCenter::defaultCenter();
     if (manager.clientActivity()) {
         manager.notifyOfNewClientActivity();
         center.postNotificationName(TGFinishedInitializingNotification, TGDraftboardBundleIdentifier);
     } else {
         center.postNotificationName(TGFinishedInitializingNotification, TGDraftboardBundleIdentifier);
-        QTimer::singleShot(UntitledActivityDelay, &manager,
-            [] { QuestionManager::sharedInstance().createEmptyClientActivityIfNeeded(); });
+        if (!m_failedToOpenActivityDocument)
+            QTimer::singleShot(UntitledActivityDelay, &manager,
+                [] { QuestionManager::sharedInstance().createEmptyClientActivityIfNeeded(); });
     }
 }
 
@@ -219,9 +232,17 @@ void AppController::applicationOpenFiles(const QStringList &paths)
 {
     if (!paths.isEmpty() && Toolbelt::hasExtension(paths.first(), QStringLiteral("axl"))) {
         QuestionManager &manager = QuestionManager::sharedInstance();
-        manager.clientActivityLoadedAtPath(paths.first());
-        if (!manager.questionInFocus())
-            manager.setFocusForQuestion(manager.firstQuestion());
+        QString failureReason;
+        if (manager.clientActivityLoadedAtPath(paths.first(), &failureReason)) {
+            if (!manager.questionInFocus())
+                manager.setFocusForQuestion(manager.firstQuestion());
+        } else {
+            m_failedToOpenActivityDocument = true;
+            if (!failureReason.isNull())
+                TGModal::runAlert(applicationName(),
+                    QStringLiteral("The activity document \"%1\" could not be opened.\n\n%2")
+                        .arg(QFileInfo(paths.first()).fileName(), failureReason));
+        }
     }
     // Each importer gets the whole request and picks its own files.
     if (anyHasExtension(paths, QStringLiteral("tgmedia")))
@@ -264,7 +285,7 @@ AppController::TerminateReply AppController::applicationShouldTerminate()
     } else if (SlideController::hasSharedInstance()) {
         SlideController *controller = SlideController::sharedInstance();
         controller->slideEditor()->deselectAll();
-        if (!controller->promptToSaveIfNeeded(true))
+        if (!controller->promptToSaveIfNeeded(SlideController::ModifiedCheck::OnlyIfModified))
             return TerminateReply::TerminateCancel;
     }
     RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
@@ -324,4 +345,12 @@ bool AppController::terminate()
 void AppController::setQuitHandler(std::function<void()> quitHandler)
 {
     m_quitHandler = std::move(quitHandler);
+}
+
+void AppController::releaseSharedControllers()
+{
+    QuestionManager::releaseSharedInstance();
+    SlideController::releaseSharedInstance();
+    RemoteSessionController::resetSharedInstance();
+    StyleController::releaseSharedInstance();
 }

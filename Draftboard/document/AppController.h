@@ -56,9 +56,14 @@ public:
     void setQuitHandler(std::function<void()> quitHandler);
     bool isTerminated() const { return m_terminated; }
 
+    // Ends the shared controllers, the windows they own with them. The program calls it when its
+    // event loop has ended, while the application object still exists.
+    static void releaseSharedControllers();
+
 private:
     float m_menuBarHeight = 0;
     bool m_terminating = false;
     bool m_terminated = false;
+    bool m_failedToOpenActivityDocument = false;
     std::function<void()> m_quitHandler;
 };

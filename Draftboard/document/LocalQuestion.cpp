@@ -58,6 +58,23 @@ quint32 unsignedAttribute(const TGXMLElement &element, const QString &name)
     return static_cast<quint32>(std::clamp<qlonglong>(value, 0, std::numeric_limits<quint32>::max()));
 }
 
+// The children of a Question element that this version reads; others are carried through.
+bool isKnownQuestionChild(const QString &name)
+{
+    static const QStringList known { QuestionTextElementName, AnswersElementName, AdvancedAnswerElementName,
+        StyleElementName, SlidesElementName, StandardsElementName, CategoriesElementName };
+    return known.contains(name);
+}
+
+std::vector<std::unique_ptr<TGXMLElement>> copiesOf(const std::vector<std::unique_ptr<TGXMLElement>> &elements)
+{
+    std::vector<std::unique_ptr<TGXMLElement>> copies;
+    copies.reserve(elements.size());
+    for (const auto &element : elements)
+        copies.push_back(element->copy());
+    return copies;
+}
+
 QString pathWithExtension(const QString &reference, const QString &extension)
 {
     if (extension.isEmpty())
@@ -113,7 +130,14 @@ std::unique_ptr<LocalQuestion> LocalQuestion::questionForXMLElement(const TGXMLE
     }
 
     const TGXMLElement *answers = element.firstChildElementNamedRecursiveSearch(AnswersElementName, false);
-    if (answers && !answers->childElements().isEmpty()) {
+    if (question->hasUnknownQuestionType()) {
+        // What the answer of a type this version does not know means is unknown too: it is kept
+        // as it was read.
+        for (const QString &name : { AnswersElementName, AdvancedAnswerElementName }) {
+            if (const TGXMLElement *answer = element.firstChildElementNamedRecursiveSearch(name, false))
+                question->m_answerElementsOfUnknownType.push_back(answer->copy());
+        }
+    } else if (answers && !answers->childElements().isEmpty()) {
         question->setAnswer(std::make_unique<TGAnswer>(*answers));
     } else if (const TGXMLElement *advanced
         = element.firstChildElementNamedRecursiveSearch(AdvancedAnswerElementName, false)) {
@@ -129,6 +153,11 @@ std::unique_ptr<LocalQuestion> LocalQuestion::questionForXMLElement(const TGXMLE
 
     question->setStandardsElement(element.firstChildElementNamedRecursiveSearch(StandardsElementName, false));
     question->setCategoriesElement(element.firstChildElementNamedRecursiveSearch(CategoriesElementName, false));
+    // Children written by another version are written back as they came.
+    for (const TGXMLElement *child : element.childElements()) {
+        if (!isKnownQuestionChild(child->name()))
+            question->m_unknownChildElements.push_back(child->copy());
+    }
     return question;
 }
 
@@ -141,7 +170,7 @@ std::unique_ptr<TGXMLElement> LocalQuestion::questionElement() const
         || TGQuestionTypeDefines::isRatingScaleForQuestionType(type);
     element->setAttributesAsDictionary({
         { QStringLiteral("ID"), QString::number(questionID()) },
-        { TypeAttribute, TGQuestionTypeDefines::stringForQuestionType(type) },
+        { TypeAttribute, questionTypeString() },
         { QStringLiteral("ProductCode"), QString::number(productCode()) },
         { QStringLiteral("Points"), QString::number(keepsPoints ? TGQuestion::points() : 0) },
         { QStringLiteral("TimeLimit"), QString::number(timeLimit()) },
@@ -152,7 +181,10 @@ std::unique_ptr<TGXMLElement> LocalQuestion::questionElement() const
         if (document && document->rootElement())
             element->appendChild(document->takeRootElement());
     }
-    if (const TGAnswer *questionAnswer = answer()) {
+    if (hasUnknownQuestionType()) {
+        for (const auto &answerElement : m_answerElementsOfUnknownType)
+            element->appendChild(answerElement->copy());
+    } else if (const TGAnswer *questionAnswer = answer()) {
         if (std::unique_ptr<TGXMLElement> answerElement = questionAnswer->answerElementForQuestionType(type))
             element->appendChild(std::move(answerElement));
     }
@@ -165,6 +197,8 @@ std::unique_ptr<TGXMLElement> LocalQuestion::questionElement() const
         element->appendChild(m_standardsElement->copy());
     if (m_categoriesElement)
         element->appendChild(m_categoriesElement->copy());
+    for (const auto &child : m_unknownChildElements)
+        element->appendChild(child->copy());
     return element;
 }
 
@@ -188,6 +222,7 @@ void LocalQuestion::copyLocalPropertiesTo(LocalQuestion &target) const
     target.setSlideElements(slideElements());
     target.setStyleID(m_styleID);
     target.m_createdStatus = m_createdStatus;
+    target.m_answerElementsOfUnknownType = copiesOf(m_answerElementsOfUnknownType);
 }
 
 // Question level.

@@ -143,4 +143,9 @@ private:
     qint32 m_indexOfSlideElementInFocus = 0;
     bool m_questionIsInFocus = false;
     qint32 m_createdStatus = CreatedInEditor;
+    // The Answers and AdvancedAnswer children of a question whose type this version does not know,
+    // as read; written back while the type stays unknown.
+    std::vector<std::unique_ptr<TGXMLElement>> m_answerElementsOfUnknownType;
+    // Children of the Question element that this version does not read, as read.
+    std::vector<std::unique_ptr<TGXMLElement>> m_unknownChildElements;
 };

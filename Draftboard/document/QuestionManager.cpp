@@ -1,6 +1,7 @@
 #include "Draftboard/document/QuestionManager.h"
 
 #include "Draftboard/TGDraftboardLog.h"
+#include "Draftboard/document/ActivityDocumentReader.h"
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/LocalQuestion.h"
 #include "Draftboard/document/SlideController.h"
@@ -10,6 +11,7 @@
 #include "Platform/TGDistributedNotificationNames.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGNotificationCenter.h"
+#include "Platform/TGUserDefaults.h"
 #include "Platform/TGWorkspace.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityFileManager.h"
@@ -31,6 +33,33 @@ namespace {
 
 // The focus of the question "open activity" asks for waits this long, in milliseconds.
 constexpr int RequestedQuestionFocusDelay = 1500;
+
+// The untitled activity made by a run and not yet named, kept or deleted. It is stored in the user
+// defaults, so that after a crash the next run still knows the leftover working copy for what it
+// is: discarding it then removes the activity too, as the run that made it would have.
+const QString UnnamedUntitledActivityIDKey = QStringLiteral("UnnamedUntitledActivityID");
+
+QString unnamedUntitledActivityID()
+{
+    return TGUserDefaults::standardUserDefaults().stringForKey(UnnamedUntitledActivityIDKey);
+}
+
+void setUnnamedUntitledActivityID(const QString &activityID)
+{
+    TGUserDefaults &defaults = TGUserDefaults::standardUserDefaults();
+    if (defaults.stringForKey(UnnamedUntitledActivityIDKey) == activityID)
+        return;
+    if (activityID.isNull())
+        defaults.removeObjectForKey(UnnamedUntitledActivityIDKey);
+    else
+        defaults.setObjectForKey(activityID, UnnamedUntitledActivityIDKey);
+    // On disk at once: what it is for is a crash.
+    defaults.synchronize();
+}
+
+// The buttons of the "Unsaved Activity" alert and of the untitled prompt at quit, in the order shown.
+enum class LeftoverAlertButton : int { Save, Resume, Discard };
+enum class UntitledAlertButton : int { Leave, Rename, Delete };
 
 std::unique_ptr<QuestionManager> &sharedManager()
 {
@@ -97,18 +126,27 @@ std::optional<QuestionManager::LeftoverAnswer> QuestionManager::askAboutWorkingC
                          "may choose to save it, resume editing it, or discard the changes that were made.")
               .arg(root->stringValueOfAttributeForName(QStringLiteral("Name")),
                   root->stringValueOfAttributeForName(QStringLiteral("TestNumber")));
-    const int answer = TGModal::runAlert(QStringLiteral("Unsaved Activity"), message,
+    const auto answer = static_cast<LeftoverAlertButton>(TGModal::runAlert(QStringLiteral("Unsaved Activity"), message,
         { QStringLiteral("Save"), QStringLiteral("Resume"), QStringLiteral("Discard") },
-        TGModalAlertStyle::Informational);
+        TGModalAlertStyle::Informational));
     switch (answer) {
-    case 0:
+    case LeftoverAlertButton::Save:
         return LeftoverAnswer::Save;
-    case 2:
+    case LeftoverAlertButton::Discard:
         return LeftoverAnswer::Discard;
-    default:
-        // Resume, or the alert closed without an answer: nothing is thrown away.
-        return LeftoverAnswer::Resume;
+    case LeftoverAlertButton::Resume:
+        break;
     }
+    // Resume, or the alert closed without an answer: nothing is thrown away.
+    return LeftoverAnswer::Resume;
+}
+
+bool QuestionManager::workingCopyIsUnnamedUntitledActivity() const
+{
+    if (m_createdEmptyClientActivity)
+        return true;
+    const QString untitledID = unnamedUntitledActivityID();
+    return !untitledID.isEmpty() && untitledID == TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy();
 }
 
 void QuestionManager::resumeWorkingCopy()
@@ -119,18 +157,25 @@ void QuestionManager::resumeWorkingCopy()
         qCWarning(lcDraftboard) << "The working copy could not be read; the current activity stays open";
         return;
     }
+    const bool untitled = workingCopyIsUnnamedUntitledActivity();
     setClientActivity(std::move(activity));
+    // The untitled activity of a run that crashed is still unnamed: quitting asks for a name.
+    if (untitled)
+        setCreatedEmptyClientActivity(true);
     // What was resumed has not been saved.
     slideController().setSlideHasBeenModified(true);
 }
 
-TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path)
+TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path, QString *failureReason)
 {
     m_lastLoadResumedWorkingCopy = false;
     // The document is read first, so that one that can't be opened changes nothing.
-    std::unique_ptr<TGActivity> activity = TGActivity::instanceForActivityDocumentAtPath(path);
+    ActivityDocumentReader reader(path);
+    std::unique_ptr<TGActivity> activity = reader.takeActivity();
     if (!activity) {
-        qCWarning(lcDraftboard) << "No activity could be read from" << path;
+        qCWarning(lcDraftboard).noquote() << "No activity could be read from" << path << "-" << reader.failureReason();
+        if (failureReason)
+            *failureReason = reader.failureReason();
         return nullptr;
     }
 
@@ -142,6 +187,7 @@ TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path)
         if (m_clientActivity)
             save();
         if (const std::optional<LeftoverAnswer> answer = askAboutWorkingCopy()) {
+            const bool leftoverIsUntitled = workingCopyIsUnnamedUntitledActivity();
             switch (*answer) {
             case LeftoverAnswer::Resume:
                 m_lastLoadResumedWorkingCopy = true;
@@ -156,10 +202,12 @@ TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path)
                         QStringLiteral("The unsaved activity could not be saved. It is kept as it is."));
                     return nullptr;
                 }
+                if (leftoverIsUntitled)
+                    setUnnamedUntitledActivityID(QString());
                 slideController().setSlideHasBeenModified(false);
                 break;
             case LeftoverAnswer::Discard:
-                if (m_createdEmptyClientActivity)
+                if (leftoverIsUntitled)
                     untitledActivityToDelete = TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy();
                 slideController().setSlideHasBeenModified(false);
                 break;
@@ -179,19 +227,37 @@ TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path)
                 m_clientActivity = std::move(restored);
         }
         qCWarning(lcDraftboard) << "No working copy could be made of" << path;
+        if (failureReason)
+            *failureReason = QStringLiteral("No copy of it could be made for editing.");
         return nullptr;
     }
+    // A document that had no ID takes the one it was given, whole, into its working copy.
+    if (reader.hasAssignedActivityID()
+        && !TGActivityFileManager::updateWorkingCopyWithActivityDocument(*reader.document()))
+        qCWarning(lcDraftboard) << "The questions of" << path << "could not be put into its working copy";
     if (!untitledActivityToDelete.isNull() && untitledActivityToDelete != workingCopy->activityID())
         deleteActivityWithID(untitledActivityToDelete);
-    m_createdEmptyClientActivity = false;
+    setCreatedEmptyClientActivity(false);
     setClientActivity(std::move(workingCopy));
     return m_clientActivity.get();
+}
+
+void QuestionManager::setCreatedEmptyClientActivity(bool created)
+{
+    m_createdEmptyClientActivity = created;
+    if (!created)
+        setUnnamedUntitledActivityID(QString());
+    else if (m_clientActivity)
+        setUnnamedUntitledActivityID(m_clientActivity->activityID());
 }
 
 void QuestionManager::setClientActivity(std::unique_ptr<TGActivity> activity)
 {
     m_questions.clear();
     m_clientActivity = std::move(activity);
+    // Any other activity taking its place settles what became of an earlier untitled one.
+    if (!m_createdEmptyClientActivity)
+        setUnnamedUntitledActivityID(QString());
 
     if (m_clientActivity) {
         const std::unique_ptr<TGXMLDocument> document
@@ -221,14 +287,28 @@ void QuestionManager::createEmptyClientActivity()
     // A working copy left by an earlier run is offered before a new one replaces it.
     if (!m_clientActivity) {
         if (const std::optional<LeftoverAnswer> answer = askAboutWorkingCopy()) {
-            if (*answer == LeftoverAnswer::Resume) {
+            const QString leftoverID = TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy();
+            const bool leftoverIsUntitled = workingCopyIsUnnamedUntitledActivity();
+            switch (*answer) {
+            case LeftoverAnswer::Resume:
                 resumeWorkingCopy();
                 if (m_clientActivity)
                     return;
-            } else if (*answer == LeftoverAnswer::Save && !TGActivityFileManager::commitWorkingCopy()) {
-                TGModal::runAlert(AppController::applicationName(),
-                    QStringLiteral("The unsaved activity could not be saved. It is kept as it is."));
-                return;
+                break;
+            case LeftoverAnswer::Save:
+                if (!TGActivityFileManager::commitWorkingCopy()) {
+                    TGModal::runAlert(AppController::applicationName(),
+                        QStringLiteral("The unsaved activity could not be saved. It is kept as it is."));
+                    return;
+                }
+                if (leftoverIsUntitled)
+                    setUnnamedUntitledActivityID(QString());
+                break;
+            case LeftoverAnswer::Discard:
+                // The untitled activity of a run that crashed goes with its changes.
+                if (leftoverIsUntitled)
+                    deleteActivityWithID(leftoverID);
+                break;
             }
         }
     }
@@ -245,10 +325,11 @@ void QuestionManager::createEmptyClientActivity()
     std::unique_ptr<TGActivity> workingCopy = TGActivityFileManager::createWorkingCopyForActivity(*activity);
     if (!workingCopy) {
         qCWarning(lcDraftboard) << "No working copy could be made of the new activity";
-        m_createdEmptyClientActivity = false;
+        setCreatedEmptyClientActivity(false);
         return;
     }
     setClientActivity(std::move(workingCopy));
+    setCreatedEmptyClientActivity(true);
 }
 
 void QuestionManager::createEmptyClientActivityIfNeeded()
@@ -262,27 +343,27 @@ void QuestionManager::promptToRenameOrDeleteActivityIfNeeded()
     if (!m_createdEmptyClientActivity)
         return;
     const QString activityID = TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy();
-    const int answer = TGModal::runAlert(AppController::applicationName(),
+    const auto answer = static_cast<UntitledAlertButton>(TGModal::runAlert(AppController::applicationName(),
         QStringLiteral(
             "Your activity is untitled. Would you like to give your activity a name, delete it, or leave it untitled?"),
-        { QStringLiteral("Leave"), QStringLiteral("Rename"), QStringLiteral("Delete") });
-    if (answer == 2) {
+        { QStringLiteral("Leave"), QStringLiteral("Rename"), QStringLiteral("Delete") }));
+    if (answer == UntitledAlertButton::Delete) {
         deleteClientActivity();
         // The user threw the activity away: there is nothing left to keep.
         slideController().setSlideHasBeenModified(false);
         return;
     }
-    if (answer == 1) {
+    if (answer == UntitledAlertButton::Rename) {
         const QString name = promptToRenameIfCreatedEmptyClientActivity();
         if (name.isNull())
             return;
-        m_createdEmptyClientActivity = false;
+        setCreatedEmptyClientActivity(false);
         slideController().save();
         postArchivistRequest(TGRenameActivityRequest, activityID, name);
         return;
     }
     // "Leave", the default.
-    m_createdEmptyClientActivity = false;
+    setCreatedEmptyClientActivity(false);
     slideController().save();
 }
 
@@ -310,6 +391,8 @@ void QuestionManager::deleteClientActivity()
 void QuestionManager::deleteActivityWithID(const QString &activityID)
 {
     TGActivityFileManager::deleteActivityDirectoryWithID(activityID);
+    if (activityID == unnamedUntitledActivityID())
+        setUnnamedUntitledActivityID(QString());
     postArchivistRequest(TGDeleteActivityRequest, activityID);
 }
 
@@ -360,7 +443,8 @@ void QuestionManager::openActivityAndSelectQuestion(const TGDistributedNotificat
         if (startInGlassMode) {
             m_startedInGlassMode = true;
             slideController().enterGlassModeWithScreenCapture(false);
-            SlideNavigationController::sharedInstance().showWithMaximumControlsOffsetForMenuBar(true, true);
+            SlideNavigationController::sharedInstance().showWithMaximumControlsOffsetForMenuBar(
+                SlideNavigationController::Controls::Maximum, SlideNavigationController::MenuBarOffset::BelowMenuBar);
         }
         remoteSession.setCloseAppWhenFinished(true);
         remoteSession.beginPresentation(3);
@@ -431,7 +515,7 @@ bool QuestionManager::saveAndCommit()
     promptToRenameIfCreatedEmptyClientActivity();
     if (!save() || !TGActivityFileManager::commitWorkingCopy())
         return false;
-    m_createdEmptyClientActivity = false;
+    setCreatedEmptyClientActivity(false);
     return true;
 }
 

@@ -61,8 +61,9 @@ public:
     TGActivity *clientActivity() const { return m_clientActivity.get(); }
     // Opens the AXL document at path through a new working copy. Returns the activity now being
     // edited (the current one when the user resumes a working copy instead) or nullptr, in which
-    // case the activity that was open stays as it was.
-    TGActivity *clientActivityLoadedAtPath(const QString &path);
+    // case the activity that was open stays as it was; *failureReason then says why in words
+    // when the document itself could not be opened (it stays null when the user was told already).
+    TGActivity *clientActivityLoadedAtPath(const QString &path, QString *failureReason = nullptr);
     void setClientActivity(std::unique_ptr<TGActivity> activity);
     void createEmptyClientActivity();
     void createEmptyClientActivityIfNeeded();
@@ -78,7 +79,7 @@ public:
     bool startedInGlassMode() const { return m_startedInGlassMode; }
     void setStartedInGlassMode(bool startedInGlassMode) { m_startedInGlassMode = startedInGlassMode; }
     bool createdEmptyClientActivity() const { return m_createdEmptyClientActivity; }
-    void setCreatedEmptyClientActivity(bool created) { m_createdEmptyClientActivity = created; }
+    void setCreatedEmptyClientActivity(bool created);
 
     // Question IDs.
     void setLastQuestionIDFromQuestionElements(const QList<TGXMLElement *> &questionElements);
@@ -144,6 +145,9 @@ private:
     enum class LeftoverAnswer { Save, Resume, Discard };
     // The "Unsaved Activity" alert for the working copy on disk; nullopt when there is none.
     std::optional<LeftoverAnswer> askAboutWorkingCopy();
+    // The working copy holds the untitled activity of this run, or that of an earlier run that
+    // ended before the activity was named, kept or deleted.
+    bool workingCopyIsUnnamedUntitledActivity() const;
     void resumeWorkingCopy();
     void postArchivistRequest(const QString &request, const QString &activityID, const QString &name = QString());
     void deleteActivityWithID(const QString &activityID);

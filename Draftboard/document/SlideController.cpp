@@ -27,6 +27,9 @@
 
 namespace {
 
+// The buttons of the save prompt, in the order shown.
+enum class SavePromptButton : int { Save, DontSave, Cancel };
+
 std::unique_ptr<SlideController> &sharedController()
 {
     static std::unique_ptr<SlideController> controller;
@@ -89,7 +92,7 @@ SlideController::SlideController()
     observe(TGSlideElementsWereMovedNotification, &SlideController::markModified);
 
     QMainWindow *window = m_integratedWindow.get();
-    window->setWindowTitle(AppController::applicationName());
+    window->setWindowTitle(AppController::applicationName() + QStringLiteral("[*]"));
     window->resize(900, 640);
     QMenu *fileMenu = window->menuBar()->addMenu(QStringLiteral("&File"));
     m_newQuestionAction = fileMenu->addAction(QStringLiteral("New Question"), this, [] {
@@ -111,8 +114,11 @@ SlideController::SlideController()
     m_questionList->setColumnWidth(0, 220);
     m_questionList->setColumnWidth(1, 200);
     m_questionList->setColumnWidth(2, 60);
-    connect(m_questionList, &QTreeWidget::itemClicked, this,
-        [this](QTreeWidgetItem *item) { questionItemActivated(item); });
+    // A click and the arrow keys alike make the current row's question the focused one.
+    connect(m_questionList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (!m_rebuilding)
+            questionItemActivated(item);
+    });
     window->setCentralWidget(m_questionList);
     updateToolbarItems();
 }
@@ -148,7 +154,13 @@ void SlideController::setSlideHasBeenModified(bool modified)
 {
     if (!m_canSetModified)
         return;
+    storeSlideHasBeenModified(modified);
+}
+
+void SlideController::storeSlideHasBeenModified(bool modified)
+{
     m_slideHasBeenModified = modified;
+    m_integratedWindow->setWindowModified(modified);
 }
 
 void SlideController::setLayersToIngratedView(bool integrated)
@@ -177,46 +189,47 @@ void SlideController::enterGlassModeWithScreenCapture(bool capture)
 void SlideController::save()
 {
     m_slideEditor->updateThumbnail();
-    recordActivityAndCommitIfNeeded(true, false);
+    recordActivityAndCommitIfNeeded(RecordMode::RecordAndCommit, ModifiedCheck::Always);
 }
 
-bool SlideController::promptToSaveIfNeeded(bool onlyIfModified)
+bool SlideController::promptToSaveIfNeeded(ModifiedCheck check)
 {
     m_slideEditor->updateConfigurationOnPlayingTDOs();
-    if ((onlyIfModified && !m_slideHasBeenModified) || QuestionManager::sharedInstance().createdEmptyClientActivity())
+    if ((check == ModifiedCheck::OnlyIfModified && !m_slideHasBeenModified)
+        || QuestionManager::sharedInstance().createdEmptyClientActivity())
         return true;
-    const int answer = TGModal::runAlert(QStringLiteral("Save Activity"),
+    const auto answer = static_cast<SavePromptButton>(TGModal::runAlert(QStringLiteral("Save Activity"),
         QStringLiteral("Do you wish to save changes made to this activity?"),
-        { QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel") });
-    if (answer == 0) {
+        { QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel") }));
+    if (answer == SavePromptButton::Save) {
         QuestionManager::sharedInstance().setFocusForQuestion(nullptr);
         save();
         // A save that failed leaves the edits in the working copy; the caller must not go on
         // as if they were safe.
         if (m_slideHasBeenModified)
             return false;
-    } else if (answer == 1) {
+    } else if (answer == SavePromptButton::DontSave) {
         TGActivityFileManager::removeWorkingCopy();
     } else {
         return false;
     }
-    m_slideHasBeenModified = false;
+    storeSlideHasBeenModified(false);
     return true;
 }
 
-void SlideController::recordActivityAndCommitIfNeeded(bool commit, bool onlyIfModified)
+void SlideController::recordActivityAndCommitIfNeeded(RecordMode mode, ModifiedCheck check)
 {
-    if (onlyIfModified && !m_slideHasBeenModified)
+    if (check == ModifiedCheck::OnlyIfModified && !m_slideHasBeenModified)
         return;
     QuestionManager &manager = QuestionManager::sharedInstance();
     if (!manager.clientActivity())
         return;
-    if (!commit) {
+    if (mode == RecordMode::RecordOnly) {
         manager.save();
         return;
     }
     if (manager.saveAndCommit()) {
-        m_slideHasBeenModified = false;
+        storeSlideHasBeenModified(false);
         return;
     }
     TGModal::runAlert(AppController::applicationName(),
@@ -249,10 +262,13 @@ void SlideController::rebuildQuestionList()
     m_rebuilding = true;
     QuestionManager &manager = QuestionManager::sharedInstance();
     const TGActivity *activity = manager.clientActivity();
-    m_integratedWindow->setWindowTitle(activity ? QStringLiteral("%1 - %2").arg(
-                                           activity->title().isEmpty() ? QStringLiteral("untitled") : activity->title(),
-                                           AppController::applicationName())
-                                                : AppController::applicationName());
+    // "[*]" is where the window shows that the activity has unsaved edits.
+    QString title = AppController::applicationName() + QStringLiteral("[*]");
+    if (activity)
+        title = QStringLiteral("%1[*] - %2")
+                    .arg(activity->title().isEmpty() ? QStringLiteral("untitled") : activity->title(),
+                        AppController::applicationName());
+    m_integratedWindow->setWindowTitle(title);
     m_questionList->clear();
     const QList<LocalQuestion *> questions = manager.questions();
     for (int i = 0; i < questions.size(); ++i) {

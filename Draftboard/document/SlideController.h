@@ -24,6 +24,11 @@ class SlideController : public QObject
     Q_OBJECT
 
 public:
+    // Whether a save prompt or a recording happens only when the activity has edits.
+    enum class ModifiedCheck { Always, OnlyIfModified };
+    // What recording the activity does: write the working copy, or also commit it to the library.
+    enum class RecordMode { RecordOnly, RecordAndCommit };
+
     // Made on first use.
     static SlideController *sharedInstance();
     static bool hasSharedInstance();
@@ -37,7 +42,7 @@ public:
     TGActivity *clientActivity() const;
     LocalQuestion *questionInFocus() const;
 
-    // The activity has edits not yet committed.
+    // The activity has edits not yet committed; the window's title shows it.
     bool slideHasBeenModified() const { return m_slideHasBeenModified; }
     // Ignored while canSetModified is false.
     void setSlideHasBeenModified(bool modified);
@@ -52,10 +57,9 @@ public:
 
     // Records the activity and commits it.
     void save();
-    // Asks to save when there are edits (or always, unless onlyIfModified). False: the user
-    // cancelled.
-    bool promptToSaveIfNeeded(bool onlyIfModified);
-    void recordActivityAndCommitIfNeeded(bool commit, bool onlyIfModified);
+    // Asks to save (when there are edits, with OnlyIfModified). False: the user cancelled.
+    bool promptToSaveIfNeeded(ModifiedCheck check);
+    void recordActivityAndCommitIfNeeded(RecordMode mode, ModifiedCheck check);
     void updateToolbarItems();
 
 private:
@@ -66,6 +70,7 @@ private:
     void refreshWindow(const TGNotification &);
     void rebuildQuestionList();
     void questionItemActivated(QTreeWidgetItem *item);
+    void storeSlideHasBeenModified(bool modified);
 
     std::unique_ptr<SlideEditor> m_slideEditor;
     std::unique_ptr<QMainWindow> m_integratedWindow;

@@ -20,11 +20,11 @@ void SlideNavigationController::adjustNavigationPanelForMenuBar()
     StandInJournal::record(QStringLiteral("SlideNavigationController::adjustNavigationPanelForMenuBar"));
 }
 
-void SlideNavigationController::showWithMaximumControlsOffsetForMenuBar(bool maximumControls, bool offsetForMenuBar)
+void SlideNavigationController::showWithMaximumControlsOffsetForMenuBar(Controls controls, MenuBarOffset offset)
 {
     StandInJournal::record(QStringLiteral("SlideNavigationController::showWithMaximumControlsOffsetForMenuBar %1 %2")
-                               .arg(int(maximumControls))
-                               .arg(int(offsetForMenuBar)));
+                               .arg(int(controls == Controls::Maximum))
+                               .arg(int(offset == MenuBarOffset::BelowMenuBar)));
 }
 
 void SlideNavigationController::showNavigationPanel()

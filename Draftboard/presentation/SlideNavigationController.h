@@ -13,7 +13,9 @@ public:
     bool isVisible() const { return false; }
     void adjustNavigationPanelForMenuBarVisible();
     void adjustNavigationPanelForMenuBar();
-    void showWithMaximumControlsOffsetForMenuBar(bool maximumControls, bool offsetForMenuBar);
+    enum class Controls { Minimum, Maximum };
+    enum class MenuBarOffset { None, BelowMenuBar };
+    void showWithMaximumControlsOffsetForMenuBar(Controls controls, MenuBarOffset offset);
     void showNavigationPanel();
     void close();
     void updateControlsForPresentation();

@@ -7,10 +7,16 @@
 #include "Quizbase/TGQuestionTypeDefines.h"
 
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 
 namespace {
 
 const QString UnsavedActivity = QStringLiteral("Unsaved Activity");
+
+// How the run after a crash meets the working copy left behind.
+enum class LeftoverStart { Plain, WithDocument };
 
 class ActivityDocumentTest : public DraftboardTest
 {
@@ -443,4 +449,128 @@ TEST_F(ActivityDocumentTest, EveryEditMarksTheActivityModifiedAndOnlyLoadsCommit
     question->setTimeLimit(5);
     EXPECT_FALSE(controller.slideHasBeenModified()) << "ignored while the setup panel fills itself";
     controller.setCanSetModified(true);
+}
+
+TEST_F(ActivityDocumentTest, ADocumentWithoutAnIDOpensWithItsFolderIDOrANewOne)
+{
+    const QString questions = questionXML(3, QStringLiteral("YesNo")) + questionXML(4, QStringLiteral("TrueFalse"));
+    const QString libraryID = addLibraryActivity(QStringLiteral("Unnamed"), questions);
+    // The library's copy loses its ID; a copy of it lies outside the library.
+    std::unique_ptr<TGXMLDocument> document = libraryDocument(libraryID);
+    document->rootElement()->removeAttributeForName(QStringLiteral("ID"));
+    ASSERT_TRUE(document->writeToFile(pathOf(libraryID)));
+    QTemporaryDir outside;
+    const QString outsidePath = outside.filePath(QStringLiteral("Unnamed.axl"));
+    ASSERT_TRUE(document->writeToFile(outsidePath));
+
+    ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(libraryID)));
+    EXPECT_EQ(manager().clientActivity()->activityID(), libraryID);
+    EXPECT_EQ(questionIDs(), (QStringList { QStringLiteral("3"), QStringLiteral("4") }));
+    ASSERT_TRUE(manager().saveAndCommit());
+    EXPECT_EQ(libraryDocument(libraryID)->rootElement()->stringValueOfAttributeForName(QStringLiteral("ID")), libraryID)
+        << "saving writes the ID it was given";
+    EXPECT_EQ(questionCount(libraryDocument(libraryID).get()), 2);
+
+    ASSERT_TRUE(manager().clientActivityLoadedAtPath(outsidePath));
+    const QString newID = manager().clientActivity()->activityID();
+    EXPECT_FALSE(newID.isEmpty());
+    EXPECT_NE(newID, libraryID);
+    EXPECT_EQ(manager().clientActivity()->title(), QStringLiteral("Unnamed"));
+    EXPECT_EQ(questionIDs(), (QStringList { QStringLiteral("3"), QStringLiteral("4") }));
+    EXPECT_EQ(TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy(), newID);
+}
+
+TEST_F(ActivityDocumentTest, TheUntitledActivityOfACrashedRunGoesWhenItsChangesAreDiscarded)
+{
+    PeerApplication archivist(QStringLiteral("archivist-crashed-untitled"), TGArchivistBundleIdentifier);
+    archivist.listen(TGArchivistAppRequestNotification);
+    const QString otherID = addLibraryActivity(QStringLiteral("Other"), questionXML(1, QStringLiteral("YesNo")));
+    const struct
+    {
+        const char *name;
+        LeftoverStart start;
+        int button;
+        bool untitledInLibrary;
+    } rows[] = {
+        { "Discard at a plain start", LeftoverStart::Plain, 2, false },
+        { "Discard when a document opens", LeftoverStart::WithDocument, 2, false },
+        { "Resume", LeftoverStart::Plain, 1, true },
+        { "Save", LeftoverStart::Plain, 0, true },
+    };
+    for (const auto &row : rows) {
+        resetSharedState();
+        TGActivityFileManager::removeWorkingCopy();
+        // A run makes its untitled activity, edits it and dies.
+        manager().createEmptyClientActivity();
+        const QString untitledID = manager().clientActivity()->activityID();
+        edit();
+        ASSERT_TRUE(manager().save());
+        resetSharedState();
+        const int deletionsBefore = int(archivistRequests(archivist, TGDeleteActivityRequest).size());
+
+        TGModal::queueAnswer(TGModalAnswer::buttonAt(row.button));
+        if (row.start == LeftoverStart::Plain)
+            manager().createEmptyClientActivityIfNeeded();
+        else
+            ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(otherID))) << row.name;
+        EXPECT_EQ(!pathOf(untitledID).isNull(), row.untitledInLibrary) << row.name;
+        if (!row.untitledInLibrary) {
+            ASSERT_TRUE(archivist.waitFor(TGArchivistAppRequestNotification)) << row.name;
+            QTest::qWait(100);
+            const auto deletions = archivistRequests(archivist, TGDeleteActivityRequest);
+            ASSERT_EQ(deletions.size(), deletionsBefore + 1) << row.name;
+            EXPECT_EQ(deletions.last().userInfo.value(TGActivityNodeIDKey).toString(), untitledID);
+        }
+        if (row.button == 1) {
+            EXPECT_EQ(manager().clientActivity()->activityID(), untitledID);
+            EXPECT_TRUE(manager().createdEmptyClientActivity()) << "still unnamed: quitting asks for a name";
+        }
+        if (row.button == 0) {
+            // Kept: a later crash of that activity must not take it for the untitled one.
+            EXPECT_EQ(manager().clientActivity()->title(), QStringLiteral("untitled")) << "the new untitled one";
+            resetSharedState();
+            TGActivityFileManager::removeWorkingCopy();
+            ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(untitledID)));
+            edit();
+            ASSERT_TRUE(manager().save());
+            resetSharedState();
+            TGModal::queueAnswer(TGModalAnswer::buttonAt(2));
+            manager().createEmptyClientActivityIfNeeded();
+            EXPECT_FALSE(pathOf(untitledID).isNull()) << "a saved activity stays when its changes are discarded";
+        }
+    }
+}
+
+TEST_F(ActivityDocumentTest, TheWindowShowsUnsavedChangesAndTheKeysMoveTheFocusedQuestion)
+{
+    const QString activityID = addLibraryActivity(QStringLiteral("Keys"),
+        questionXML(1, QStringLiteral("YesNo")) + questionXML(2, QStringLiteral("TrueFalse"), 2)
+            + questionXML(3, QStringLiteral("YesNo")));
+    QMainWindow *window = slideController().integratedWindow();
+    ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(activityID)));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Keys[*] - Draftboard"));
+    EXPECT_FALSE(window->isWindowModified());
+    manager().firstQuestion()->setPoints(2);
+    EXPECT_TRUE(window->isWindowModified());
+    slideController().save();
+    EXPECT_FALSE(window->isWindowModified()) << "saved";
+
+    auto *list = window->findChild<QTreeWidget *>();
+    ASSERT_TRUE(list);
+    manager().setFocusToFirstQuestion();
+    list->setFocus();
+    // Down goes through the first question's slide, then to the second question; Up comes back.
+    const struct
+    {
+        Qt::Key key;
+        quint32 focused;
+    } presses[] = { { Qt::Key_Down, 1 }, { Qt::Key_Down, 2 }, { Qt::Key_Down, 2 }, { Qt::Key_Down, 2 },
+        { Qt::Key_Down, 3 }, { Qt::Key_Up, 2 }, { Qt::Key_Home, 1 } };
+    for (const auto &press : presses) {
+        QTest::keyClick(list, press.key);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(manager().questionInFocus());
+        EXPECT_EQ(manager().questionInFocus()->questionID(), press.focused) << "after key " << int(press.key);
+    }
+    EXPECT_FALSE(window->isWindowModified()) << "moving the focus is no edit";
 }

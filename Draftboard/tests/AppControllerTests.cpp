@@ -11,7 +11,10 @@
 namespace {
 
 const QString FlashTitle = QStringLiteral("Required Flash Player Not Found");
-constexpr int ContinueAnyway = 1;
+// The default button, first: Return goes on with the launch.
+constexpr int ContinueAnyway = 0;
+constexpr int GetFlashPlayer = 1;
+constexpr int QuitDraftboard = 2;
 
 class AppControllerTest : public DraftboardTest
 {
@@ -65,7 +68,7 @@ TEST_F(AppControllerTest, LaunchAnnouncesItselfThenMakesTheUntitledActivity)
     const TGModalRequest flash = TGModal::presentedRequests().first();
     EXPECT_EQ(flash.title, FlashTitle);
     EXPECT_EQ(flash.buttons,
-        (QStringList { QStringLiteral("Get Flash Player From Adobe"), QStringLiteral("Continue Anyway"),
+        (QStringList { QStringLiteral("Continue Anyway"), QStringLiteral("Get Flash Player From Adobe"),
             QStringLiteral("Quit Draftboard") }));
     EXPECT_TRUE(
         flash.message.startsWith(QStringLiteral("Tanager Relay uses Adobe Flash Player plugin (version 8 or newer)")));
@@ -177,7 +180,7 @@ TEST_F(AppControllerTest, FlashAlertAnswersThatQuit)
     {
         int button;
         int opened;
-    } rows[] = { { 0, 1 }, { 2, 0 } };
+    } rows[] = { { GetFlashPlayer, 1 }, { QuitDraftboard, 0 } };
     for (const auto &row : rows) {
         resetSharedState();
         m_app = std::make_unique<AppController>();
@@ -354,4 +357,53 @@ TEST_F(AppControllerTest, OpenOrPrintRepliesAndActivationNotices)
     m_app->applicationDidResignActive();
     EXPECT_EQ(StandInJournal::entries(),
         QStringList { QStringLiteral("SlideNavigationController::adjustNavigationPanelForMenuBarVisible") });
+}
+
+TEST_F(AppControllerTest, ADamagedDocumentIsRefusedWithItsReasonAndNothingIsAnnounced)
+{
+    PeerApplication archivist(QStringLiteral("archivist-damaged"), TGArchivistBundleIdentifier);
+    archivist.listen(TGArchivistAppRequestNotification);
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        QByteArray content; // null: a folder stands where the file should be
+        QString reason;
+    } rows[] = {
+        { "cut short", "<Activity ID=\"A1\">\n<Questions>", QStringLiteral("XML error at line 2, column 11") },
+        { "not XML", "Solar system quiz, version 2", QStringLiteral("XML error at line 1, column 1") },
+        { "empty", "", QStringLiteral("XML error at line 1") },
+        { "unreadable", QByteArray(), QStringLiteral("Could not open") },
+        { "not an activity", "<Slide ID=\"A1\"/>", QStringLiteral("Its root element is <Slide>, not <Activity>") },
+        { "an ID that names no folder", "<Activity ID=\"../A1\"/>",
+            QStringLiteral("\"../A1\" can't name an activity") },
+    };
+    for (const auto &row : rows) {
+        const QString path = dir.filePath(QString::fromLatin1(row.name) + QStringLiteral(".axl"));
+        if (row.content.isNull()) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.content);
+        }
+        TGModal::clearPresentedRequests();
+        TGModal::queueAnswer(TGModalAnswer::buttonAt(0));
+        m_app->applicationOpenFiles({ path });
+        EXPECT_EQ(manager().clientActivity(), nullptr) << row.name;
+        ASSERT_EQ(TGModal::presentedRequests().size(), 1) << row.name;
+        const TGModalRequest alert = TGModal::presentedRequests().first();
+        EXPECT_EQ(alert.title, QStringLiteral("Draftboard"));
+        EXPECT_TRUE(alert.message.startsWith(QStringLiteral("The activity document \"%1.axl\" could not be opened.\n\n")
+                                                 .arg(QString::fromLatin1(row.name))))
+            << alert.message.toStdString();
+        EXPECT_TRUE(alert.message.contains(row.reason)) << row.name << ": " << alert.message.toStdString();
+    }
+
+    // The launch that such a document started makes no untitled activity in its place.
+    launch();
+    QTest::qWait(AppController::UntitledActivityDelay + 300);
+    EXPECT_EQ(manager().clientActivity(), nullptr);
+    EXPECT_TRUE(archivist.heard(TGArchivistAppRequestNotification).isEmpty());
+    EXPECT_TRUE(QDir(TGActivityFileManager::activitiesDirectory()).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot));
 }

@@ -16,6 +16,7 @@
 #include "Platform/TGDistributedNotificationNames.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGNotificationCenter.h"
+#include "Platform/TGUserDefaults.h"
 #include "Platform/TGWorkspace.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityFileManager.h"
@@ -121,6 +122,8 @@ protected:
         ASSERT_TRUE(TGDistributedNotificationCenter::defaultCenter().isConnected());
         resetSharedState();
         QDir(TGFileManager::localTanagerSupportDirectory()).removeRecursively();
+        // What an earlier test's untitled activity left for the next run.
+        TGUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("UnnamedUntitledActivityID"));
         TGMediaManager::wipeOutMediaCache();
         qunsetenv("TANAGER_SUPPORT_FILES_DIR");
     }

@@ -124,6 +124,56 @@ TEST_F(LocalQuestionTest, QuestionElementChildrenInOrderAndReadBack)
     EXPECT_EQ(childNames(*bare->questionElement()), QStringList { QStringLiteral("Slides") });
 }
 
+TEST_F(LocalQuestionTest, UnknownTypesAndChildrenSurviveALoadAndASave)
+{
+    const struct
+    {
+        const char *type;
+        QString children;
+        QStringList carried; // children that come back as they were
+    } rows[] = {
+        { "Hotspot",
+            QStringLiteral("<Answers><Answer>12,40</Answer><Region X=\"1\" Y=\"2\"/></Answers>"
+                           "<Slides><Slide Type=\"Question\"/></Slides><Feedback Lang=\"en\">Well done</Feedback>"),
+            { QStringLiteral("Answers"), QStringLiteral("Feedback") } },
+        { "DragAndDrop", QStringLiteral("<AdvancedAnswer Type=\"Future\" Zones=\"3\"/><Slides/>"),
+            { QStringLiteral("AdvancedAnswer") } },
+        { "YesNo", QStringLiteral("<Answers><Answer>Y</Answer></Answers><Slides/><Hint>Think of Mars</Hint>"),
+            { QStringLiteral("Answers"), QStringLiteral("Hint") } },
+    };
+    for (const auto &row : rows) {
+        const std::unique_ptr<TGXMLElement> stored
+            = parse(QStringLiteral("<Question ID=\"5\" Type=\"%1\" Points=\"1\" TimeLimit=\"20\">%2</Question>")
+                        .arg(QString::fromLatin1(row.type), row.children));
+        const std::unique_ptr<LocalQuestion> question = LocalQuestion::questionForXMLElement(*stored);
+        const std::unique_ptr<TGXMLElement> written = question->questionElement();
+        EXPECT_EQ(written->stringValueOfAttributeForName(QStringLiteral("Type")), QString::fromLatin1(row.type));
+        for (const QString &name : row.carried) {
+            const TGXMLElement *child = written->firstChildElementNamedRecursiveSearch(name, false);
+            ASSERT_TRUE(child) << row.type << " lost " << name.toStdString();
+            EXPECT_EQ(child->XMLString(), stored->firstChildElementNamedRecursiveSearch(name, false)->XMLString())
+                << row.type;
+        }
+        // A duplicate is a question of the same type with the same answer (like standards and
+        // categories, other children stay with the original).
+        const std::unique_ptr<TGXMLElement> duplicate = question->copyLocalQuestion()->questionElement();
+        EXPECT_EQ(duplicate->stringValueOfAttributeForName(QStringLiteral("Type")), QString::fromLatin1(row.type));
+        const QString answer = row.carried.first();
+        ASSERT_TRUE(duplicate->firstChildElementNamedRecursiveSearch(answer, false)) << row.type;
+        EXPECT_EQ(duplicate->firstChildElementNamedRecursiveSearch(answer, false)->XMLString(),
+            stored->firstChildElementNamedRecursiveSearch(answer, false)->XMLString());
+    }
+
+    // Once the user gives the question a type of this version, it is that type, answered anew.
+    const std::unique_ptr<LocalQuestion> retyped = LocalQuestion::questionForXMLElement(*parse(QStringLiteral(
+        "<Question ID=\"6\" Type=\"Hotspot\"><Answers><Answer>12,40</Answer></Answers><Slides/></Question>")));
+    EXPECT_EQ(retyped->questionType(), TGQuestionTypeDefines::None);
+    retyped->setQuestionType(TGQuestionTypeDefines::TrueFalse);
+    const std::unique_ptr<TGXMLElement> written = retyped->questionElement();
+    EXPECT_EQ(written->stringValueOfAttributeForName(QStringLiteral("Type")), QStringLiteral("TrueFalse"));
+    EXPECT_FALSE(written->firstChildElementNamedRecursiveSearch(QStringLiteral("Answers"), false));
+}
+
 TEST_F(LocalQuestionTest, AnswersFallBackToAdvancedAnswer)
 {
     const QString advanced = QStringLiteral(

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
@@ -13,11 +14,16 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <unistd.h>
 
 namespace {
 
 const QString ApplicationPath = QStringLiteral("/com/Tanager/Application");
 const QString ApplicationInterface = QStringLiteral("com.Tanager.Application");
+// How long a start that hands its documents over waits for the running application's answer.
+constexpr int OpenFilesReplyTimeout = 10000;
 
 struct SuiteApplication
 {
@@ -47,7 +53,7 @@ QString executableInDirectory(const QString &directory, const QString &name)
 } // namespace
 
 // What other applications may ask of this one over the bus.
-class TGWorkspaceApplicationAdaptor : public QObject
+class TGWorkspaceApplicationAdaptor : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.Tanager.Application")
@@ -61,6 +67,10 @@ public:
 
 public Q_SLOTS:
     Q_SCRIPTABLE void Activate() { m_workspace->activateIgnoringOtherApps(); }
+    Q_SCRIPTABLE bool OpenFiles(const QStringList &paths)
+    {
+        return m_workspace->acceptFilesFromPeer(paths, calledFromDBus() ? message().service() : QString());
+    }
 
 private:
     TGWorkspace *m_workspace;
@@ -132,6 +142,59 @@ void TGWorkspace::activateIgnoringOtherApps()
 {
     if (m_activationHandler)
         m_activationHandler();
+}
+
+void TGWorkspace::setOpenFilesHandler(std::function<void(const QStringList &)> handler)
+{
+    m_openFilesHandler = std::move(handler);
+}
+
+bool TGWorkspace::acceptFilesFromPeer(const QStringList &paths, const QString &peerBusName)
+{
+    if (!m_openFilesHandler)
+        return false;
+    // Documents are opened for this user only; a peer of another user on a shared bus is refused.
+    const QDBusReply<uint> peerUid
+        = m_connection.interface() ? m_connection.interface()->serviceUid(peerBusName) : QDBusReply<uint>();
+    if (!peerUid.isValid() || peerUid.value() != ::getuid()) {
+        qCWarning(lcPlatform) << "TGWorkspace: refused documents from" << peerBusName << "of another user";
+        return false;
+    }
+    // A relative path would be read against this process's folder, not the sender's.
+    for (const QString &path : paths) {
+        if (!QDir::isAbsolutePath(path)) {
+            qCWarning(lcPlatform) << "TGWorkspace: refused documents with the relative path" << path;
+            return false;
+        }
+    }
+    // Answered first: opening may ask the user, and the sender waits for the answer.
+    QTimer::singleShot(0, this, [this, paths] {
+        if (!paths.isEmpty() && m_openFilesHandler)
+            m_openFilesHandler(paths);
+        activateIgnoringOtherApps();
+    });
+    return true;
+}
+
+bool TGWorkspace::openFilesWithApplicationBundleIdentifier(const QStringList &paths, const QString &bundleIdentifier)
+{
+    if (!isApplicationRunningWithBundleIdentifier(bundleIdentifier))
+        return false;
+    QStringList absolutePaths;
+    for (const QString &path : paths)
+        absolutePaths << QFileInfo(path).absoluteFilePath();
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(TGDistributedNotificationCenter::busNameForBundleIdentifier(bundleIdentifier),
+            ApplicationPath, ApplicationInterface, QStringLiteral("OpenFiles"));
+    call << absolutePaths;
+    // The event loop runs while waiting, so that an application of this very process can answer.
+    const QDBusMessage reply = m_connection.call(call, QDBus::BlockWithGui, OpenFilesReplyTimeout);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qCWarning(lcPlatform) << "TGWorkspace:" << bundleIdentifier
+                              << "did not take the documents:" << reply.errorMessage();
+        return false;
+    }
+    return reply.arguments().value(0).toBool();
 }
 
 QString TGWorkspace::defaultExecutableNameForBundleIdentifier(const QString &bundleIdentifier)

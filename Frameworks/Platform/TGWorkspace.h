@@ -55,6 +55,15 @@ public:
     void setActivationHandler(std::function<void()> handler);
     // Brings this application to the front now.
     void activateIgnoringOtherApps();
+    // What this application does with documents another start of it hands over (a second start of
+    // an application that runs already gives its documents to the running one). The handler runs
+    // from the event loop, with absolute paths, after which the application comes to the front.
+    void setOpenFilesHandler(std::function<void(const QStringList &)> handler);
+    // Hands documents to the running application of the bundle identifier, which opens them and
+    // comes to the front (an empty list only brings it to the front). Relative paths are taken from
+    // the current folder. Waits for the answer; false when the application is not running, has
+    // no handler, does not answer in time or refuses the request.
+    bool openFilesWithApplicationBundleIdentifier(const QStringList &paths, const QString &bundleIdentifier);
 
     // The registry.
     static QString defaultExecutableNameForBundleIdentifier(const QString &bundleIdentifier); // null when unknown
@@ -82,6 +91,7 @@ private Q_SLOTS:
 private:
     friend class TGWorkspaceApplicationAdaptor;
 
+    bool acceptFilesFromPeer(const QStringList &paths, const QString &peerBusName);
     void watchBundleIdentifier(const QString &bundleIdentifier);
     QString bundleIdentifierForBusName(const QString &busName) const;
     bool openWithDesktop(const QUrl &url);
@@ -93,6 +103,7 @@ private:
     QHash<QString, QString> m_bundleIdentifiersByBusName;
     QString m_registeredBundleIdentifier;
     std::function<void()> m_activationHandler;
+    std::function<void(const QStringList &)> m_openFilesHandler;
     std::function<bool(const QUrl &)> m_urlOpener;
     QObject *m_adaptorObject = nullptr;
 };

@@ -22,6 +22,7 @@ std::unique_ptr<TGQuestion> TGQuestion::copy() const
 void TGQuestion::copyQuestionPropertiesTo(TGQuestion &target) const
 {
     target.m_questionType = m_questionType;
+    target.m_unknownQuestionTypeString = m_unknownQuestionTypeString;
     target.m_points = m_points;
     target.m_timeLimit = m_timeLimit;
     target.m_productCode = m_productCode;
@@ -32,13 +33,24 @@ void TGQuestion::copyQuestionPropertiesTo(TGQuestion &target) const
 void TGQuestion::setQuestionType(int questionType)
 {
     m_questionType = questionType;
+    m_unknownQuestionTypeString = QString();
 }
 
 void TGQuestion::setQuestionTypeWithString(const QString &questionTypeString)
 {
-    if (!questionTypeString.isEmpty() && !TGQuestionTypeDefines::isKnownQuestionTypeString(questionTypeString))
-        qCWarning(lcQuizbase) << "Unknown question type" << questionTypeString << "read as a question without answer";
     setQuestionType(TGQuestionTypeDefines::questionTypeForString(questionTypeString));
+    if (!questionTypeString.trimmed().isEmpty()
+        && !TGQuestionTypeDefines::isKnownQuestionTypeString(questionTypeString)) {
+        qCWarning(lcQuizbase) << "Unknown question type" << questionTypeString
+                              << "read as a question without answer; it is kept as it is";
+        m_unknownQuestionTypeString = questionTypeString;
+    }
+}
+
+QString TGQuestion::questionTypeString() const
+{
+    return hasUnknownQuestionType() ? m_unknownQuestionTypeString
+                                    : TGQuestionTypeDefines::stringForQuestionType(m_questionType);
 }
 
 void TGQuestion::setPoints(int points)

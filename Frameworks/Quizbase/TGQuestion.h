@@ -26,10 +26,15 @@ public:
     quint32 questionID() const { return m_questionID; }
 
     int questionType() const { return m_questionType; }
+    // Also forgets an unknown type word read before.
     virtual void setQuestionType(int questionType);
-    // Sets the type named by a stored word (TGQuestionTypeDefines); an unknown word gives type 0
-    // and a warning.
+    // Sets the type named by a stored word (TGQuestionTypeDefines). An unknown word (a type of
+    // another version) gives type 0 and a warning, and is kept to be written back.
     void setQuestionTypeWithString(const QString &questionTypeString);
+    // The word the type is stored as: the unknown word that was read, until the type is set anew.
+    QString questionTypeString() const;
+    // The type was read as a word this version does not know; the question counts as type 0.
+    bool hasUnknownQuestionType() const { return !m_unknownQuestionTypeString.isNull(); }
 
     virtual int points() const { return m_points; }
     virtual void setPoints(int points);
@@ -44,12 +49,14 @@ public:
     void setAnswer(std::unique_ptr<TGAnswer> answer);
 
 protected:
-    // Type, points, time limit, product code and copies of the text and answer; not the ID.
+    // Type (an unknown type word too), points, time limit, product code and copies of the text and
+    // answer; not the ID.
     void copyQuestionPropertiesTo(TGQuestion &target) const;
 
 private:
     quint32 m_questionID = 0;
     int m_questionType = 0;
+    QString m_unknownQuestionTypeString;
     int m_points = 0;
     quint32 m_timeLimit = 0;
     qint16 m_productCode = 0;

@@ -174,7 +174,11 @@ void TGEquation::setImageForElement(const TGXMLElement &imageElement)
 std::unique_ptr<TGXMLElement> TGEquation::imageElement() const
 {
     auto element = std::make_unique<TGXMLElement>(QStringLiteral("Image"));
-    addNameAndExtensionAttributesToImageElement(*element);
+    // Name only for a title with text: an empty Name says nothing, yet marks the element as naming a file.
+    if (!title().isEmpty())
+        element->setAttributeWithStringValue(kNameAttribute, title());
+    if (!pathExtension().isNull())
+        element->setAttributeWithStringValue(kFileExtensionAttribute, pathExtension());
     if (!fileReference().isNull())
         element->setAttributeWithStringValue(kReferenceAttribute, fileReference());
     if (isMissingOrBlank(fileReference()))

@@ -215,6 +215,32 @@ TEST(TGEquationTest, PicturesRoundTripInlineUpsideDownOrFromTheMediaFolder)
     EXPECT_TRUE(fileChild->stringValue().isEmpty());
 }
 
+TEST(TGEquationTest, TheImageIsNamedOnlyByATitleWithText)
+{
+    const struct
+    {
+        QString title;
+        bool named;
+    } rows[] = { { QString(), false }, { QStringLiteral(""), false }, { QStringLiteral("Eq"), true } };
+    for (const auto &row : rows) {
+        TGEquation equation(bytes({ 5, 1, 0 }), solidImage(QSize(4, 4), Qt::red), QPointF(0, 0));
+        equation.setTitle(row.title);
+        const std::unique_ptr<TGXMLElement> element = equation.screenObjectXMLElement();
+        const TGXMLElement *image = element->firstChildElementNamedRecursiveSearch(QStringLiteral("Image"), false);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->hasAttribute(QStringLiteral("Name")), row.named) << row.title.isNull();
+        if (row.named) {
+            EXPECT_EQ(image->stringValueOfAttributeForName(QStringLiteral("Name")), row.title);
+        }
+    }
+    // Read with an empty Name, written without one.
+    const std::unique_ptr<TGEquation> read = readEquation(QStringLiteral("<Image Name=\"\" Reference=\"\"/>"));
+    ASSERT_TRUE(read);
+    const std::unique_ptr<TGXMLElement> element = read->screenObjectXMLElement();
+    EXPECT_FALSE(element->firstChildElementNamedRecursiveSearch(QStringLiteral("Image"), false)
+                     ->hasAttribute(QStringLiteral("Name")));
+}
+
 TEST(TGEquationTest, CopiesKeepTheFrameAndTheData)
 {
     TGEquation equation(bytes({ 5, 1, 0, 0 }), solidImage(QSize(100, 40), Qt::red), QPointF(7, 8));

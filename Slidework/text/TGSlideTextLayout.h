@@ -11,6 +11,7 @@ class TGSlideTextLayout
 public:
     // A 72 dots-per-inch device for text layout only (never painted on).
     static QPaintDevice *paintDevice();
-    // Lays the document out in slide units, without the default margin around the text.
+    // Lays the document out in slide units, without the default margin around the text, and
+    // superscripts and subscripts at the size the text holds for them.
     static void prepareDocument(QTextDocument *document);
 };

@@ -285,6 +285,8 @@ void TGTextView::adjustSuperscriptLevel(int step)
     if (level == 0) {
         change.setProperty(Toolbelt::TGRTFSuperscriptProperty, 0);
         change.setVerticalAlignment(QTextCharFormat::AlignNormal);
+        // The baseline a drawn script was moved to goes with it.
+        change.setBaselineOffset(0);
     }
     mergeCurrentCharFormat(change);
 }

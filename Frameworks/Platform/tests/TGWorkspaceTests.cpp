@@ -5,6 +5,7 @@
 #include "Testkit/TGTestSupport.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,6 +108,50 @@ TEST(TGWorkspace, LaunchingARunningApplicationBringsItToTheFront)
     EXPECT_TRUE(
         TGWorkspace::sharedWorkspace().launchApplicationWithBundleIdentifier(QStringLiteral("com.Tanager.Keystone")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 5000));
+}
+
+TEST(TGWorkspace, DocumentsGoToTheRunningApplicationWithAbsolutePaths)
+{
+    const QString Scoreslip = QStringLiteral("com.tanager.Scoreslip");
+    TGWorkspace &workspace = TGWorkspace::sharedWorkspace();
+    TGLogCapture log;
+    EXPECT_FALSE(workspace.openFilesWithApplicationBundleIdentifier({ QStringLiteral("/a.axl") }, Scoreslip))
+        << "not running";
+
+    OtherApplication scoreslip(QStringLiteral("scoreslip-files"));
+    ASSERT_TRUE(scoreslip.workspace().registerApplication(Scoreslip));
+    EXPECT_FALSE(workspace.openFilesWithApplicationBundleIdentifier({ QStringLiteral("/a.axl") }, Scoreslip))
+        << "no handler: it takes no documents";
+
+    QList<QStringList> opened;
+    int activations = 0;
+    scoreslip.workspace().setOpenFilesHandler([&](const QStringList &paths) { opened << paths; });
+    scoreslip.workspace().setActivationHandler([&] { ++activations; });
+    ASSERT_TRUE(workspace.openFilesWithApplicationBundleIdentifier(
+        { QStringLiteral("inbox/Quiz.axl"), QStringLiteral("/styles/b.tgs") }, Scoreslip));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 5000));
+    // The sender's own folder resolves its relative paths.
+    const QStringList expected { QDir::current().absoluteFilePath(QStringLiteral("inbox/Quiz.axl")),
+        QStringLiteral("/styles/b.tgs") };
+    EXPECT_EQ(opened, QList<QStringList> { expected });
+
+    // Nothing to open: it only comes to the front.
+    ASSERT_TRUE(workspace.openFilesWithApplicationBundleIdentifier({}, Scoreslip));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activations == 2; }, 5000));
+    EXPECT_EQ(opened.size(), 1);
+
+    // A relative path sent by hand would be read against the receiver's folder: refused.
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(TGDistributedNotificationCenter::busNameForBundleIdentifier(Scoreslip),
+            QStringLiteral("/com/Tanager/Application"), QStringLiteral("com.Tanager.Application"),
+            QStringLiteral("OpenFiles"));
+    call << QStringList { QStringLiteral("Quiz.axl") };
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui, 5000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(reply.arguments().value(0).toBool());
+    QTest::qWait(100);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(log.count(QStringLiteral("relative path")), 1);
 }
 
 TEST(TGWorkspace, RegistryFindsExecutablesAndLaunchStartsThem)

@@ -42,6 +42,7 @@ protected:
         QDir(TGFileManager::localTanagerSupportDirectory()).removeRecursively();
         TGMediaManager::wipeOutMediaCache();
         TGSavedCredentials::setKeychainEnabled(false);
+        TGSavedCredentials::removeSavedCredentials();
         QLocale::setDefault(QLocale::c());
     }
     void TearDown() override { releaseSharedState(); }

@@ -13,10 +13,13 @@
 #include "Widgetry/TGPrompt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLayout>
 #include <QSplitter>
 #include <QWidget>
+
+#include <dirent.h>
 
 namespace {
 
@@ -46,6 +49,54 @@ QString titleOfElement(const TGXMLElement &element)
         return QLatin1String("");
     const qsizetype underscore = name.indexOf(QLatin1Char('_'));
     return underscore < 0 ? name : name.left(underscore);
+}
+
+// The kind of an item and, for a document, its file: from the files of the activity's folder
+// whose name without extension is the title (an AXL document aside). The first by name decides:
+// none, an activity; "tgn", an answer key; anything else, a document. One directory read per
+// entry, since a library holds thousands of them.
+struct ItemKind
+{
+    int type = int(TGActivityType::Activity);
+    QString documentPath;
+};
+
+ItemKind kindOfItem(const QString &library, const QString &activityID, const QString &title)
+{
+    ItemKind kind;
+    const QString folder = library + QLatin1Char('/') + activityID;
+    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return kind;
+    QStringList names;
+    bool hasDocument = false;
+    const QString safeTitle = Toolbelt::safeFileNameComponent(title);
+    while (const dirent *entry = ::readdir(directory)) {
+        if (entry->d_name[0] == '.' || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString base = dot < 0 ? name : name.left(dot);
+        const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
+        if (extension.compare(QLatin1String("axl"), Qt::CaseInsensitive) == 0) {
+            hasDocument = true;
+            continue;
+        }
+        if (base.compare(title, Qt::CaseInsensitive) == 0 || base.compare(safeTitle, Qt::CaseInsensitive) == 0)
+            names << name;
+    }
+    ::closedir(directory);
+    if (!hasDocument || names.isEmpty())
+        return kind;
+    names.sort();
+    const QString first = names.first();
+    if (QFileInfo(first).suffix().compare(QLatin1String("tgn"), Qt::CaseInsensitive) == 0) {
+        kind.type = int(TGActivityType::AnswerKey);
+    } else {
+        kind.type = int(TGActivityType::Document);
+        kind.documentPath = folder + QLatin1Char('/') + first;
+    }
+    return kind;
 }
 
 } // namespace
@@ -162,8 +213,10 @@ ActivityTree *ActivityManager::activityTreeWithFocus() const
 
 void ActivityManager::reloadTrees()
 {
-    if (m_activityTreeDataSource)
-        m_activityTreeDataSource->reloadData();
+    // Changes of the tree's shape reach the panes as they happen; what is left is to show titles
+    // and kinds that changed in place.
+    for (ActivityTree *tree : activityTrees())
+        tree->viewport()->update();
 }
 
 TGActivityNode *ActivityManager::selectedNode() const
@@ -198,6 +251,7 @@ std::vector<std::unique_ptr<TGActivityNode>> ActivityManager::activityNodesFromA
     const std::unique_ptr<TGXMLDocument> document = TGActivityFileManager::activityDirectoryDocumentAtPath(QString());
     if (!document || !document->rootElement())
         return nodes;
+    m_libraryPathWhileReading = TGActivityFileManager::activitiesDirectory();
     for (const TGXMLElement *element : document->rootElement()->childElements()) {
         if (std::unique_ptr<TGActivityNode> node = activityNodeFromActivityElement(*element))
             nodes.push_back(std::move(node));
@@ -222,21 +276,11 @@ std::unique_ptr<TGActivityNode> ActivityManager::activityNodeFromActivityElement
             return nullptr;
         node = std::make_unique<TGActivityNode>(std::make_unique<TGActivity>(activityID, 0));
         // The kind comes from the entry's files, not from the element's name.
-        const QString directory = TGActivityFileManager::activityDirectoryForActivityID(activityID);
-        QStringList files = TGActivityFileManager::findFilesNamedInDirectoryFullPath(title, directory, true);
-        files.erase(std::remove_if(files.begin(), files.end(),
-                        [](const QString &path) {
-                            return QFileInfo(path).suffix().compare(QLatin1String("axl"), Qt::CaseInsensitive) == 0;
-                        }),
-            files.end());
-        if (files.isEmpty()) {
-            node->setActivityType(int(TGActivityType::Activity));
-        } else if (QFileInfo(files.first()).suffix().compare(QLatin1String("tgn"), Qt::CaseInsensitive) == 0) {
-            node->setActivityType(int(TGActivityType::AnswerKey));
-        } else {
-            node->setActivityType(int(TGActivityType::Document));
-            node->setIconImageFilePath(files.first());
-        }
+        if (m_libraryPathWhileReading.isEmpty())
+            m_libraryPathWhileReading = TGActivityFileManager::activitiesDirectory();
+        const ItemKind kind = kindOfItem(m_libraryPathWhileReading, activityID, title);
+        node->setActivityType(kind.type);
+        node->setIconImageFilePath(kind.documentPath);
     } else {
         return nullptr;
     }
@@ -283,8 +327,7 @@ void ActivityManager::saveActivityDirectoryDocumentForActivityTreeRoot()
     const TGActivityNode *root = activityTreesRootNode();
     if (!root)
         return;
-    TGActivityFileManager::saveActivityDirectoryDocumentAtPath(
-        TGActivityFileManager::activityDirectoryDocumentForActivityNode(*root), QString());
+    TGActivityFileManager::saveActivityDirectoryDocumentForActivityNodeAtPath(*root, QString());
     m_activityTreeDataSource->setItemHasExpandedOrCollapsed(false);
 }
 

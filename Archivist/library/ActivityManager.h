@@ -167,4 +167,5 @@ private:
     QPointer<QWidget> m_promptParentWindow;
     QList<TGNotificationCenter::Token> m_observers;
     QDate m_creationDateForTesting;
+    QString m_libraryPathWhileReading;
 };

@@ -144,16 +144,11 @@ TGActivityNode *ActivityManager::addTreeNode(std::unique_ptr<TGActivityNode> nod
     if (!root || !node)
         return nullptr;
     TGActivityNode *selected = selectedNode();
-    TGActivityNode *added = nullptr;
-    m_activityTreeDataSource->changeTree([&] {
-        if (!selected)
-            added = root->insertChildAtIndex(std::move(node), 0);
-        else if (selected->canHaveChildren())
-            added = selected->addChild(std::move(node));
-        else
-            added = selected->parentNode()->insertChildAtIndex(std::move(node), selected->nodeIndex() + 1);
-    });
-    return added;
+    if (!selected)
+        return m_activityTreeDataSource->insertNode(root, std::move(node), 0);
+    if (selected->canHaveChildren())
+        return m_activityTreeDataSource->insertNode(selected, std::move(node), selected->childCount());
+    return m_activityTreeDataSource->insertNode(selected->parentNode(), std::move(node), selected->nodeIndex() + 1);
 }
 
 TGActivityNode *ActivityManager::createAndAddActivityNodeOfTypeWithActivityID(int type, const QString &activityID)
@@ -209,7 +204,7 @@ QList<TGActivityNode *> ActivityManager::addDocumentsForPaths(const QStringList 
         node->setIconImageFilePath(path);
         TGActivityNode *inserted = addTreeNode(std::move(node));
         if (inserted && !TGActivityFileManager::addExternalDocumentAtPath(*inserted->activity(), path)) {
-            m_activityTreeDataSource->changeTree([&] { inserted->removeFromParent(); });
+            m_activityTreeDataSource->removeNode(inserted, [&] { inserted->removeFromParent(); });
             continue;
         }
         added << inserted;
@@ -224,9 +219,8 @@ TGActivityNode *ActivityManager::addCopyOfActivityNode(TGActivityNode *source)
     if (!source || !source->parentNode() || !m_activityTreeDataSource)
         return nullptr;
     std::unique_ptr<TGActivityNode> copy = source->copy();
-    TGActivityNode *added = nullptr;
-    m_activityTreeDataSource->changeTree(
-        [&] { added = source->parentNode()->insertChildAtIndex(std::move(copy), source->nodeIndex() + 1); });
+    TGActivityNode *added
+        = m_activityTreeDataSource->insertNode(source->parentNode(), std::move(copy), source->nodeIndex() + 1);
     saveActivityDirectoryDocumentForActivityTreeRoot();
     reloadTrees();
 
@@ -294,19 +288,15 @@ void ActivityManager::deleteActivityNodePromptToConfirm(TGActivityNode *node, Co
         removeAllLocalReferencesOfActivityID(node->activityID());
     }
 
+    // The panes hear of the removal as it happens, so an entry deleted above the selection leaves
+    // the same entry selected, and a selection deleted with its entry is gone.
     ActivityTree *tree = activityTreeWithFocus();
-    TGActivityNode *selected = selectedNode();
-    const int selectedRow = tree ? tree->selectedRow() : -1;
-    const int nodeRow = tree ? tree->rowForItem(node) : -1;
+    const TGActivityNode *selected = selectedNode();
     const bool selectedGoesToo = selected && (selected == node || selected->isDescendantOf(node));
-    m_activityTreeDataSource->changeTree([&] { TGActivityFileManager::deleteActivityFilesForActivityNode(node); });
+    m_activityTreeDataSource->removeNode(
+        node, [&] { TGActivityFileManager::deleteActivityFilesForActivityNode(node); });
     saveActivityDirectoryDocumentForActivityTreeRoot();
     reloadTrees();
-    // An entry deleted above the selection leaves the same entry selected.
-    if (tree && nodeRow >= 0 && nodeRow < selectedRow && !selectedGoesToo) {
-        const QSignalBlocker blocker(tree->selectionModel());
-        tree->selectRow(tree->rowForItem(selected));
-    }
     nodeWasSelectedInTree(tree);
     if (!tree || tree->selectedRow() < 0 || selectedGoesToo)
         notifyOfActivitySetToFocus();

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 ActivityTreeDataSource::ActivityTreeDataSource(std::unique_ptr<TGActivityNode> rootNode, QObject *parent)
     : QAbstractItemModel(parent)
     , m_rootNode(std::move(rootNode))
@@ -31,6 +33,18 @@ void ActivityTreeDataSource::reloadData()
 {
     beginResetModel();
     endResetModel();
+}
+
+TGActivityNode *ActivityTreeDataSource::insertNode(
+    TGActivityNode *parent, std::unique_ptr<TGActivityNode> node, int index)
+{
+    if (!parent || !node)
+        return nullptr;
+    index = std::clamp(index, 0, parent->childCount());
+    beginInsertRows(indexForNode(parent), index, index);
+    TGActivityNode *inserted = parent->insertChildAtIndex(std::move(node), index);
+    endInsertRows();
+    return inserted;
 }
 
 void ActivityTreeDataSource::nodeDidChange(const TGActivityNode *node)

@@ -33,6 +33,18 @@ public:
         change();
         endResetModel();
     }
+    // Inserts a node as the parent's child at the index (clamped), announced to the panes so that
+    // they keep their selection and expansion; returns it.
+    TGActivityNode *insertNode(TGActivityNode *parent, std::unique_ptr<TGActivityNode> node, int index);
+    // Removes a node (and its subtree) through the given removal, which takes it out of its parent.
+    template <typename Removal> void removeNode(TGActivityNode *node, Removal &&removal)
+    {
+        const QModelIndex parentIndex = indexForNode(node->parentNode());
+        const int row = node->nodeIndex();
+        beginRemoveRows(parentIndex, row, row);
+        removal();
+        endRemoveRows();
+    }
     // One node's title, kind or icon changed.
     void nodeDidChange(const TGActivityNode *node);
 

@@ -98,6 +98,9 @@ public:
     // Hands the document to the writer thread and returns at once; writes are done in order, each
     // atomically, and one that a newer document overtakes is skipped.
     static void saveActivityDirectoryDocumentAtPath(std::unique_ptr<TGXMLDocument> document, const QString &path);
+    // The same for the document of the tree below root, made on the writer thread from a copy of
+    // what it needs (taking the copy is all the caller waits for).
+    static void saveActivityDirectoryDocumentForActivityNodeAtPath(const TGActivityNode &root, const QString &path);
     static bool waitForActivityDirectoryDocumentWrites(); // false when a write failed
     // Adds activities of the library that the document does not list (at its top level) and drops
     // entries whose activity folder is gone. Writes the document only when it changed.

@@ -16,6 +16,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -177,11 +178,11 @@ std::unique_ptr<TGXMLDocument> TGActivityFileManager::activityDirectoryDocumentF
     return std::make_unique<TGXMLDocument>(std::move(element));
 }
 
-void TGActivityFileManager::saveActivityDirectoryDocumentAtPath(
-    std::unique_ptr<TGXMLDocument> document, const QString &path)
+namespace {
+
+// Queues the making and writing of a document on the writer thread.
+void queueDirectoryDocumentWrite(std::function<std::unique_ptr<TGXMLDocument>()> makeDocument, const QString &path)
 {
-    if (!document)
-        return;
     DirectoryWriter &w = writer();
     quint64 generation = 0;
     {
@@ -189,19 +190,89 @@ void TGActivityFileManager::saveActivityDirectoryDocumentAtPath(
         generation = ++w.lastQueued;
     }
     const QString file = documentPathOrDefault(path);
-    std::shared_ptr<TGXMLDocument> shared(std::move(document));
-    w.pool.start([shared, file, generation, &w] {
+    w.pool.start([makeDocument = std::move(makeDocument), file, generation, &w] {
         {
             QMutexLocker lock(&w.mutex);
             if (generation < w.lastQueued)
                 return; // a newer document follows
         }
+        const std::unique_ptr<TGXMLDocument> document = makeDocument();
         QString error;
-        if (!shared->writeToFile(file, &error)) {
+        if (!document->writeToFile(file, &error)) {
             qCWarning(lcQuizbase) << "Could not save the activity directory document" << file << error;
             w.failed = true;
         }
     });
+}
+
+// What the directory document needs of one node, copied so that the tree may change meanwhile.
+struct EntrySnapshot
+{
+    int depth = 0;
+    bool topic = false;
+    int type = 0;
+    QString title;
+    QString activityID;
+    QString testNumber;
+    bool expanded = false;
+};
+
+void snapshot(const TGActivityNode &node, int depth, std::vector<EntrySnapshot> &entries)
+{
+    for (const TGActivityNode *child : node.children()) {
+        entries.push_back({ depth, child->isTopic(), child->activityType(), child->title(), child->activityID(),
+            child->activity() ? child->activity()->testNumberString() : QString(), child->isExpanded() });
+        snapshot(*child, depth + 1, entries);
+    }
+}
+
+std::unique_ptr<TGXMLDocument> documentFromSnapshot(const std::vector<EntrySnapshot> &entries)
+{
+    auto root = std::make_unique<TGXMLElement>(kRootName);
+    root->setAttributeWithStringValue(QStringLiteral("Version"), QStringLiteral("1"));
+    std::vector<TGXMLElement *> parents { root.get() };
+    for (const EntrySnapshot &entry : entries) {
+        parents.resize(size_t(entry.depth) + 1);
+        TGXMLElement *element = nullptr;
+        if (entry.topic) {
+            element = parents.back()->createAndAddChildNamed(kTopic);
+            // Readers of this document take Name up to its first "_"; Title keeps the whole title.
+            element->setAttributeWithStringValue(kName, entry.title);
+            element->setAttributeWithStringValue(kTitle, entry.title);
+            element->setAttributeWithStringValue(
+                kExpanded, entry.expanded ? QStringLiteral("True") : QStringLiteral("False"));
+        } else {
+            element = parents.back()->createAndAddChildNamed(entry.type == int(TGActivityType::AnswerKey)
+                    ? kScoreslipDocument
+                    : entry.type == int(TGActivityType::Document) ? kCustomDocument
+                                                                  : kActivity);
+            element->setAttributeWithStringValue(kName, entry.title + QLatin1Char('_') + entry.testNumber);
+            element->setAttributeWithStringValue(kTitle, entry.title);
+            element->setAttributeWithStringValue(kID, entry.activityID);
+        }
+        parents.push_back(element);
+    }
+    return std::make_unique<TGXMLDocument>(std::move(root));
+}
+
+} // namespace
+
+void TGActivityFileManager::saveActivityDirectoryDocumentAtPath(
+    std::unique_ptr<TGXMLDocument> document, const QString &path)
+{
+    if (!document)
+        return;
+    std::shared_ptr<TGXMLDocument> shared(std::move(document));
+    queueDirectoryDocumentWrite([shared] { return shared->copy(); }, path);
+}
+
+void TGActivityFileManager::saveActivityDirectoryDocumentForActivityNodeAtPath(
+    const TGActivityNode &root, const QString &path)
+{
+    auto entries = std::make_shared<std::vector<EntrySnapshot>>();
+    entries->reserve(4096);
+    snapshot(root, 0, *entries);
+    queueDirectoryDocumentWrite([entries] { return documentFromSnapshot(*entries); }, path);
 }
 
 bool TGActivityFileManager::waitForActivityDirectoryDocumentWrites()

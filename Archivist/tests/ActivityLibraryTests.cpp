@@ -220,3 +220,18 @@ TEST_F(ArchivistTest, SelectingInASecondPaneClearsTheFirst)
     EXPECT_EQ(manager().activityTreeWithFocus(), second);
     EXPECT_EQ(manager().activityNodeInFocus(), root()->childAtIndex(1));
 }
+
+TEST_F(ArchivistTest, InformationPageEscapesTextFromDocuments)
+{
+    addLibraryActivity(QStringLiteral("<b>Tom</b> & Jerry"), {},
+        QStringLiteral(
+            "<Question ID=\"1\" Type=\"TrueFalse\"><QuestionTextInfo><Text>&lt;img src=x onerror=alert(1)&gt;</Text>"
+            "</QuestionTextInfo></Question>"));
+    ActivityTree *tree = attachLibrary();
+    tree->selectRow(0);
+    const QString html = manager().activityNodeInFocus()->activityInfoHTML();
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;Tom&lt;/b&gt; &amp; Jerry")));
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;img src=x onerror=alert(1)&gt;")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<img")));
+    EXPECT_TRUE(html.contains(QStringLiteral("True/False")));
+}

@@ -27,7 +27,9 @@ protected:
     static void writeConfiguration(const QString &loginURL)
     {
         TGTestFiles::writeFile(TGFileManager::onlineConfigurationFilePath(),
-            QStringLiteral("<OnlineConfiguration><LoginURL>%1</LoginURL></OnlineConfiguration>").arg(loginURL).toUtf8());
+            QStringLiteral("<OnlineConfiguration><LoginURL>%1</LoginURL></OnlineConfiguration>")
+                .arg(loginURL)
+                .toUtf8());
     }
     ContentController &controller() { return *ContentController::sharedInstance(); }
     // The online menu's items of the district management tag (its separator and its item).
@@ -48,12 +50,14 @@ protected:
 
 TEST_F(OnlineLoginTest, LoginAndLogoutLeaveExactlyOneDistrictItemAndSeparator)
 {
-    server.setHandler([](const QByteArray &) { return LoopbackLoginServer::successReply(QStringLiteral("Ms. Lee"), 4); });
+    server.setHandler(
+        [](const QByteArray &) { return LoopbackLoginServer::successReply(QStringLiteral("Ms. Lee"), 4); });
     ASSERT_TRUE(TGSavedCredentials::saveCredentials({ QStringLiteral("lee"), QStringLiteral("s3cret!"), 12 }));
 
     EXPECT_TRUE(controller().attemptAutoLogin().login);
     EXPECT_EQ(districtItems(), (QStringList { "-", "District Management..." }));
-    EXPECT_TRUE(controller().loginWithUsernamePasswordDistrictID(QStringLiteral("lee"), QStringLiteral("s3cret!"), 12).login);
+    EXPECT_TRUE(
+        controller().loginWithUsernamePasswordDistrictID(QStringLiteral("lee"), QStringLiteral("s3cret!"), 12).login);
     EXPECT_EQ(districtItems(), (QStringList { "-", "District Management..." }));
     EXPECT_TRUE(controller().isLoggedIn());
     EXPECT_EQ(controller().archivistWindow()->windowTitle(), QStringLiteral("Tanager Relay (Logged in as: Ms. Lee)"));
@@ -83,10 +87,12 @@ TEST_F(OnlineLoginTest, OtherRolesGetNoDistrictItem)
 TEST_F(OnlineLoginTest, FailedLoginKeepsTheSavedCredentialsAndIsAppliedAsLoggedOut)
 {
     ASSERT_TRUE(TGSavedCredentials::saveCredentials({ QStringLiteral("lee"), QStringLiteral("s3cret!"), 12 }));
-    controller().processLoginWithResults(TGLoginResult { true, { QStringLiteral("lee"), QStringLiteral("t"), 4, 1, 12 } });
+    controller().processLoginWithResults(
+        TGLoginResult { true, { QStringLiteral("lee"), QStringLiteral("t"), 4, 1, 12 } });
     server.setHandler([](const QByteArray &) { return LoopbackLoginServer::failureReply(); });
 
-    EXPECT_FALSE(controller().loginWithUsernamePasswordDistrictID(QStringLiteral("lee"), QStringLiteral("wrong"), 12).login);
+    EXPECT_FALSE(
+        controller().loginWithUsernamePasswordDistrictID(QStringLiteral("lee"), QStringLiteral("wrong"), 12).login);
     EXPECT_FALSE(controller().isLoggedIn());
     EXPECT_TRUE(districtItems().isEmpty());
     EXPECT_FALSE(controller().attemptAutoLogin().login);
@@ -117,7 +123,8 @@ TEST_F(OnlineLoginTest, PanelLoginSavesCredentialsEncipheredWhenAskedAndLogsNoSe
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_FALSE(stored.contains("pa55-w0rd"));
     EXPECT_FALSE(stored.contains("lee"));
-    EXPECT_EQ(QFileInfo(TGSavedCredentials::fallbackFilePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    EXPECT_EQ(
+        QFileInfo(TGSavedCredentials::fallbackFilePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
     EXPECT_EQ(TGSavedCredentials::savedCredentials()->password, QStringLiteral("pa55-w0rd"));
     for (const QString &message : log.messages()) {
         EXPECT_FALSE(message.contains(QStringLiteral("pa55-w0rd"))) << message.toStdString();
@@ -127,7 +134,8 @@ TEST_F(OnlineLoginTest, PanelLoginSavesCredentialsEncipheredWhenAskedAndLogsNoSe
 
 TEST_F(OnlineLoginTest, LoginNeedsAnHttpsAddressAndATrustedServer)
 {
-    writeConfiguration(server.url(QStringLiteral("/login")).toString().replace(QStringLiteral("https:"), QStringLiteral("http:")));
+    writeConfiguration(
+        server.url(QStringLiteral("/login")).toString().replace(QStringLiteral("https:"), QStringLiteral("http:")));
     EXPECT_FALSE(controller().loginWithUsernamePasswordDistrictID(QStringLiteral("t"), QStringLiteral("p"), 0).login);
     EXPECT_TRUE(server.requestBodies().isEmpty());
 

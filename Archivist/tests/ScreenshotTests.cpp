@@ -41,7 +41,8 @@ TEST_F(ArchivistTest, WindowWithTheSampleLibrary)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QTest::qWait(50);
-    EXPECT_TRUE(controller.activityController()->informationView()->toPlainText().contains(QStringLiteral("Solar System")));
+    EXPECT_TRUE(
+        controller.activityController()->informationView()->toPlainText().contains(QStringLiteral("Solar System")));
 
     const QImage picture = window->grab().toImage();
     ASSERT_FALSE(picture.isNull());

@@ -1,7 +1,10 @@
 #include "Quizbase/TGActivityNode.h"
 
 #include "Quizbase/TGActivity.h"
+#include "Quizbase/TGActivityFileManager.h"
+#include "Quizbase/TGQuestionTypeDefines.h"
 #include "Toolbelt/TGUtilities.h"
+#include "Toolbelt/TGXMLElement.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -286,8 +289,29 @@ QString TGActivityNode::activityInfoHTML() const
             rows += row(QStringLiteral("File"), QFileInfo(m_iconImageFilePath).fileName());
         else
             rows += row(QStringLiteral("Test number"), m_activity->testNumberString());
+        if (activityType() == int(TGActivityType::AnswerKey))
+            rows += row(QStringLiteral("Questions"), QString::number(m_activity->questions().size()));
+    }
+    // An activity lists its questions: number, type and text.
+    QString questions;
+    if (activityType() == int(TGActivityType::Activity)) {
+        const auto elements = TGActivityFileManager::questionElementsForActivity(*m_activity);
+        rows += row(QStringLiteral("Questions"), QString::number(elements.size()));
+        for (const auto &element : elements) {
+            const QString type
+                = TGQuestionTypeDefines::titleForQuestionType(TGQuestionTypeDefines::questionTypeForString(
+                    element->stringValueOfAttributeForName(QStringLiteral("Type"))));
+            const QString text
+                = element->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Text"), true);
+            questions += QStringLiteral("<tr><td>%1</td><td style=\"color:#666\">%2</td><td>%3</td></tr>")
+                             .arg(element->stringValueOfAttributeForName(QStringLiteral("ID")).toHtmlEscaped(),
+                                 type.toHtmlEscaped(), text.trimmed().toHtmlEscaped());
+        }
+        if (!questions.isEmpty())
+            questions = QStringLiteral("<h3>Questions</h3><table cellspacing=\"6\">") + questions
+                + QStringLiteral("</table>");
     }
     const QString shownTitle = title().isEmpty() ? QStringLiteral("untitled") : title();
-    return QStringLiteral("<html><body><h2>%1</h2><p>%2</p><table cellspacing=\"6\">%3</table></body></html>")
-        .arg(shownTitle.toHtmlEscaped(), kind, rows);
+    return QStringLiteral("<html><body><h2>%1</h2><p>%2</p><table cellspacing=\"6\">%3</table>%4</body></html>")
+        .arg(shownTitle.toHtmlEscaped(), kind, rows, questions);
 }

@@ -1,6 +1,7 @@
 // Reading the library from its directory document, focus, and saving.
 #include "ArchivistFixture.h"
 
+#include "Archivist/app/AppController.h"
 #include "Archivist/library/ActivityTreeDataSource.h"
 #include "Platform/TGNotificationCenter.h"
 
@@ -192,19 +193,24 @@ TEST_F(ArchivistTest, ExpandingThenQuittingSavesOnceAndNoChangeWritesNothing)
     const QString path = TGActivityFileManager::activityDirectoryDocumentPath();
     const QByteArray original = directoryDocumentBytes();
 
+    const auto quit = [] {
+        AppController application;
+        application.setQuitHandler({});
+        application.terminate();
+    };
     ActivityTree *tree = attachLibrary();
-    manager().saveActivityDirectoryDocumentForActivityTreeRootIfNeeded();
+    quit();
     EXPECT_EQ(directoryDocumentBytes(), original);
 
     tree->expand(manager().activityTreeDataSource()->indexForNode(root()->childAtIndex(0)));
     EXPECT_TRUE(root()->childAtIndex(0)->isExpanded());
     EXPECT_EQ(directoryDocumentBytes(), original); // only marked
-    manager().saveActivityDirectoryDocumentForActivityTreeRootIfNeeded();
+    quit();
     const QByteArray saved = directoryDocumentBytes();
     EXPECT_NE(saved, original);
     EXPECT_TRUE(saved.contains("Expanded=\"True\""));
     QFile::remove(path);
-    manager().saveActivityDirectoryDocumentForActivityTreeRootIfNeeded();
+    quit();
     EXPECT_FALSE(QFileInfo::exists(path)) << "saved a second time without a change";
 }
 

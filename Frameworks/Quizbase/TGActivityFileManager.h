@@ -3,11 +3,14 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
 
+class QMimeData;
 class TGActivity;
+class TGActivityNode;
 class TGActivityThumbnail;
 class TGXMLDocument;
 class TGXMLElement;
@@ -84,7 +87,116 @@ public:
     // time a library is used in a process.
     static void recoverInterruptedCommits();
 
+    // --- The library's tree (TGActivityFileManagerLibrary.cpp) ---------------------------------
+    // The directory document orders the library into folders; see docs/formats.md. A null path is
+    // the library's own document ("ActivityDirectory.xml" in the support folder).
+    static QString activityDirectoryDocumentPath();
+    // nullptr when the file is missing or not well-formed (logged); writes still pending are
+    // finished first.
+    static std::unique_ptr<TGXMLDocument> activityDirectoryDocumentAtPath(const QString &path);
+    static std::unique_ptr<TGXMLDocument> activityDirectoryDocumentForActivityNode(const TGActivityNode &root);
+    // Hands the document to the writer thread and returns at once; writes are done in order, each
+    // atomically, and one that a newer document overtakes is skipped.
+    static void saveActivityDirectoryDocumentAtPath(std::unique_ptr<TGXMLDocument> document, const QString &path);
+    // The same for the document of the tree below root, made on the writer thread from a copy of
+    // what it needs (taking the copy is all the caller waits for).
+    static void saveActivityDirectoryDocumentForActivityNodeAtPath(const TGActivityNode &root, const QString &path);
+    static bool waitForActivityDirectoryDocumentWrites(); // false when a write failed
+    // Adds activities of the library that the document does not list (at its top level) and drops
+    // entries whose activity folder is gone. Writes the document only when it changed.
+    static bool syncActivitiesWithActivityDirectoryFileAtPath(const QString &path);
+    // The element of one node (and its subtree), as the directory document holds it.
+    static std::unique_ptr<TGXMLElement> activityDirectoryElementForActivityNode(const TGActivityNode &node);
+
+    // The library folder of an activity, created when missing; null for an unusable ID.
+    static QString activityDirectoryForActivity(const TGActivity &activity);
+    // Writes an activity's document into its library folder (made when new).
+    static bool saveActivityDocument(const TGXMLDocument &document);
+    // An AXL file name "<name>_<test number>.axl" split; testNumber 0 when there is none.
+    struct ActivityFileNameComponents
+    {
+        QString name;
+        quint32 testNumber = 0;
+    };
+    static ActivityFileNameComponents componentsOfActivityFileName(const QString &fileName);
+    // Files in the folder whose name without extension is title (ignoring case), sorted by name;
+    // full paths or bare names.
+    static QStringList findFilesNamedInDirectoryFullPath(const QString &title, const QString &directory, bool fullPath);
+    // Removes the files of the node's activity and of every activity below it, and takes the node
+    // out of its tree (it is destroyed). False when a folder could not be removed.
+    static bool deleteActivityFilesForActivityNode(TGActivityNode *node);
+    // A copy of the source's library folder for the duplicate activity (its document takes the
+    // duplicate's ID and attributes; thumbnails and other files come along).
+    static bool duplicateActivityDirectoryForActivityUsingDuplicateActivity(
+        const TGActivity &source, const TGActivity &duplicate);
+    // Copies an outside file into the activity's library folder under its own (safe) name.
+    static bool addExternalDocumentAtPath(const TGActivity &activity, const QString &path);
+    // Extensions without dots: packages and answer keys (import), those plus "axl" (export and
+    // drops), and what documents may not be.
+    static QStringList activityFileTypes();
+    static QStringList allFileTypes();
+    static QStringList nonActivityFileTypes();
+
+    // --- Questions of library activities (TGActivityFileManagerQuestions.cpp) ------------------
+    // Question elements in document order (copies); empty without a document.
+    static std::vector<std::unique_ptr<TGXMLElement>> questionElementsForActivity(const TGActivity &activity);
+    static bool updateQuestionElementsForActivity(
+        const std::vector<std::unique_ptr<TGXMLElement>> &questionElements, const TGActivity &activity);
+    static bool insertNewQuestionElementAtIndexForActivity(int index, const TGActivity &activity);
+    static bool deleteQuestionElementsWithQuestionIDsFromActivity(
+        const QList<quint32> &questionIDs, const TGActivity &activity);
+    static std::vector<std::unique_ptr<TGXMLElement>> questionElementsForIDsFromActivity(
+        const QList<quint32> &questionIDs, const TGActivity &activity);
+    static std::unique_ptr<TGXMLElement> questionElementWithIDFromActivity(
+        quint32 questionID, const TGActivity &activity);
+    static bool insertQuestionElementsAtIndexForActivity(
+        std::vector<std::unique_ptr<TGXMLElement>> questionElements, int index, const TGActivity &activity);
+    // Appends copies with thumbnails copied from the source activity; numbers that clash are made new.
+    static bool copyQuestionsFromActivityToActivity(const std::vector<std::unique_ptr<TGXMLElement>> &questionElements,
+        const TGActivity &source, const TGActivity &target);
+    // Question IDs that occur more than once get the largest ID + 1 (in document order).
+    static bool resolveDuplicateQuestionNumbersInActivityDocument(TGXMLDocument &document);
+    static bool resolveDuplicateQuestionNumbersInActivity(const TGActivity &activity);
+    static QList<TGXMLElement *> slideElementsFromQuestionElements(
+        const std::vector<std::unique_ptr<TGXMLElement>> &questionElements);
+    // The question pasteboard: the clipboard under questionPasteboardType(), with the source
+    // activity's ID and its thumbnails' images.
+    static QString questionPasteboardType();
+    static bool setQuestionPasteboardWithQuestionElementsFromActivity(
+        const std::vector<std::unique_ptr<TGXMLElement>> &questionElements, const TGActivity &activity);
+    static std::vector<std::unique_ptr<TGXMLElement>> questionElementsOnQuestionPasteboard();
+    // Pasted slides get thumbnails of their own in the target activity (from the pasteboard).
+    static void duplicateAndReplaceThumbnailsForPastedSlideElementsOfActivity(
+        const QList<TGXMLElement *> &slideElements, const TGActivity &activity);
+    static void deleteQuestionPasteboard();
+
+    // --- Packages and answer keys (TGActivityFileManagerPackages.cpp) --------------------------
+    enum class ExistingFiles { Keep, Overwrite };
+    // A package "<packageName or the node's title>.tgp" of the node (and everything below it) in
+    // the directory; with Keep an existing file gets a numbered name instead. The path written,
+    // null on failure.
+    static QString createActivityPackageForActivityNodeAtPathPackageName(
+        const TGActivityNode &node, const QString &directory, const QString &packageName, ExistingFiles existingFiles);
+    // Unpacks each package into the library under the topic (nullptr: the directory document's top
+    // level) and saves the directory document, then posts TGActivityPackageImportFinishedNotification.
+    // A package that is not whole and safe is refused with nothing written. Returns the entries added.
+    static int addActivityPackagesAtPathsUnderTopic(const QStringList &paths, TGActivityNode *topic);
+    // A new answer key (type 2) from a tgn file, in the library with a copy of the file; nullptr
+    // when the file can't be read.
+    static std::unique_ptr<TGActivity> importScoreslipFileAtPath(const QString &path);
+    static std::unique_ptr<TGActivity> importAnswerKeyFileAtPath(const QString &path);
+    static bool exportScoreslipToPath(const TGActivityNode &node, const QString &path);
+    // The answer key's file ("<title>.tgn" in its folder); null when there is none.
+    static QString answerKeyFilePathForActivity(const TGActivity &activity);
+    static std::vector<std::unique_ptr<TGXMLElement>> questionElementsFromScoreslipDocumentForActivity(
+        const TGActivity &activity);
+
     // Tests: the next commit stops right after the step, as if the process had died there.
     enum class CommitStep { None, NewCopyWritten, OldMovedAside, NewMovedIn };
     static void setCommitInterruptionForTesting(CommitStep step);
 };
+
+// Posted (local, object: nullptr) when a package import has ended and its entries stand in the
+// directory document; user info "count": the number of entries added.
+inline const QString TGActivityPackageImportFinishedNotification
+    = QStringLiteral("TGActivityPackageImportFinishedNotification");

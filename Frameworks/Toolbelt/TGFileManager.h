@@ -99,6 +99,13 @@ public:
     static bool unzipFileAtPathToDirectoryWithLimits(
         const QString &zipPath, const QString &directoryPath, const UnzipLimits &limits, QString *error = nullptr);
 
+    // The online service's addresses, by element name ("ClientAPIURL", "LoginURL", ...), from the
+    // suite's online configuration file: "OnlineConfiguration.xml" in the support folder, a root
+    // element whose children each hold one address. Null when the file or the element is missing
+    // or empty. (TGFileManagerOnline.cpp)
+    static QString onlineConfigurationFilePath();
+    static QString URLStringFromMeridianConfigFileForElementNamed(const QString &elementName);
+
     // There is no Flash Player on this platform: it is never found and grants nothing.
     static bool flashPlayerPluginExistsWithMinVersion(int minimumMajorVersion);
     static bool canAccessFlashObjectsForTarget(const QString &target);

@@ -5,6 +5,7 @@
 #include "Slidework/objects/TGGeometryElements.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/text/TGSlideTextLayout.h"
+#include "Slidework/text/TGTextEditingSession.h"
 #include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGRTFFormat.h"
 #include "Toolbelt/TGRTFReader.h"
@@ -359,7 +360,7 @@ void TGText::moveTo(const QPointF &point)
 
 void TGText::setColor(const QColor &color)
 {
-    if (m_textView)
+    if (textView())
         return;
     TGScreenObject::setColor(color);
     QTextCharFormat foreground;

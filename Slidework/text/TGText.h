@@ -21,6 +21,7 @@ class QPainter;
 class QTextDocument;
 class QWidget;
 class TGSlideLayersDataSource;
+class TGTextEditingSession;
 class TGTextLink;
 class TGTextScrollView;
 class TGTextView;
@@ -158,7 +159,9 @@ public:
     void fixFirstWindowsBulletInRtfString(QString &rtfString) const;
     std::unique_ptr<QTextDocument> repairWindowsBulletsInAttString(const QTextDocument &attributedString) const;
 
-    // Editing in place (TGTextEditing.cpp). The delegate's text callbacks are those it implements
+    // Editing in place (TGTextEditing.cpp): the open editor is held by the text's editing
+    // session, which these operations start, end and consult; the text stays the editor's
+    // delegate and tells its own delegate. The delegate's text callbacks are those it implements
     // of TGTextObjectContextMenuDelegate, TGTextObjectSelectionDelegate and
     // TGDynamicTextObjectProtocol.
     void setDelegate(TGScreenObjectDelegate *delegate) override;
@@ -173,7 +176,8 @@ public:
     // Closes the editor; with updateDelegate the delegate hears that editing ended (code 3).
     void deselectAndUpdateDelegate(bool updateDelegate);
     void cleanUp() override;
-    TGTextView *textView() const { return m_textView; }
+    TGTextView *textView() const; // the open editor, or null
+    TGTextEditingSession *editingSession() const { return m_editingSession.get(); } // null when not editing
     QRectF updatedTextBounds() const;
     QSizeF requiredSize(qreal width) const;
     void updateViewSizeForTextView();
@@ -217,7 +221,7 @@ private:
     std::unique_ptr<QTextDocument> m_customText;
     std::unique_ptr<QTextDocument> m_placeholderText;
     QList<std::shared_ptr<TGTextLink>> m_links;
-    TGTextView *m_textView = nullptr;
+    std::unique_ptr<TGTextEditingSession> m_editingSession; // while the editor is open
     bool m_isShowingPresentationControl = false;
     quint32 m_textAlignment = LeftTextAlignment;
     qint32 m_typeOfText = Body1;

@@ -97,22 +97,22 @@ class TextDelegate : public FakeDelegate,
 {
 public:
     using FakeDelegate::FakeDelegate;
-    void textPropertiesTextTypeDidChange(TGTextProperties *, int textType) override
+    void textPropertiesTextTypeDidChange(TGTextProperties *, TGText::TextType textType) override
     {
         textTypes.append(textType);
         if (auto *text = dynamic_cast<TGText *>(object))
             text->setTextType(textType);
     }
-    void textPropertiesBulletTypeDidChange(TGTextProperties *, int bulletType) override
+    void textPropertiesBulletTypeDidChange(TGTextProperties *, TGBulletedText::BulletType bulletType) override
     {
         bulletTypes.append(bulletType);
         if (auto *bulleted = dynamic_cast<TGBulletedText *>(object))
             bulleted->setBulletType(bulletType);
     }
-    int bulletTypeForTextProperties(TGTextProperties *) override
+    TGBulletedText::BulletType bulletTypeForTextProperties(TGTextProperties *) override
     {
         auto *bulleted = dynamic_cast<TGBulletedText *>(object);
-        return bulleted ? bulleted->bulletType() : 0;
+        return bulleted ? bulleted->bulletType() : TGBulletedText::RoundBullet;
     }
     QList<int> textTypes;
     QList<int> bulletTypes;
@@ -357,7 +357,7 @@ TEST(TGTextPropertiesTest, FillsTypeAndFrameAndWritesOnlySizeAndPosition)
 TEST(TGTextPropertiesTest, BulletedTextShowsItsBulletTypeThroughTheDelegate)
 {
     TGBulletedText bulleted;
-    bulleted.setBulletType(13);
+    bulleted.setBulletType(TGBulletedText::UppercaseRoman);
     TextDelegate delegate(&bulleted);
     TGTextProperties pane;
     pane.setDelegate(&delegate);
@@ -367,7 +367,7 @@ TEST(TGTextPropertiesTest, BulletedTextShowsItsBulletTypeThroughTheDelegate)
     EXPECT_EQ(pane.bulletType(), 13);
     EXPECT_EQ(pane.bulletTypePopUp()->currentData().toInt(), 13);
 
-    pane.setBulletType(10);
+    pane.setBulletType(TGBulletedText::DecimalNumber);
     EXPECT_EQ(bulleted.bulletType(), 10);
 
     // Without a delegate answer the bullet type reads 11; a nil fill selects Body1 and keeps the box.
@@ -375,7 +375,7 @@ TEST(TGTextPropertiesTest, BulletedTextShowsItsBulletTypeThroughTheDelegate)
     pane.setDelegate(&plain);
     EXPECT_FALSE(pane.delegateRespondsToBulletTypeForController());
     EXPECT_EQ(pane.bulletType(), 11);
-    pane.setBulletType(12);
+    pane.setBulletType(TGBulletedText::LowercaseAlpha);
     EXPECT_EQ(bulleted.bulletType(), 10);
     pane.updatePropertiesWithDelegate();
     EXPECT_EQ(pane.textTypePopUp()->currentData().toInt(), int(TGText::Body1));

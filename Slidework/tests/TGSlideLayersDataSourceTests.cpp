@@ -564,7 +564,7 @@ TEST(TGSlideLayersDataSourceTests, TextTypesFindTheirLevels)
         { -1, nullptr },
     };
     for (const auto &[type, title] : rows) {
-        const TGTextNode *level = look.attributedTextNodeForTemplateTextType(type);
+        const TGTextNode *level = look.attributedTextNodeForTemplateTextType(TGTextTypes::TextType(type));
         if (!title) {
             EXPECT_EQ(level, nullptr) << type;
             continue;
@@ -584,7 +584,7 @@ TEST(TGSlideLayersDataSourceTests, TextLevelsRoundTrip)
     heading->setAccentColor(QColor(200, 0, 0));
     heading->applyToStyleAttributeIndex(false, TGTextNode::ColorAttributeIndex);
     heading->applyToStyleAttributeIndex(true, TGTextNode::AccentColorAttributeIndex);
-    look.setBulletType(13);
+    look.setBulletType(TGBulletTypes::UppercaseRoman);
     look.setBulletCap(QStringLiteral(")"));
 
     const auto elements = look.attributedTextElements();

@@ -44,7 +44,7 @@ class RecordingDelegate : public TGScreenObjectChangeDelegate,
                           public TGTextTest::DynamicTextSource
 {
 public:
-    void screenObjectDidChange(TGScreenObject *object, int code) override { changes.append(code); }
+    void screenObjectDidChange(TGScreenObject *object, TGScreenObjectChange code) override { changes.append(code); }
     void textObjectTextViewContextMenu(TGText *textObject, QMenu *menu) override
     {
         ++menuCalls;
@@ -65,7 +65,7 @@ public:
 class ChangeOnlyDelegate : public TGScreenObjectChangeDelegate
 {
 public:
-    void screenObjectDidChange(TGScreenObject *object, int code) override { changes.append(code); }
+    void screenObjectDidChange(TGScreenObject *object, TGScreenObjectChange code) override { changes.append(code); }
     QList<int> changes;
 };
 
@@ -74,7 +74,7 @@ void typeText(TGTextView *editor, const QString &text)
     QTest::keyClicks(editor, text);
 }
 
-std::unique_ptr<TGText> dynamicText(qint32 type, TGScreenObjectDelegate *delegate, const QString &shown)
+std::unique_ptr<TGText> dynamicText(TGText::TextType type, TGScreenObjectDelegate *delegate, const QString &shown)
 {
     auto text = std::make_unique<TGText>(nullptr, pinnedText(shown, 24).get());
     text->setDelegate(delegate);

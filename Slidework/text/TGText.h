@@ -2,6 +2,7 @@
 
 #include "Slidework/objects/TGScreenObject.h"
 #include "Slidework/text/TGTextSegment.h"
+#include "Slidework/text/TGTextType.h"
 #include "Slidework/text/TGTextViewDelegate.h"
 
 #include <QFont>
@@ -34,16 +35,8 @@ class TGXMLElement;
 class TGText : public TGScreenObject, public TGTextViewDelegate
 {
 public:
-    enum TextType : qint32 {
-        Heading = 0,
-        AnswerHeading = 1,
-        Body1 = 2,
-        Body2 = 3,
-        AnswerChoices = 4,
-        StateTitle = 5,
-        CategoryPlaceholder = 6,
-        StandardsPlaceholder = 7,
-    };
+    using TextType = TGTextTypes::TextType;
+    using enum TGTextTypes::TextType;
 
     // Text alignment codes handed to an open editor.
     enum TextAlignment : quint32 {
@@ -67,14 +60,14 @@ public:
     QString inspectorPropertiesClassName() const override;
 
     // Text type.
-    qint32 typeOfText() const { return m_typeOfText; }
-    void setTextType(qint32 textType);
+    TextType typeOfText() const { return m_typeOfText; }
+    void setTextType(TextType textType);
     void setTextTypeForString(const QString &subtype); // stores the type without further effect
     QString stringForCurrentTextType() const { return stringForTextType(m_typeOfText); }
-    static QString stringForTextType(qint32 textType);
-    static qint32 textTypeForString(const QString &subtype);
+    static QString stringForTextType(TextType textType); // outside 0-7: "Heading"
+    static TextType textTypeForString(const QString &subtype);
     bool isDynamicTextSubType() const { return isDynamicTextType(m_typeOfText); }
-    static bool isDynamicTextType(qint32 textType);
+    static bool isDynamicTextType(TextType textType);
 
     // Content. The display text always exists; outside editing, without user text and for a type
     // that is not dynamic, it equals the placeholder, left-aligned.
@@ -90,8 +83,8 @@ public:
     QString string() const; // the display text's characters, paragraph breaks as "\n"
     bool containsUserData() const;
     void setContainsUserData(bool containsUserData) { m_containsUserDataFlag = containsUserData; }
-    quint32 textAlignment() const { return m_textAlignment; }
-    void setTextAlignment(quint32 textAlignment);
+    TextAlignment textAlignment() const { return m_textAlignment; }
+    void setTextAlignment(TextAlignment textAlignment);
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isScrollable() const { return m_scrollable; }
@@ -223,8 +216,8 @@ private:
     QList<std::shared_ptr<TGTextLink>> m_links;
     std::unique_ptr<TGTextEditingSession> m_editingSession; // while the editor is open
     bool m_isShowingPresentationControl = false;
-    quint32 m_textAlignment = LeftTextAlignment;
-    qint32 m_typeOfText = Body1;
+    TextAlignment m_textAlignment = LeftTextAlignment;
+    TextType m_typeOfText = Body1;
     qint32 m_bulletLength = 0;
     bool m_containsUserDataFlag = false;
     bool m_delegateRespondsToTextViewContextMenu = false;

@@ -150,11 +150,11 @@ void TGText::setAndApplyPlaceholderTextAttributes(const std::optional<QTextCharF
     setCustomAttributedText(nullptr);
 }
 
-void TGText::setTextAlignment(quint32 textAlignment)
+void TGText::setTextAlignment(TextAlignment textAlignment)
 {
     m_textAlignment = textAlignment;
     if (m_editingSession)
-        m_editingSession->setTextAlignment(static_cast<TextAlignment>(textAlignment));
+        m_editingSession->setTextAlignment(textAlignment);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -486,7 +486,9 @@ LocalQuestion *QuestionManager::createAndAddQuestionOfTypeWithAnswerSetToFocus(
     const int index = focusedIndex == NoQuestionIndex ? 0 : focusedIndex + 1;
     LocalQuestion *question = newQuestion.get();
     m_questions.insert(m_questions.begin() + index, std::move(newQuestion));
-    question->createAndAddSlideElementOfTypeSetToHaveFocus(questionType != TGQuestionTypeDefines::None ? 1 : 0, false);
+    question->createAndAddSlideElementOfTypeSetToHaveFocus(
+        questionType != TGQuestionTypeDefines::None ? TGSlide::QuestionSlideType : TGSlide::InformationSlideType,
+        false);
     question->setAnswer(std::move(answer));
     TGNotificationCenter::defaultCenter().postNotificationName(TGQuestionWasCreatedNotification, question);
     if (setToFocus) {
@@ -508,7 +510,8 @@ LocalQuestion *QuestionManager::discreetlyCreateAndAddNoneQuestionIfNeeded()
     newQuestion->setQuestionType(TGQuestionTypeDefines::None);
     // Placed directly: nobody is told about this question or its slide.
     TGXMLElement slide(QStringLiteral("Slide"));
-    slide.setAttributeWithStringValue(QStringLiteral("Type"), TGSlide::stringForSlideType(0));
+    slide.setAttributeWithStringValue(
+        QStringLiteral("Type"), TGSlide::stringForSlideType(TGSlide::InformationSlideType));
     newQuestion->setSlideElements({ &slide });
     m_questions.push_back(std::move(newQuestion));
     return m_questions.back().get();

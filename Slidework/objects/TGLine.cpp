@@ -29,7 +29,7 @@ const QString kShadowElement = QStringLiteral("Shadow");
 
 struct CapStyleEntry
 {
-    int number;
+    TGLine::LineCapStyle number;
     const char *name;
 };
 
@@ -130,7 +130,7 @@ void TGLine::setColor(const QColor &color)
 
 void TGLine::setFillColor(const QColor &fillColor) { }
 
-void TGLine::setAnchorStyleEndCapStyle(int anchorCapStyle, int endCapStyle)
+void TGLine::setAnchorStyleEndCapStyle(LineCapStyle anchorCapStyle, LineCapStyle endCapStyle)
 {
     setAnchorStyle(anchorCapStyle);
     setEndCapStyle(endCapStyle);
@@ -138,7 +138,7 @@ void TGLine::setAnchorStyleEndCapStyle(int anchorCapStyle, int endCapStyle)
 
 void TGLine::setLineCapStyleFromStringIsAnchorStyle(const QString &string, bool isAnchorStyle)
 {
-    const int style = lineCapStyleForString(string);
+    const LineCapStyle style = lineCapStyleForString(string);
     if (isAnchorStyle)
         setAnchorStyle(style);
     else
@@ -150,7 +150,7 @@ QString TGLine::stringForAnchorCapStyle(bool isAnchorStyle) const
     return stringForLineCapStyle(isAnchorStyle ? m_anchorCapStyle : m_endCapStyle);
 }
 
-int TGLine::lineCapStyleForString(const QString &string)
+TGLine::LineCapStyle TGLine::lineCapStyleForString(const QString &string)
 {
     if (string.isNull())
         return FlatLineCapStyle;
@@ -161,7 +161,7 @@ int TGLine::lineCapStyleForString(const QString &string)
     return FlatLineCapStyle;
 }
 
-QString TGLine::stringForLineCapStyle(int lineCapStyle)
+QString TGLine::stringForLineCapStyle(LineCapStyle lineCapStyle)
 {
     if (lineCapStyle < SquareLineCapStyle || lineCapStyle > ArrowAnchorLineCapStyle)
         return QStringLiteral("Flat");
@@ -178,7 +178,7 @@ void TGLine::applyStyleAttributesUsingDataSource(const TGSlideLayersDataSource *
     TGDrawingObject::applyStyleAttributesUsingDataSource(dataSource);
 }
 
-void TGLine::drawLineCapStyleForAnchor(QPainter *painter, int lineCapStyle, bool isAnchor)
+void TGLine::drawLineCapStyleForAnchor(QPainter *painter, LineCapStyle lineCapStyle, bool isAnchor)
 {
     TGBezierPath *linePath = mutablePath();
     const QPointF point = isAnchor ? origin() : m_endPoint;

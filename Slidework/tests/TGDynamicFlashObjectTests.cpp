@@ -45,7 +45,11 @@ public:
 class SheetRecorder : public TGTDOConfigurationDialogDelegate
 {
 public:
-    void tdoConfigDidEndReturnCodeContextInfo(QWidget *, int returnCode, void *) override { codes.append(returnCode); }
+    void tdoConfigDidEndReturnCodeContextInfo(
+        QWidget *, TGTDOConfigurationDialog::ReturnCode returnCode, void *) override
+    {
+        codes.append(returnCode);
+    }
     QList<int> codes;
 };
 

@@ -85,7 +85,7 @@ public:
         ++menuRequests;
         popUp->clear();
         for (int tag = 0; tag <= 4; ++tag)
-            popUp->addItem(TGDrawingObject::stringForLineDashStyle(tag), tag);
+            popUp->addItem(TGDrawingObject::stringForLineDashStyle(TGDrawingObject::LineDashStyle(tag)), tag);
     }
     int menuRequests = 0;
 };
@@ -135,7 +135,7 @@ QImage solidImage(int width, int height)
 
 TEST(TGShapePropertiesTest, FillsFromTheShapeAndWritesEditedFieldsBack)
 {
-    TGShape shape(0, QPointF(10.7, 20.2), 2.0f, QColor(Qt::blue), QColor(Qt::yellow));
+    TGShape shape(TGShape::RectangleShapeType, QPointF(10.7, 20.2), 2.0f, QColor(Qt::blue), QColor(Qt::yellow));
     shape.setFrame(QRectF(10.7, 20.2, 100.9, 50.5));
     shape.setOpacityLevel(0.25);
     const QColor color = shape.color(); // the opacity is the colour's alpha
@@ -167,7 +167,7 @@ TEST(TGShapePropertiesTest, FillsFromTheShapeAndWritesEditedFieldsBack)
 
 TEST(TGShapePropertiesTest, OpacityIsClampedToAPercentAndStoredAsAFraction)
 {
-    TGShape shape(0, QPointF(0, 0), 1.0f, QColor(Qt::black), QColor());
+    TGShape shape(TGShape::RectangleShapeType, QPointF(0, 0), 1.0f, QColor(Qt::black), QColor());
     shape.setFrame(QRectF(0, 0, 40, 40));
     FakeDelegate delegate(&shape);
     TGShapeProperties pane;
@@ -190,7 +190,7 @@ TEST(TGShapePropertiesTest, OpacityIsClampedToAPercentAndStoredAsAFraction)
 
 TEST(TGShapePropertiesTest, NoObjectOrNoDelegateAnswerClearsAndAsksNothing)
 {
-    TGShape shape(0, QPointF(5, 5), 1.0f, QColor(Qt::green), QColor());
+    TGShape shape(TGShape::RectangleShapeType, QPointF(5, 5), 1.0f, QColor(Qt::green), QColor());
     shape.setFrame(QRectF(5, 5, 60, 60));
     TGShapeProperties pane;
     ObjectOnlyDelegate objectOnly(&shape);
@@ -221,8 +221,8 @@ TEST(TGLinePropertiesTest, FillsPointsCapsAndDashStyleAndMovesBothEnds)
 {
     TGLine line(QColor(Qt::red), 3.0f, QPointF(10.5, 20));
     line.setEndPoint(QPointF(110, 220.25));
-    line.setAnchorStyleEndCapStyle(3, 5);
-    line.setLineDashStyle(2);
+    line.setAnchorStyleEndCapStyle(TGLine::RoundLineCapStyle, TGLine::ArrowAnchorLineCapStyle);
+    line.setLineDashStyle(TGDrawingObject::DashLineDashStyle);
     line.setOpacityLevel(0.5);
     LineDelegate delegate(&line);
     TGLineProperties pane;
@@ -257,7 +257,7 @@ TEST(TGLinePropertiesTest, FillsPointsCapsAndDashStyleAndMovesBothEnds)
 
     pane.dashStylePopUp()->setCurrentIndex(pane.dashStylePopUp()->findData(4));
     pane.setDashStyle();
-    pane.setSelectedAnchorTag(1);
+    pane.setSelectedAnchorTag(TGLine::SquareLineCapStyle);
     EXPECT_EQ(line.lineDashStyle(), 4);
     EXPECT_EQ(line.anchorCapStyle(), 1);
     EXPECT_EQ(line.endCapStyle(), 5);
@@ -267,7 +267,7 @@ TEST(TGLinePropertiesTest, WithoutADashMenuTheLineKeepsItsDashStyle)
 {
     TGLine line(QColor(Qt::black), 1.0f, QPointF(0, 0));
     line.setEndPoint(QPointF(50, 50));
-    line.setLineDashStyle(3);
+    line.setLineDashStyle(TGDrawingObject::DashDotLineDashStyle);
     FakeDelegate delegate(&line); // no dash-style menu
     TGLineProperties pane;
     pane.setDelegate(&delegate);

@@ -93,11 +93,11 @@ TEST_F(TGSlideTest, SlideTypeWords)
         EXPECT_EQ(TGSlide::slideTypeForString(QString::fromUtf8(read.word)), read.type) << read.word;
     EXPECT_EQ(TGSlide::slideTypeForString(QString()), 0);
 
-    EXPECT_EQ(TGSlide::stringForSlideType(0), QStringLiteral("Information"));
-    EXPECT_EQ(TGSlide::stringForSlideType(1), QStringLiteral("Question"));
-    EXPECT_EQ(TGSlide::stringForSlideType(2), QStringLiteral("Answer"));
-    EXPECT_EQ(TGSlide::stringForSlideType(7), QStringLiteral("Information"));
-    EXPECT_EQ(TGSlide::stringForSlideType(-1), QStringLiteral("Information"));
+    EXPECT_EQ(TGSlide::stringForSlideType(TGSlide::InformationSlideType), QStringLiteral("Information"));
+    EXPECT_EQ(TGSlide::stringForSlideType(TGSlide::QuestionSlideType), QStringLiteral("Question"));
+    EXPECT_EQ(TGSlide::stringForSlideType(TGSlide::AnswerSlideType), QStringLiteral("Answer"));
+    EXPECT_EQ(TGSlide::stringForSlideType(TGSlide::SlideType(7)), QStringLiteral("Information"));
+    EXPECT_EQ(TGSlide::stringForSlideType(TGSlide::SlideType(-1)), QStringLiteral("Information"));
 
     TGSlide slide;
     slide.setSlideTypeFromString(QStringLiteral("a"));

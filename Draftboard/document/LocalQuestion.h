@@ -76,8 +76,8 @@ public:
     void setFocus(bool focus);
     QString styleID() const { return m_styleID; }
     void setStyleID(const QString &styleID);
-    qint32 createdStatus() const { return m_createdStatus; }
-    void setCreatedStatus(qint32 createdStatus) { m_createdStatus = createdStatus; }
+    CreatedStatus createdStatus() const { return m_createdStatus; }
+    void setCreatedStatus(CreatedStatus createdStatus) { m_createdStatus = createdStatus; }
     bool questionCreatedDuringCurrentSession() const { return m_createdStatus != LoadedFromActivity; }
     TGXMLElement *standardsElement() const { return m_standardsElement.get(); }
     void setStandardsElement(const TGXMLElement *element);
@@ -143,5 +143,5 @@ private:
     std::vector<std::unique_ptr<TGXMLElement>> m_slideElements;
     qint32 m_indexOfSlideElementInFocus = 0;
     bool m_questionIsInFocus = false;
-    qint32 m_createdStatus = CreatedInEditor;
+    CreatedStatus m_createdStatus = CreatedInEditor;
 };

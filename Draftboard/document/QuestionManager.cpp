@@ -363,7 +363,7 @@ void QuestionManager::openActivityAndSelectQuestion(const TGDistributedNotificat
             SlideNavigationController::sharedInstance().showWithMaximumControlsOffsetForMenuBar(true, true);
         }
         remoteSession.setCloseAppWhenFinished(true);
-        remoteSession.beginPresentation(3);
+        remoteSession.beginPresentation(RemoteSessionController::GlassModePresentationKind);
     } else {
         // The question is looked up when the focus is set, by ID: the list may change meanwhile.
         bool ok = false;
@@ -400,7 +400,7 @@ void QuestionManager::enterGlassMode(const TGDistributedNotification &)
     }
     m_startedInGlassMode = true;
     remoteSession.setCloseAppWhenFinished(true);
-    remoteSession.beginPresentation(3);
+    remoteSession.beginPresentation(RemoteSessionController::GlassModePresentationKind);
 }
 
 void QuestionManager::notifyOfNewClientActivity()

@@ -121,7 +121,7 @@ std::unique_ptr<LocalQuestion> LocalQuestion::questionForXMLElement(const TGXMLE
             = TGAdvancedAnswer::advancedAnswerForQuestionTypeOptionalAnswerString(
                 TGQuestionTypeDefines::questionTypeForString(typeString), QString());
         QString error;
-        if (advancedAnswer && advancedAnswer->setXmlData(advanced->XMLString(false), &error))
+        if (advancedAnswer && advancedAnswer->setXmlData(advanced->compactXMLString(), &error))
             question->setAnswer(std::make_unique<TGAnswer>(std::move(advancedAnswer)));
         else
             qCWarning(lcDraftboard) << "Question" << question->questionID() << "has an unreadable answer:" << error;

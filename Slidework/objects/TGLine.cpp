@@ -178,8 +178,9 @@ void TGLine::applyStyleAttributesUsingDataSource(const TGSlideLayersDataSource *
     TGDrawingObject::applyStyleAttributesUsingDataSource(dataSource);
 }
 
-void TGLine::drawLineCapStyleForAnchor(QPainter *painter, LineCapStyle lineCapStyle, bool isAnchor)
+void TGLine::drawLineCapStyleForAnchor(QPainter *painter, LineCapStyle lineCapStyle, LineEnd end)
 {
+    const bool isAnchor = end == LineEnd::Start;
     TGBezierPath *linePath = mutablePath();
     const QPointF point = isAnchor ? origin() : m_endPoint;
     const QPointF otherPoint = isAnchor ? m_endPoint : origin();
@@ -232,9 +233,9 @@ void TGLine::drawWithControlKnobs(QPainter *painter, bool withControlKnobs)
                 TGBezierPath *linePath = mutablePath();
                 linePath->removeAllPoints();
                 linePath->moveToPoint(origin());
-                drawLineCapStyleForAnchor(p, m_anchorCapStyle, true);
+                drawLineCapStyleForAnchor(p, m_anchorCapStyle, LineEnd::Start);
                 linePath->lineToPoint(m_endPoint);
-                drawLineCapStyleForAnchor(p, m_endCapStyle, false);
+                drawLineCapStyleForAnchor(p, m_endCapStyle, LineEnd::End);
                 linePath->stroke(p, color());
             },
             drawingBounds(QRectF(origin(), m_endPoint), reach));
@@ -263,10 +264,10 @@ bool TGLine::setScreenObjectDataForXMLElement(const TGXMLElement &element)
     TGDrawingObject::setScreenObjectDataForXMLElement(element);
     setLineDashStyle(
         lineDashStyleForString(element.stringValueOfFirstChildElementNamedRecursiveSearch(kDashStyleElement, false)));
-    setLineCapStyleFromStringIsAnchorStyle(
-        element.stringValueOfFirstChildElementNamedRecursiveSearch(kStartCapElement, false), true);
-    setLineCapStyleFromStringIsAnchorStyle(
-        element.stringValueOfFirstChildElementNamedRecursiveSearch(kEndCapElement, false), false);
+    setAnchorStyle(
+        lineCapStyleForString(element.stringValueOfFirstChildElementNamedRecursiveSearch(kStartCapElement, false)));
+    setEndCapStyle(
+        lineCapStyleForString(element.stringValueOfFirstChildElementNamedRecursiveSearch(kEndCapElement, false)));
 
     const TGXMLElement::AttributeDictionary vector
         = element.attributesOfFirstChildElementNamedRecursiveSearch(kVectorElement, false)
@@ -300,8 +301,8 @@ std::unique_ptr<TGXMLElement> TGLine::screenObjectXMLElement() const
     vector->setAttributeWithStringValue(QStringLiteral("X2"), truncatedIntegerString(m_endPoint.x()));
     vector->setAttributeWithStringValue(QStringLiteral("Y2"), truncatedIntegerString(m_endPoint.y()));
     element->createAndAddChildNamedWithStringValue(kDashStyleElement, stringForLineDashStyle(lineDashStyle()));
-    element->createAndAddChildNamedWithStringValue(kStartCapElement, stringForAnchorCapStyle(true));
-    element->createAndAddChildNamedWithStringValue(kEndCapElement, stringForAnchorCapStyle(false));
+    element->createAndAddChildNamedWithStringValue(kStartCapElement, stringForLineCapStyle(m_anchorCapStyle));
+    element->createAndAddChildNamedWithStringValue(kEndCapElement, stringForLineCapStyle(m_endCapStyle));
     element->appendChild(shadowXMLElement());
     return element;
 }

@@ -84,8 +84,9 @@ public:
         const QPointF &tip, const QPointF &other, bool reverseArrowHead);
 
 private:
+    enum class LineEnd { Start, End };
     // Sets the path's cap style for one end and paints that end's anchor, if it has one.
-    void drawLineCapStyleForAnchor(QPainter *painter, LineCapStyle lineCapStyle, bool isAnchor);
+    void drawLineCapStyleForAnchor(QPainter *painter, LineCapStyle lineCapStyle, LineEnd end);
     void rebuildPath();
 
     QPointF m_endPoint;

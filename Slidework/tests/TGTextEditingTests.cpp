@@ -205,6 +205,33 @@ TEST_F(TGTextEditingTest, EditorSurvivesItsViewAndItsDocumentBeingReplaced)
     EXPECT_TRUE(text.string().contains(QStringLiteral("Replaced")));
 }
 
+TEST_F(TGTextEditingTest, ScrollableTextEndsEditingWithItsScrollViewsFrame)
+{
+    QWidget view;
+    view.resize(800, 600);
+    RecordingDelegate delegate;
+    TGText text(&view);
+    text.setDelegate(&delegate);
+    text.setScrollable(true);
+    text.setFrame(QRectF(10, 10, 300, 80));
+    text.enableTextEditing();
+    TGTextView *editor = text.textView();
+    ASSERT_NE(editor, nullptr);
+    TGTextScrollView *scrollView = editor->enclosingScrollView();
+    ASSERT_NE(scrollView, nullptr);
+    EXPECT_EQ(scrollView->frame(), QRectF(10, 10, 300 + scrollView->scrollerWidth(), 80));
+
+    // The editor grows inside the scroll view; the scroll view keeps the frame the user sees.
+    editor->setTypingAttributes(pinnedFormat(24));
+    typeText(editor, QStringLiteral("one two three four five six seven eight nine ten eleven twelve"));
+    EXPECT_GT(text.frame().height(), 80);
+
+    text.deselect();
+    EXPECT_EQ(text.textView(), nullptr);
+    EXPECT_EQ(text.frame(), QRectF(10, 10, 300, 80));
+    EXPECT_EQ(delegate.changes, QList<int> { TGScreenObjectTextEditingDidEndChange });
+}
+
 TEST_F(TGTextEditingTest, FrameGrowsDownwardsWhileTypingAndNeverNarrows)
 {
     TGText text;

@@ -255,7 +255,7 @@ void AppController::applicationOpenFiles(const QStringList &paths)
         StyleController::sharedInstance().filesController().importStylesAtPaths(paths);
 }
 
-void AppController::replyToOpenOrPrint(int reply)
+void AppController::replyToOpenOrPrint(OpenOrPrintReply reply)
 {
     if (reply == ReplyFailure)
         qCWarning(lcDraftboard).noquote() << "Failed to open all files.";

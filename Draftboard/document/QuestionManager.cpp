@@ -447,7 +447,7 @@ void QuestionManager::openActivityAndSelectQuestion(const TGDistributedNotificat
                 SlideNavigationController::Controls::Maximum, SlideNavigationController::MenuBarOffset::BelowMenuBar);
         }
         remoteSession.setCloseAppWhenFinished(true);
-        remoteSession.beginPresentation(3);
+        remoteSession.beginPresentation(RemoteSessionController::GlassModePresentationKind);
     } else {
         // The question is looked up when the focus is set, by ID: the list may change meanwhile.
         bool ok = false;
@@ -484,7 +484,7 @@ void QuestionManager::enterGlassMode(const TGDistributedNotification &)
     }
     m_startedInGlassMode = true;
     remoteSession.setCloseAppWhenFinished(true);
-    remoteSession.beginPresentation(3);
+    remoteSession.beginPresentation(RemoteSessionController::GlassModePresentationKind);
 }
 
 void QuestionManager::notifyOfNewClientActivity()
@@ -570,7 +570,9 @@ LocalQuestion *QuestionManager::createAndAddQuestionOfTypeWithAnswerSetToFocus(
     const int index = focusedIndex == NoQuestionIndex ? 0 : focusedIndex + 1;
     LocalQuestion *question = newQuestion.get();
     m_questions.insert(m_questions.begin() + index, std::move(newQuestion));
-    question->createAndAddSlideElementOfTypeSetToHaveFocus(questionType != TGQuestionTypeDefines::None ? 1 : 0, false);
+    question->createAndAddSlideElementOfTypeSetToHaveFocus(
+        questionType != TGQuestionTypeDefines::None ? TGSlide::QuestionSlideType : TGSlide::InformationSlideType,
+        false);
     question->setAnswer(std::move(answer));
     TGNotificationCenter::defaultCenter().postNotificationName(TGQuestionWasCreatedNotification, question);
     if (setToFocus) {
@@ -592,7 +594,8 @@ LocalQuestion *QuestionManager::discreetlyCreateAndAddNoneQuestionIfNeeded()
     newQuestion->setQuestionType(TGQuestionTypeDefines::None);
     // Placed directly: nobody is told about this question or its slide.
     TGXMLElement slide(QStringLiteral("Slide"));
-    slide.setAttributeWithStringValue(QStringLiteral("Type"), TGSlide::stringForSlideType(0));
+    slide.setAttributeWithStringValue(
+        QStringLiteral("Type"), TGSlide::stringForSlideType(TGSlide::InformationSlideType));
     newQuestion->setSlideElements({ &slide });
     m_questions.push_back(std::move(newQuestion));
     return m_questions.back().get();

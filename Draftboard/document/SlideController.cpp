@@ -54,7 +54,9 @@ protected:
 
 QString slideTitle(qint32 slideType, int index)
 {
-    return QStringLiteral("Slide %1: %2").arg(index + 1).arg(TGSlide::stringForSlideType(slideType));
+    return QStringLiteral("Slide %1: %2")
+        .arg(index + 1)
+        .arg(TGSlide::stringForSlideType(TGSlide::SlideType(slideType)));
 }
 
 } // namespace

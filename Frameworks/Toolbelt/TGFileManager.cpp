@@ -543,7 +543,7 @@ QStringList TGFileManager::filePathsFromOpenFileDialogWithTitleFileTypesCanChoos
     const QString &title, const QStringList &fileTypes, bool canChooseDirectories)
 {
     if (canChooseDirectories) {
-        const QString path = TGModal::openFilePath(title, fileTypes, true);
+        const QString path = TGModal::openFilePath(title, fileTypes, canChooseDirectories);
         return path.isEmpty() ? QStringList() : QStringList { path };
     }
     QStringList paths = TGModal::openFilePaths(title, fileTypes);

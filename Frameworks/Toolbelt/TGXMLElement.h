@@ -81,6 +81,7 @@ public:
     // Serialisation. Pretty output indents by four spaces and writes empty elements compactly
     // ("<Name/>"); elements with text content keep it as it is.
     QString XMLString(bool pretty = true) const;
+    QString compactXMLString() const { return XMLString(false); } // on one line, without indentation
     // Parses one element from text (no XML declaration needed). nullptr and *error on failure.
     static std::unique_ptr<TGXMLElement> elementWithXMLString(const QString &xml, QString *error = nullptr);
 

@@ -335,7 +335,7 @@ QImage TGLinkImage::iconNamed(const QString &name)
     return icon;
 }
 
-QString TGLinkImage::iconNameForLinkType(qint32 linkType)
+QString TGLinkImage::iconNameForLinkType(LinkType linkType)
 {
     switch (linkType) {
     case URLLinkType:

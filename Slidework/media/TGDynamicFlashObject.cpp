@@ -206,7 +206,7 @@ bool TGDynamicFlashObject::setScreenObjectDataForXMLElement(const TGXMLElement &
     if (const TGXMLElement *data
         = element.firstChildElementNamedRecursiveSearch(kConfigurationDataElementName, false)) {
         const QList<TGXMLElement *> children = data->childElements();
-        m_configurationData = children.isEmpty() ? data->stringValue() : children.first()->XMLString(false);
+        m_configurationData = children.isEmpty() ? data->stringValue() : children.first()->compactXMLString();
     }
     m_configTDOReference = QString();
     if (const TGXMLElement *movie = element.firstChildElementNamedRecursiveSearch(kMovieElementName, false)) {

@@ -71,13 +71,14 @@ void TGTDOConfigurationDialog::showTDOConfigurationDialogAsSheetInWindow(QWidget
     m_sheetShown = true;
 }
 
-void TGTDOConfigurationDialog::sheetDidEndReturnCodeContextInfo(QWidget *sheet, int returnCode, void *contextInfo)
+void TGTDOConfigurationDialog::sheetDidEndReturnCodeContextInfo(
+    QWidget *sheet, ReturnCode returnCode, void *contextInfo)
 {
     if (m_delegate)
         m_delegate->tdoConfigDidEndReturnCodeContextInfo(sheet, returnCode, contextInfo);
 }
 
-void TGTDOConfigurationDialog::endSheet(int returnCode)
+void TGTDOConfigurationDialog::endSheet(ReturnCode returnCode)
 {
     m_sheetShown = false;
     if (m_flashMovieWin) {

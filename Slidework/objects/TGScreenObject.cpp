@@ -263,7 +263,7 @@ void TGScreenObject::setDelegate(TGScreenObjectDelegate *delegate)
     m_delegateRespondsToScreenObjectChanged = dynamic_cast<TGScreenObjectChangeDelegate *>(delegate) != nullptr;
 }
 
-void TGScreenObject::sendDelegateForChange(int code)
+void TGScreenObject::sendDelegateForChange(TGScreenObjectChange code)
 {
     if (!m_delegateRespondsToScreenObjectChanged)
         return;

@@ -22,6 +22,7 @@ class TGControlKnobs;
 class TGScreenObjectDelegate;
 class TGSlideLayersDataSource;
 class TGXMLElement;
+enum TGScreenObjectChange : int; // TGScreenObjectDelegate.h
 
 // The base of everything that stands on a slide: identity, title, tool tip, geometry in slide
 // space, rotation, colours, opacity, shadow, lock, the style-modified flag, the selection handles
@@ -126,7 +127,7 @@ public:
     // Delegate (not owned); only the callbacks it implements are sent.
     virtual void setDelegate(TGScreenObjectDelegate *delegate);
     TGScreenObjectDelegate *delegate() const { return m_delegate; }
-    void sendDelegateForChange(int code);
+    void sendDelegateForChange(TGScreenObjectChange code);
     bool activeActivityCreatedWithMacRelayPriorToAXLDocumentVersion1_5() const;
 
     // The ScreenObject element. The base writer makes the element with its Rotation child; the

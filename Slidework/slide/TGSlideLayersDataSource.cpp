@@ -537,7 +537,7 @@ TGTextNode *TGSlideLayersDataSource::attributedTextNodeWithTitle(const QString &
     return it == m_attributedTextNodes.end() ? nullptr : it->second.get();
 }
 
-TGTextNode *TGSlideLayersDataSource::attributedTextNodeForTemplateTextType(int textType) const
+TGTextNode *TGSlideLayersDataSource::attributedTextNodeForTemplateTextType(TGTextTypes::TextType textType) const
 {
     switch (textType) {
     case 0:
@@ -555,7 +555,7 @@ TGTextNode *TGSlideLayersDataSource::attributedTextNodeForTemplateTextType(int t
     }
 }
 
-void TGSlideLayersDataSource::setBulletType(int bulletType)
+void TGSlideLayersDataSource::setBulletType(TGBulletTypes::BulletType bulletType)
 {
     for (const auto &entry : m_attributedTextNodes) {
         if (entry.second->usesBullets())
@@ -579,7 +579,7 @@ void TGSlideLayersDataSource::setBulletCap(const QString &bulletCap)
     }
 }
 
-int TGSlideLayersDataSource::bulletType() const
+TGBulletTypes::BulletType TGSlideLayersDataSource::bulletType() const
 {
     for (const auto &entry : m_attributedTextNodes) {
         if (entry.second->usesBullets())

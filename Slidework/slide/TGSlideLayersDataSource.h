@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Slidework/text/TGBulletType.h"
+#include "Slidework/text/TGTextType.h"
 #include "Toolbelt/TGShadow.h"
 #include "Widgetry/TGView.h"
 
@@ -145,11 +147,11 @@ public:
     void setAttributedTextNodes(std::vector<std::unique_ptr<TGTextNode>> textNodes); // keyed by title
     void addAttributedTextNode(std::unique_ptr<TGTextNode> textNode); // replaces one of that title
     TGTextNode *attributedTextNodeWithTitle(const QString &title) const;
-    TGTextNode *attributedTextNodeForTemplateTextType(int textType) const;
-    void setBulletType(int bulletType);
+    TGTextNode *attributedTextNodeForTemplateTextType(TGTextTypes::TextType textType) const;
+    void setBulletType(TGBulletTypes::BulletType bulletType);
     void setBulletTypeFromString(const QString &bulletTypeName);
     void setBulletCap(const QString &bulletCap);
-    int bulletType() const; // 11 when no level uses bullets
+    TGBulletTypes::BulletType bulletType() const; // UppercaseAlpha when no level uses bullets
     QString stringForBulletType() const; // null when no level uses bullets
     QString bulletCap() const;
     void setShadowForAttributedTextNodes(const std::optional<TGShadow> &shadow);

@@ -38,14 +38,18 @@ QString base64Answer(const QString &xml)
 class ChangeRecorder : public TGScreenObjectChangeDelegate
 {
 public:
-    void screenObjectDidChange(TGScreenObject *, int code) override { codes.append(code); }
+    void screenObjectDidChange(TGScreenObject *, TGScreenObjectChange code) override { codes.append(code); }
     QList<int> codes;
 };
 
 class SheetRecorder : public TGTDOConfigurationDialogDelegate
 {
 public:
-    void tdoConfigDidEndReturnCodeContextInfo(QWidget *, int returnCode, void *) override { codes.append(returnCode); }
+    void tdoConfigDidEndReturnCodeContextInfo(
+        QWidget *, TGTDOConfigurationDialog::ReturnCode returnCode, void *) override
+    {
+        codes.append(returnCode);
+    }
     QList<int> codes;
 };
 

@@ -25,7 +25,7 @@ namespace {
 class ChangeRecorder : public TGScreenObjectChangeDelegate
 {
 public:
-    void screenObjectDidChange(TGScreenObject *, int code) override { codes.append(code); }
+    void screenObjectDidChange(TGScreenObject *, TGScreenObjectChange code) override { codes.append(code); }
     QList<int> codes;
 };
 

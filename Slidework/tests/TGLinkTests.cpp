@@ -555,7 +555,7 @@ TEST_F(TGLinkControllerTest, FiltersListTheMatchingLinkedItemsByTitle)
 {
     const struct
     {
-        qint32 filter;
+        TGLinkController::LinkFilterType filter;
         QStringList titles;
     } cases[] = {
         { TGLinkController::AllLinkedItemsFilter,
@@ -567,8 +567,8 @@ TEST_F(TGLinkControllerTest, FiltersListTheMatchingLinkedItemsByTitle)
         { TGLinkController::DocumentsFilter, { "apple.PDF", "Plan.docx", "Zebra.pdf" } },
         { TGLinkController::MediaFilesFilter, { "clip.mov" } },
         { TGLinkController::NamedItemsFilter, { "apple.PDF", "clip.mov", "data.zip", "Plan.docx", "Zebra.pdf" } },
-        { 9, { "apple.PDF", "clip.mov", "data.zip", "Plan.docx", "Zebra.pdf" } },
-        { -1,
+        { TGLinkController::LinkFilterType(9), { "apple.PDF", "clip.mov", "data.zip", "Plan.docx", "Zebra.pdf" } },
+        { TGLinkController::LinkFilterType(-1),
             { "apple.PDF", "clip.mov", "data.zip", "http://www.example.com", "https://b.example", "Plan.docx",
                 "Zebra.pdf" } },
     };
@@ -625,7 +625,7 @@ TEST_F(TGLinkControllerTest, OptionsChooseTheTarget)
     EXPECT_EQ(controller.selectedLinkIndex(), -1);
 
     // Unknown tags change nothing.
-    controller.selectLinkCreationOption(5);
+    controller.selectLinkCreationOption(TGLinkController::LinkCreationOption(5));
     EXPECT_TRUE(controller.linkToPrevDocument());
 }
 
@@ -641,22 +641,23 @@ TEST_F(TGLinkControllerTest, TheDialogAnswersTheChoice)
             [](TGLinkController &c) {
                 c.selectLinkCreationOption(TGLinkController::LinkToURLOption);
                 c.setLinkURLString(QStringLiteral("www.example.com/quiz"));
-                c.applyLink(1);
+                c.applyLink(TGLinkController::ConfirmModalCode);
             },
             { { TGLinkController::URLKey, QUrl(QStringLiteral("http://www.example.com/quiz")) } } },
-        { "document, nothing browsed", [](TGLinkController &c) { c.applyLink(1); }, {} },
+        { "document, nothing browsed", [](TGLinkController &c) { c.applyLink(TGLinkController::ConfirmModalCode); },
+            {} },
         { "document, browse cancelled",
             [](TGLinkController &c) {
                 TGModal::queueAnswer(TGModalAnswer::cancel());
                 c.browseForLink();
-                c.applyLink(1);
+                c.applyLink(TGLinkController::ConfirmModalCode);
             },
             { { TGLinkController::pathKey, QStringLiteral("") } } },
         { "document browsed",
             [](TGLinkController &c) {
                 TGModal::queueAnswer(TGModalAnswer::chosenPaths({ QStringLiteral("/home/t/Plan.docx") }));
                 c.browseForLink();
-                c.applyLink(1);
+                c.applyLink(TGLinkController::ConfirmModalCode);
             },
             { { TGLinkController::pathKey, QStringLiteral("/home/t/Plan.docx") } } },
         { "earlier document",
@@ -664,14 +665,14 @@ TEST_F(TGLinkControllerTest, TheDialogAnswersTheChoice)
                 c.selectLinkCreationOption(TGLinkController::LinkToPrevDocumentOption);
                 c.setLinkFilterType(TGLinkController::MediaFilesFilter);
                 c.setSelectedLinkIndex(0);
-                c.applyLink(1);
+                c.applyLink(TGLinkController::ConfirmModalCode);
             },
             { { TGLinkController::pathKey, TGMediaManager::localMediaPathForFileName(QStringLiteral("m1.mov")) } } },
         { "cancelled",
             [](TGLinkController &c) {
                 c.selectLinkCreationOption(TGLinkController::LinkToURLOption);
                 c.setLinkURLString(QStringLiteral("www.example.com"));
-                c.applyLink(0);
+                c.applyLink(TGLinkController::CancelModalCode);
             },
             {} },
         { "closed without a choice", [](TGLinkController &) {}, {} },
@@ -736,7 +737,7 @@ TEST_F(TGLinkControllerTest, TheRealPanelRunsModallyUntilConfirmed)
         auto *panel = qobject_cast<TGLinkPanel *>(QApplication::activeModalWidget());
         if (!panel) {
             if (TGLinkController *controller = TGLinkController::currentLinkController())
-                controller->applyLink(0);
+                controller->applyLink(TGLinkController::CancelModalCode);
             return;
         }
         sawPanel = true;

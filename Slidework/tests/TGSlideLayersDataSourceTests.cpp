@@ -433,7 +433,7 @@ TEST(TGSlideLayersDataSourceTests, BackgroundRoundTrip)
     look.setBackgroundImageLayout(3);
 
     const auto element = look.backgroundElement();
-    EXPECT_EQ(element->XMLString(false),
+    EXPECT_EQ(element->compactXMLString(),
         QStringLiteral("<Background Border=\"True\"><Color>FFC86432</Color>"
                        "<Filter Color=\"FF0000FF\" Opacity=\"0.250000\"/>"
                        "<Image Name=\"sunset\" FileExtension=\"jpg\" Reference=\"0123abcd\" Layout=\"Tile\"/>"
@@ -450,7 +450,7 @@ TEST(TGSlideLayersDataSourceTests, BackgroundRoundTrip)
     EXPECT_EQ(read.backgroundImageNameWithPathExtension(true), QStringLiteral("sunset.jpg"));
     EXPECT_EQ(read.backgroundImageLayout(), 3);
     EXPECT_TRUE(read.backgroundImage().isNull());
-    EXPECT_EQ(read.backgroundElement()->XMLString(false), element->XMLString(false));
+    EXPECT_EQ(read.backgroundElement()->compactXMLString(), element->compactXMLString());
 
     read.setBackgroundDataForElement(nullptr); // nothing changes
     EXPECT_TRUE(read.hasBorder());
@@ -492,7 +492,7 @@ TEST(TGSlideLayersDataSourceTests, ContentAreaRoundTripAndMissingParts)
     look.setContentLayout(2);
     look.setContentFilterColorOpacity(QColor(1, 2, 3), 0.4f);
     const auto element = look.contentElement();
-    EXPECT_EQ(element->XMLString(false),
+    EXPECT_EQ(element->compactXMLString(),
         QStringLiteral("<ContentArea Percentage=\"62.500000\" Layout=\"Bottom-Right\">"
                        "<Filter Opacity=\"0.400000\" Color=\"FF010203\"/></ContentArea>"));
     Look read;
@@ -564,7 +564,7 @@ TEST(TGSlideLayersDataSourceTests, TextTypesFindTheirLevels)
         { -1, nullptr },
     };
     for (const auto &[type, title] : rows) {
-        const TGTextNode *level = look.attributedTextNodeForTemplateTextType(type);
+        const TGTextNode *level = look.attributedTextNodeForTemplateTextType(TGTextTypes::TextType(type));
         if (!title) {
             EXPECT_EQ(level, nullptr) << type;
             continue;
@@ -584,16 +584,16 @@ TEST(TGSlideLayersDataSourceTests, TextLevelsRoundTrip)
     heading->setAccentColor(QColor(200, 0, 0));
     heading->applyToStyleAttributeIndex(false, TGTextNode::ColorAttributeIndex);
     heading->applyToStyleAttributeIndex(true, TGTextNode::AccentColorAttributeIndex);
-    look.setBulletType(13);
+    look.setBulletType(TGBulletTypes::UppercaseRoman);
     look.setBulletCap(QStringLiteral(")"));
 
     const auto elements = look.attributedTextElements();
     ASSERT_EQ(elements.size(), 4u);
-    EXPECT_EQ(elements[0]->XMLString(false), QStringLiteral("<Bullet Type=\"UppercaseRoman\" Cap=\")\"/>"));
+    EXPECT_EQ(elements[0]->compactXMLString(), QStringLiteral("<Bullet Type=\"UppercaseRoman\" Cap=\")\"/>"));
     EXPECT_EQ(elements[1]->name(), QStringLiteral("Heading"));
     EXPECT_EQ(elements[2]->name(), QStringLiteral("Body"));
     EXPECT_EQ(elements[3]->name(), QStringLiteral("AnswerChoices"));
-    EXPECT_EQ(elements[1]->XMLString(false),
+    EXPECT_EQ(elements[1]->compactXMLString(),
         QStringLiteral("<Heading><Family Apply=\"True\">Liberation Serif</Family>"
                        "<Style Apply=\"True\">Italic, Underline</Style>"
                        "<Color Apply=\"False\">FF0A141E</Color>"
@@ -624,7 +624,7 @@ TEST(TGSlideLayersDataSourceTests, TextLevelsRoundTrip)
     // Writing what was read gives the same elements.
     const auto again = read.attributedTextElements();
     for (size_t i = 0; i < elements.size(); ++i)
-        EXPECT_EQ(again[i]->XMLString(false), elements[i]->XMLString(false)) << i;
+        EXPECT_EQ(again[i]->compactXMLString(), elements[i]->compactXMLString()) << i;
 
     // Without a Shadow child the levels lose theirs.
     read.setAttributedTextNodesForElement(textContainer(read).get());
@@ -689,17 +689,18 @@ TEST(TGSlideLayersDataSourceTests, BulletElementStopsAtTheFirstMissingValue)
     EXPECT_TRUE(look.stringForBulletType().isNull());
     auto elements = look.attributedTextElements();
     ASSERT_EQ(elements.size(), 1u);
-    EXPECT_EQ(elements[0]->XMLString(false), QStringLiteral("<Bullet/>"));
+    EXPECT_EQ(elements[0]->compactXMLString(), QStringLiteral("<Bullet/>"));
     EXPECT_FALSE(look.textNodeShadow());
 
     Look noBullets;
     noBullets.attributedTextNodeWithTitle(QStringLiteral("AnswerChoices"))->setBullet(QString());
-    EXPECT_EQ(noBullets.attributedTextElements()[0]->XMLString(false), QStringLiteral("<Bullet/>"));
+    EXPECT_EQ(noBullets.attributedTextElements()[0]->compactXMLString(), QStringLiteral("<Bullet/>"));
 
     // A type without a cap writes the type only.
     Look noCap;
     noCap.setBulletCap(QString());
-    EXPECT_EQ(noCap.attributedTextElements()[0]->XMLString(false), QStringLiteral("<Bullet Type=\"UppercaseAlpha\"/>"));
+    EXPECT_EQ(
+        noCap.attributedTextElements()[0]->compactXMLString(), QStringLiteral("<Bullet Type=\"UppercaseAlpha\"/>"));
 
     // Reading a bare Bullet gives the bulleted levels the round bullet and no cap.
     Look read;

@@ -431,7 +431,7 @@ void TGTextNode::setBullet(const QString &bullet)
         m_styleBullet = slideDocumentWithText(bullet, attributes());
 }
 
-void TGTextNode::setBulletType(int bulletType)
+void TGTextNode::setBulletType(BulletType bulletType)
 {
     m_bulletType = bulletType;
     if (usesBullets())
@@ -443,9 +443,9 @@ void TGTextNode::setBulletTypeForString(const QString &bulletTypeName)
     setBulletType(bulletTypeForString(bulletTypeName));
 }
 
-int TGTextNode::bulletTypeForString(const QString &bulletTypeName)
+TGTextNode::BulletType TGTextNode::bulletTypeForString(const QString &bulletTypeName)
 {
-    return bulletIndexDict().value(bulletTypeName, RoundBullet);
+    return static_cast<BulletType>(bulletIndexDict().value(bulletTypeName, RoundBullet));
 }
 
 QString TGTextNode::stringForCurrentBulletType() const
@@ -453,7 +453,7 @@ QString TGTextNode::stringForCurrentBulletType() const
     return stringForBulletType(m_bulletType);
 }
 
-QString TGTextNode::stringForBulletType(int bulletType)
+QString TGTextNode::stringForBulletType(BulletType bulletType)
 {
     const QMap<QString, int> &names = bulletIndexDict();
     for (auto it = names.cbegin(); it != names.cend(); ++it) {
@@ -463,7 +463,7 @@ QString TGTextNode::stringForBulletType(int bulletType)
     return QString();
 }
 
-QString TGTextNode::bulletTextForBulletType(int bulletType)
+QString TGTextNode::bulletTextForBulletType(BulletType bulletType)
 {
     switch (bulletType) {
     case RoundBullet:

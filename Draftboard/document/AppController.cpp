@@ -308,8 +308,14 @@ void AppController::applicationWillTerminate()
             = SlideController::hasSharedInstance() && SlideController::sharedInstance()->slideHasBeenModified();
         if (modified) {
             manager.save();
-            qCWarning(lcDraftboard) << "Unsaved edits of" << manager.clientActivity()->title()
-                                    << "are kept in the working copy for the next start";
+            // The writer works in the background: the edits must be on disk before the process ends.
+            QString error;
+            if (TGActivityFileManager::flushWorkingCopyUpdates(&error))
+                qCWarning(lcDraftboard) << "Unsaved edits of" << manager.clientActivity()->title()
+                                        << "are kept in the working copy for the next start";
+            else
+                qCWarning(lcDraftboard).noquote()
+                    << "Unsaved edits of" << manager.clientActivity()->title() << "could not be kept:" << error;
         } else {
             TGActivityFileManager::removeWorkingCopy();
         }

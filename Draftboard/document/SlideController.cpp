@@ -230,12 +230,14 @@ void SlideController::recordActivityAndCommitIfNeeded(RecordMode mode, ModifiedC
         manager.save();
         return;
     }
-    if (manager.saveAndCommit()) {
+    QString error;
+    if (manager.saveAndCommit(&error)) {
         storeSlideHasBeenModified(false);
         return;
     }
     TGModal::runAlert(AppController::applicationName(),
-        QStringLiteral("The activity could not be saved. Your changes are kept until you save again."));
+        QStringLiteral("The activity could not be saved. Your changes are kept until you save again.\n\n%1")
+            .arg(error));
 }
 
 void SlideController::updateToolbarItems()
@@ -248,6 +250,9 @@ void SlideController::updateToolbarItems()
 void SlideController::markModified(const TGNotification &notification)
 {
     setSlideHasBeenModified(true);
+    // Recorded in the working copy, so that a crash does not take the edit with it.
+    if (QuestionManager::hasSharedInstance())
+        QuestionManager::sharedInstance().scheduleSave();
     refreshWindow(notification);
 }
 

@@ -28,11 +28,20 @@ class TGXMLElement;
 // writes the copy into the library beside the old folder and then swaps the two, so the library
 // always holds a whole activity, the old one or the new one. A commit cut short by a crash is
 // completed (or undone, when the new copy was not complete) the next time the library is used.
+// The old folder is moved aside under a name no other leftover holds, so an old version that
+// can't be removed never stands in the way of a later commit. A file ".edited-<activity ID>"
+// beside the copy records that it holds edits the library does not have yet: a copy left by a
+// crash without one is nothing to offer the user.
+//
+// While the user works, edits reach the working copy through a background writer (see
+// scheduleWorkingCopyUpdateWithActivityDocument); every other operation on the working copy first
+// waits for it, so that it sees the newest document.
 //
 // Activity IDs and thumbnail IDs from documents are outside input: unless one is a single safe
 // file-name component it is refused and never becomes a path. Operations that take an activity
 // use the working copy while one exists for that activity, the library otherwise. Failures are
-// return values (false, null, nullptr) with a warning in the log.
+// return values (false, null, nullptr) with a warning in the log that names what the system
+// refused and why.
 class TGActivityFileManager
 {
 public:
@@ -62,12 +71,27 @@ public:
     // The document of a working copy that exists on disk (also one left over by a crash); nullptr
     // when there is none.
     static std::unique_ptr<TGXMLDocument> workingCopyActivityDocument();
+    // The same, but only while the copy holds edits that were never committed: what a crash left
+    // to offer the user. nullptr otherwise.
+    static std::unique_ptr<TGXMLDocument> workingCopyDocument();
     static QString activityIDOfActivityRepresentedByWorkingCopy(); // null without a working copy
-    // The document must be the working copy's activity (same ID).
+    // The document must be the working copy's activity (same ID). Written before the call returns;
+    // any update still queued is older and is dropped.
     static bool updateWorkingCopyWithActivityDocument(const TGXMLDocument &document);
+    // The same for edits recorded while the user works: the call takes the document and returns at
+    // once; a background writer puts it on disk. Updates are written in the order given, and one
+    // not yet started when a newer one arrives is dropped for it. False (and nothing queued) when
+    // the document is not the working copy's activity.
+    static bool scheduleWorkingCopyUpdateWithActivityDocument(std::unique_ptr<TGXMLDocument> document);
+    // Waits until every queued update is on disk. A queued update that failed is tried once more
+    // here; false, with the reason in error, when it fails again.
+    static bool flushWorkingCopyUpdates(QString *error = nullptr);
     static bool updateWorkingCopyWithAttributesOfActivity(const TGActivity &activity);
-    // The working copy replaces the library's activity; the copy stays for further editing.
-    static bool commitWorkingCopy();
+    // The working copy replaces the library's activity; the copy stays for further editing. The
+    // library gets exactly the document the copy reads. false, with a sentence for the user saying
+    // what failed in error, when the library keeps its old version.
+    static bool commitWorkingCopy(QString *error = nullptr);
+    // Drops queued updates too.
     static bool removeWorkingCopy();
 
     // Thumbnails, by thumbnail ID.

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -590,13 +591,33 @@ bool TGFileManager::syncFile(QFile &file)
     return file.flush() && ::fsync(file.handle()) == 0;
 }
 
-bool TGFileManager::copyFileDurably(const QString &from, const QString &to)
+bool TGFileManager::copyFileDurably(const QString &from, const QString &to, QString *error)
 {
     QFile source(from);
     QFile destination(to);
-    if (!source.open(QIODevice::ReadOnly) || !destination.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!source.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("\"%1\" could not be read: %2").arg(from, source.errorString()));
         return false;
-    return copyStream(source, destination) && syncFile(destination);
+    }
+    if (!destination.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        setError(error, QStringLiteral("\"%1\" could not be written: %2").arg(to, destination.errorString()));
+        return false;
+    }
+    if (!copyStream(source, destination)) {
+        // Whichever side failed holds the reason.
+        const QString reason
+            = source.error() != QFileDevice::NoError ? source.errorString() : destination.errorString();
+        setError(error, QStringLiteral("\"%1\" could not be copied to \"%2\": %3").arg(from, to, reason));
+        return false;
+    }
+    if (!syncFile(destination)) {
+        const QString reason = destination.error() != QFileDevice::NoError
+            ? destination.errorString()
+            : QString::fromStdString(std::error_code(errno, std::generic_category()).message());
+        setError(error, QStringLiteral("\"%1\" could not be written: %2").arg(to, reason));
+        return false;
+    }
+    return true;
 }
 
 bool TGFileManager::copyFileReplacingAtomically(const QString &from, const QString &to, QString *error)

@@ -51,10 +51,11 @@ public:
     // false when a read or a write fails. syncFile writes out the file's buffers and has the
     // system put them on the disk (fsync), so a file renamed into place afterwards survives a
     // power cut. copyFileDurably does both for two paths, replacing any file at the destination;
-    // false, with the destination perhaps partly written, when a step fails.
+    // false, with the destination perhaps partly written and the system's reason in error, when a
+    // step fails.
     static bool copyStream(QIODevice &source, QIODevice &destination);
     static bool syncFile(QFile &file);
-    static bool copyFileDurably(const QString &from, const QString &to);
+    static bool copyFileDurably(const QString &from, const QString &to, QString *error = nullptr);
     // Copies the file through a fixed buffer into a new file that replaces the destination only
     // once it is complete, so an existing file is never left half written. False, with the
     // reason in *error, when a step fails.

@@ -573,6 +573,8 @@ TEST_F(ActivityDocumentTest, TheWindowShowsUnsavedChangesAndTheKeysMoveTheFocuse
         EXPECT_EQ(manager().questionInFocus()->questionID(), press.focused) << "after key " << int(press.key);
     }
     EXPECT_FALSE(window->isWindowModified()) << "moving the focus is no edit";
+}
+
 // Edits reach the working copy as they are made, without Save, so a kill loses none of them: the
 // next start offers the last edited state.
 TEST_F(ActivityDocumentTest, EditsReachTheWorkingCopyWithoutSaveAndSurviveAKill)

@@ -156,7 +156,7 @@ QString TGLinkController::documentPath() const
         return m_documentPath;
     if (m_linkToPrevDocument) {
         const std::optional<TGLink> link = selectedLink();
-        if (link && link->isFileURL())
+        if (link && link->isDocumentLink())
             return link->linkURL().toLocalFile();
     }
     return QString();
@@ -173,7 +173,7 @@ QUrl TGLinkController::linkURL() const
     }
     if (m_linkToPrevDocument) {
         const std::optional<TGLink> link = selectedLink();
-        if (link && !link->isFileURL())
+        if (link && !link->isDocumentLink())
             return link->linkURL();
     }
     return QUrl();

@@ -165,7 +165,7 @@ void TGLinkPanel::updateLinksList()
     m_linksList->clear();
     for (const TGLink &link : m_controller->filteredLinks()) {
         auto *item = new QListWidgetItem(link.title(), m_linksList);
-        item->setToolTip(link.isFileURL() ? link.linkURL().toLocalFile() : link.linkURL().toString());
+        item->setToolTip(link.isDocumentLink() ? link.linkURL().toLocalFile() : link.linkURL().toString());
     }
     m_linksList->setCurrentRow(m_controller->selectedLinkIndex());
 }

@@ -753,3 +753,28 @@ TEST_F(TGLinkControllerTest, TheRealPanelRunsModallyUntilConfirmed)
 }
 
 } // namespace
+
+// A file: address that a document holds stays an address: choosing it again never makes the panel
+// copy that file into the library as a document.
+TEST_F(TGLinkControllerTest, AFileAddressChosenAgainIsAnAddressNotADocument)
+{
+    std::unique_ptr<TGXMLDocument> document = TGActivityFileManager::workingCopyActivityDocument();
+    ASSERT_TRUE(document);
+    document->rootElement()->removeChildElementsNamedRecursively(QStringLiteral("Questions"), false);
+    QString error;
+    ASSERT_TRUE(document->rootElement()->createAndAddChildNamedWithRawXMLError(QStringLiteral("Questions"),
+        QStringLiteral("<Question ID=\"1\"><Slides><Slide><ScreenObjects>"
+                       "<ScreenObject Type=\"Image\"><Link Type=\"URL\" Reference=\"file:///etc/hosts\"/></ScreenObject>"
+                       "</ScreenObjects></Slide></Slides></Question>"),
+        &error))
+        << error.toStdString();
+    ASSERT_TRUE(TGActivityFileManager::updateWorkingCopyWithActivityDocument(*document));
+
+    TGLinkController controller;
+    controller.selectLinkCreationOption(TGLinkController::LinkToPrevDocumentOption);
+    controller.setLinkFilterType(TGLinkController::AllLinkedItemsFilter);
+    ASSERT_EQ(controller.filteredLinks().size(), 1);
+    controller.setSelectedLinkIndex(0);
+    EXPECT_TRUE(controller.documentPath().isNull());
+    EXPECT_EQ(controller.linkURL(), QUrl(QStringLiteral("file:///etc/hosts")));
+}

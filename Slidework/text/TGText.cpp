@@ -438,7 +438,7 @@ QStringList TGText::linkFileNames() const
 {
     QStringList names;
     for (const auto &link : m_links) {
-        if (link->isFileURL())
+        if (link->isDocumentLink())
             names.append(QFileInfo(link->linkURL().toLocalFile()).fileName());
     }
     return names;

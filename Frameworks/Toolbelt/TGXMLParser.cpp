@@ -109,8 +109,9 @@ private:
     };
 
     // Equal strings share one QString: names, and values and texts while they are short. Each
-    // string may sit in a few slots after its home slot; past those it is simply not shared, so no
-    // input can make a look-up slow.
+    // string may sit in a few slots after its home slot; past those, or once a table that does not
+    // grow is full, it is simply not shared, so no input can make a look-up slow. Strings that come
+    // first keep their slots: the values that repeat all through a document show up early.
     class SharedStrings
     {
     public:
@@ -163,7 +164,7 @@ private:
         QString value;
     };
     std::array<CachedName, 256> m_namesByAddress;
-    SharedStrings m_values { 4096, 1, false };
+    SharedStrings m_values { 4096, 2, false };
     std::unique_ptr<TGXMLElement> m_root;
     std::vector<OpenElement> m_open;
     std::vector<TGXMLElement::Node> m_pending; // the children of every open element, innermost last
@@ -221,8 +222,6 @@ QString TGXMLParser::Builder::SharedStrings::shared(const char *utf8, std::size_
             return slot.value;
     }
     const QString value = QString::fromUtf8(utf8, qsizetype(length));
-    if (!free && !m_grows)
-        free = &m_slots[home]; // a table that does not grow keeps the latest string of a clash
     if (free) {
         m_used += free->value.isNull() ? 1 : 0;
         free->key.assign(utf8, length);

@@ -124,9 +124,11 @@ private:
             std::string key;
             QString value;
         };
-        static std::size_t hash(const char *utf8, std::size_t length);
+        static quint64 hash(const char *utf8, std::size_t length);
         void grow();
 
+        // A tag per slot (a part of the hash; 0: free) keeps most look-ups in a small array.
+        std::vector<quint32> m_tags;
         std::vector<Slot> m_slots;
         std::size_t m_used = 0;
         int m_probes;
@@ -164,7 +166,7 @@ private:
         QString value;
     };
     std::array<CachedName, 256> m_namesByAddress;
-    SharedStrings m_values { 4096, 2, false };
+    SharedStrings m_values { 2048, 2, false };
     std::unique_ptr<TGXMLElement> m_root;
     std::vector<OpenElement> m_open;
     std::vector<TGXMLElement::Node> m_pending; // the children of every open element, innermost last
@@ -179,14 +181,15 @@ private:
 };
 
 TGXMLParser::Builder::SharedStrings::SharedStrings(std::size_t slotCount, int probes, bool grows)
-    : m_slots(slotCount)
+    : m_tags(slotCount)
+    , m_slots(slotCount)
     , m_probes(probes)
     , m_grows(grows)
 {
 }
 
 // Eight bytes at a time: names and short values are hashed in one or two steps.
-std::size_t TGXMLParser::Builder::SharedStrings::hash(const char *utf8, std::size_t length)
+quint64 TGXMLParser::Builder::SharedStrings::hash(const char *utf8, std::size_t length)
 {
     constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ull;
     quint64 hash = length * kMultiplier;
@@ -202,31 +205,32 @@ std::size_t TGXMLParser::Builder::SharedStrings::hash(const char *utf8, std::siz
         hash = (hash ^ word) * kMultiplier;
         hash ^= hash >> 32;
     }
-    return std::size_t(hash);
+    return hash;
 }
 
 QString TGXMLParser::Builder::SharedStrings::shared(const char *utf8, std::size_t length)
 {
     if (length == 0)
         return emptyString();
+    const quint64 full = hash(utf8, length);
+    const quint32 tag = quint32(full >> 32) | 1;
     const std::size_t mask = m_slots.size() - 1;
-    const std::size_t home = hash(utf8, length) & mask;
-    Slot *free = nullptr;
-    for (int probe = 0; probe < m_probes; ++probe) {
-        Slot &slot = m_slots[(home + std::size_t(probe)) & mask];
-        if (slot.value.isNull()) {
-            free = &slot;
+    std::size_t index = std::size_t(full) & mask;
+    std::size_t freeIndex = m_slots.size();
+    for (int probe = 0; probe < m_probes; ++probe, index = (index + 1) & mask) {
+        if (m_tags[index] == 0) {
+            freeIndex = index;
             break;
         }
-        if (slot.key.size() == length && std::memcmp(slot.key.data(), utf8, length) == 0)
+        const Slot &slot = m_slots[index];
+        if (m_tags[index] == tag && slot.key.size() == length && std::memcmp(slot.key.data(), utf8, length) == 0)
             return slot.value;
     }
     const QString value = QString::fromUtf8(utf8, qsizetype(length));
-    if (free) {
-        m_used += free->value.isNull() ? 1 : 0;
-        free->key.assign(utf8, length);
-        free->value = value;
-        if (m_grows && m_used * 2 > m_slots.size())
+    if (freeIndex < m_slots.size()) {
+        m_tags[freeIndex] = tag;
+        m_slots[freeIndex] = { std::string(utf8, length), value };
+        if (m_grows && ++m_used * 2 > m_slots.size())
             grow();
     }
     return value;
@@ -236,16 +240,18 @@ void TGXMLParser::Builder::SharedStrings::grow()
 {
     std::vector<Slot> old(m_slots.size() * 2);
     old.swap(m_slots);
+    m_tags.assign(m_slots.size(), 0);
     m_used = 0;
     const std::size_t mask = m_slots.size() - 1;
     for (Slot &slot : old) {
         if (slot.value.isNull())
             continue;
-        const std::size_t home = hash(slot.key.data(), slot.key.size()) & mask;
-        for (int probe = 0; probe < m_probes; ++probe) {
-            Slot &target = m_slots[(home + std::size_t(probe)) & mask];
-            if (target.value.isNull()) {
-                target = std::move(slot);
+        const quint64 full = hash(slot.key.data(), slot.key.size());
+        std::size_t index = std::size_t(full) & mask;
+        for (int probe = 0; probe < m_probes; ++probe, index = (index + 1) & mask) {
+            if (m_tags[index] == 0) {
+                m_tags[index] = quint32(full >> 32) | 1;
+                m_slots[index] = std::move(slot);
                 ++m_used;
                 break;
             }

@@ -293,6 +293,100 @@ ChildResult runChild(const std::vector<std::string> &arguments)
     return result;
 }
 
+// Starts the timed programs from a small process forked before this one grows: the kernel never
+// reports a child's peak resident size below its parent's size at the fork, so children forked
+// from here, after the document was made and parsed in process, would all show this process's size.
+class Launcher
+{
+public:
+    static Launcher &instance()
+    {
+        static Launcher launcher;
+        return launcher;
+    }
+
+    ChildResult run(const std::vector<std::string> &arguments)
+    {
+        std::string request;
+        for (const std::string &argument : arguments)
+            request.append(argument).push_back('\0');
+        const quint32 size = quint32(request.size());
+        ChildResult result;
+        if (!writeAll(m_requests, &size, sizeof(size)) || !writeAll(m_requests, request.data(), size)
+            || !readAll(m_results, &result, sizeof(result)))
+            return ChildResult();
+        return result;
+    }
+
+private:
+    Launcher()
+    {
+        int requests[2];
+        int results[2];
+        if (pipe(requests) != 0 || pipe(results) != 0)
+            return;
+        if (fork() == 0) {
+            close(requests[1]);
+            close(results[0]);
+            serve(requests[0], results[1]);
+            _exit(0);
+        }
+        close(requests[0]);
+        close(results[1]);
+        m_requests = requests[1];
+        m_results = results[0];
+    }
+
+    // In the launcher: runs each requested program until the requests end.
+    static void serve(int requests, int results)
+    {
+        quint32 size = 0;
+        while (readAll(requests, &size, sizeof(size))) {
+            std::string request(size, '\0');
+            if (!readAll(requests, request.data(), size))
+                return;
+            std::vector<std::string> arguments;
+            for (std::size_t start = 0; start < request.size();) {
+                const std::size_t end = request.find('\0', start);
+                arguments.push_back(request.substr(start, end - start));
+                start = end + 1;
+            }
+            const ChildResult result = runChild(arguments);
+            if (!writeAll(results, &result, sizeof(result)))
+                return;
+        }
+    }
+
+    static bool readAll(int fd, void *data, std::size_t size)
+    {
+        auto *bytes = static_cast<char *>(data);
+        while (size > 0) {
+            const ssize_t count = read(fd, bytes, size);
+            if (count <= 0)
+                return false;
+            bytes += count;
+            size -= std::size_t(count);
+        }
+        return true;
+    }
+
+    static bool writeAll(int fd, const void *data, std::size_t size)
+    {
+        const auto *bytes = static_cast<const char *>(data);
+        while (size > 0) {
+            const ssize_t count = write(fd, bytes, size);
+            if (count <= 0)
+                return false;
+            bytes += count;
+            size -= std::size_t(count);
+        }
+        return true;
+    }
+
+    int m_requests = -1;
+    int m_results = -1;
+};
+
 std::string xmllintPath()
 {
     static const std::string path = QStandardPaths::findExecutable(QStringLiteral("xmllint")).toStdString();
@@ -329,7 +423,7 @@ void runProcessBenchmark(benchmark::State &state, const std::vector<std::string>
 {
     double peak = 0;
     for (auto _ : state) {
-        const ChildResult result = runChild(arguments);
+        const ChildResult result = Launcher::instance().run(arguments);
         if (!result.succeeded) {
             state.SkipWithError("the child process failed");
             break;
@@ -359,6 +453,12 @@ void BM_XmllintNoout(benchmark::State &state)
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Colours only on a terminal, as the usual reporter does.
+    MedianReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
     void ReportRuns(const std::vector<Run> &reports) override
     {
         for (const Run &run : reports) {
@@ -451,6 +551,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
+    Launcher::instance(); // while this process is still small
     documentPath(); // made before any timing starts
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -188,14 +188,24 @@ QStringList axlFilesInDirectory(const QString &directory)
     folder.setNameFilters({ QStringLiteral("*.") + kAXLExtension });
     folder.setFilter(QDir::Files);
     std::vector<Candidate> candidates;
-    for (const QString &name : folder.entryList()) {
-        if (name.startsWith(QLatin1Char('.')))
-            continue;
-        const QString path = folder.filePath(name);
-        struct stat status;
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-            continue; // gone meanwhile
-        candidates.push_back({ path, qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec) });
+    // The working copy's writer puts a renamed document in place before it removes the old one, so
+    // a listing whose every file went meanwhile was taken before the new one came: list again.
+    for (int attempt = 0; attempt < 8 && candidates.empty(); ++attempt) {
+        bool vanished = false;
+        folder.refresh();
+        for (const QString &name : folder.entryList()) {
+            if (name.startsWith(QLatin1Char('.')))
+                continue;
+            const QString path = folder.filePath(name);
+            struct stat status;
+            if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+                vanished = true;
+                continue;
+            }
+            candidates.push_back({ path, qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec) });
+        }
+        if (!vanished)
+            break;
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
         if (a.seconds != b.seconds)

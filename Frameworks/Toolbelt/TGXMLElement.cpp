@@ -1,5 +1,6 @@
 #include "Toolbelt/TGXMLElement.h"
 
+#include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGToolbeltLog.h"
 #include "Toolbelt/TGXMLParser.h"
 
@@ -599,6 +600,14 @@ std::unique_ptr<TGXMLDocument> TGXMLDocument::documentWithContentsOfFile(const Q
         setError(error, QStringLiteral("Could not open \"%1\": %2").arg(path, file.errorString()));
         return nullptr;
     }
+    // A tree takes several times its document's size: a file no document of the suite comes near
+    // is refused before it is read.
+    if (file.size() > TGFileManager::MaximumDocumentFileSize) {
+        setError(error, QStringLiteral("Could not read \"%1\": at %2 bytes it is larger than any document can be.")
+                            .arg(path)
+                            .arg(file.size()));
+        return nullptr;
+    }
     // Read piece by piece as the parser goes: the file's text is never held whole.
     bool readFailed = false;
     QString parseError;
@@ -637,7 +646,9 @@ bool TGXMLDocument::writeToFile(const QString &path, QString *error) const
         setError(error, QStringLiteral("Could not write \"%1\": %2").arg(path, file.errorString()));
         return false;
     }
-    if (file.write(data) != data.size()) {
+    // Flushed before the commit: a write that fails in the buffer (a full disk) must not rename a
+    // cut-short file into place.
+    if (file.write(data) != data.size() || !file.flush()) {
         setError(error, QStringLiteral("Could not write \"%1\": %2").arg(path, file.errorString()));
         file.cancelWriting();
         return false;

@@ -1,6 +1,7 @@
 #include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
 #include "Testkit/TGTestXML.h"
+#include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QDir>
@@ -705,4 +706,19 @@ TEST(TGXMLDocument, rootElementIsOwnedAndCanBeTaken)
     document.setRootElement(std::move(questions));
     EXPECT_EQ(document.rootElement()->parent(), nullptr);
     EXPECT_EQ(root->firstChildElementNamedRecursiveSearch(QStringLiteral("Questions"), false), nullptr);
+}
+
+TEST(TGXMLDocument, aFileLargerThanAnyDocumentIsRefusedUnread)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("huge.axl"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Activity>");
+    // Sparse: the size is there without the bytes.
+    ASSERT_TRUE(file.resize(TGFileManager::MaximumDocumentFileSize + 1));
+    file.close();
+    QString error;
+    EXPECT_FALSE(TGXMLDocument::documentWithContentsOfFile(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("larger than any document"))) << error.toStdString();
 }

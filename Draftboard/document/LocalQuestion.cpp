@@ -107,13 +107,27 @@ quint32 LocalQuestion::questionIDForQuestionElement(const TGXMLElement &element)
     return unsignedAttribute(element, QStringLiteral("ID"));
 }
 
+std::unique_ptr<LocalQuestion> LocalQuestion::questionTakingXMLElement(TGXMLElement &element)
+{
+    std::vector<std::unique_ptr<TGXMLElement>> slides;
+    if (TGXMLElement *slidesElement = element.firstChildElementNamedRecursiveSearch(SlidesElementName, false)) {
+        for (TGXMLElement *slide : slidesElement->childElements())
+            slides.push_back(slidesElement->takeChild(slide));
+    }
+    std::unique_ptr<LocalQuestion> question = questionForXMLElement(element);
+    question->m_slideElements = std::move(slides);
+    return question;
+}
+
 std::unique_ptr<LocalQuestion> LocalQuestion::questionForXMLElement(const TGXMLElement &element)
 {
     auto question = std::make_unique<LocalQuestion>(questionIDForQuestionElement(element));
     const QString typeString = element.stringValueOfAttributeForName(TypeAttribute);
     question->setQuestionTypeWithString(typeString);
-    question->setPoints(element.stringValueOfAttributeForName(QStringLiteral("Points")).trimmed().toInt());
-    question->setTimeLimit(unsignedAttribute(element, QStringLiteral("TimeLimit")));
+    // Read, not edited: no change is announced for a question that no activity holds yet (each
+    // announcement redraws the question list, which made a large open quadratic).
+    question->TGQuestion::setPoints(element.stringValueOfAttributeForName(QStringLiteral("Points")).trimmed().toInt());
+    question->TGQuestion::setTimeLimit(unsignedAttribute(element, QStringLiteral("TimeLimit")));
     question->setStyleID(element.stringValueOfFirstChildElementNamedRecursiveSearch(StyleElementName, false));
     if (const TGXMLElement *slides = element.firstChildElementNamedRecursiveSearch(SlidesElementName, false))
         question->setSlideElements(slides->childElements());

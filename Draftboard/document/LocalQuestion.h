@@ -56,6 +56,9 @@ public:
     static std::unique_ptr<LocalQuestion> newLocalQuestion();
 
     static std::unique_ptr<LocalQuestion> questionForXMLElement(const TGXMLElement &element);
+    // The same, moving the slide elements out of the element instead of copying them (an open
+    // hands its whole document over).
+    static std::unique_ptr<LocalQuestion> questionTakingXMLElement(TGXMLElement &element);
     // The unsigned value of a Question element's ID attribute (0 when unreadable).
     static quint32 questionIDForQuestionElement(const TGXMLElement &element);
     std::unique_ptr<TGXMLElement> questionElement() const;

@@ -198,6 +198,10 @@ TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path, QSt
         return nullptr;
     }
 
+    std::unique_ptr<TGXMLDocument> document = reader.takeDocument();
+    // A document inside the working copy folder is not a source: the copy starts from the library.
+    bool documentInHandIsCurrent = !QFileInfo(path).absoluteFilePath().startsWith(
+        QFileInfo(TGActivityFileManager::workingCopiesDirectory()).absoluteFilePath() + QLatin1Char('/'));
     QString untitledActivityToDelete;
     const bool leftoverCheckDue = !m_clientActivity || slideController().slideHasBeenModified();
     if (leftoverCheckDue) {
@@ -221,6 +225,8 @@ TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path, QSt
                 if (leftoverIsUntitled)
                     setUnnamedUntitledActivityID(QString());
                 slideController().setSlideHasBeenModified(false);
+                // The commit may have replaced the very file opened: it is read again.
+                documentInHandIsCurrent = false;
                 break;
             case LeftoverAnswer::Discard:
                 if (leftoverIsUntitled)
@@ -234,7 +240,13 @@ TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path, QSt
         untitledActivityToDelete = TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy();
     }
 
-    std::unique_ptr<TGActivity> workingCopy = TGActivityFileManager::createWorkingCopyForActivity(*activity);
+    // The document in hand becomes the working copy and its questions the question list: the
+    // open reads it once. A document that had no ID takes the one it was given into the copy.
+    if (!documentInHandIsCurrent && !reader.hasAssignedActivityID())
+        document.reset();
+    std::unique_ptr<TGActivity> workingCopy = document
+        ? TGActivityFileManager::createWorkingCopyForActivityWithDocument(*activity, *document)
+        : TGActivityFileManager::createWorkingCopyForActivity(*activity);
     if (!workingCopy) {
         // The attempt took the open activity's working copy with it; the library still has it.
         if (m_clientActivity) {
@@ -247,14 +259,10 @@ TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path, QSt
             *failureReason = QStringLiteral("No copy of it could be made for editing.");
         return nullptr;
     }
-    // A document that had no ID takes the one it was given, whole, into its working copy.
-    if (reader.hasAssignedActivityID()
-        && !TGActivityFileManager::updateWorkingCopyWithActivityDocument(*reader.document()))
-        qCWarning(lcDraftboard) << "The questions of" << path << "could not be put into its working copy";
     if (!untitledActivityToDelete.isNull() && untitledActivityToDelete != workingCopy->activityID())
         deleteActivityWithID(untitledActivityToDelete);
     setCreatedEmptyClientActivity(false);
-    setClientActivity(std::move(workingCopy));
+    setClientActivity(std::move(workingCopy), std::move(document));
     return m_clientActivity.get();
 }
 
@@ -267,7 +275,7 @@ void QuestionManager::setCreatedEmptyClientActivity(bool created)
         setUnnamedUntitledActivityID(m_clientActivity->activityID());
 }
 
-void QuestionManager::setClientActivity(std::unique_ptr<TGActivity> activity)
+void QuestionManager::setClientActivity(std::unique_ptr<TGActivity> activity, std::unique_ptr<TGXMLDocument> document)
 {
     m_questions.clear();
     m_clientActivity = std::move(activity);
@@ -276,15 +284,16 @@ void QuestionManager::setClientActivity(std::unique_ptr<TGActivity> activity)
         setUnnamedUntitledActivityID(QString());
 
     if (m_clientActivity) {
-        const std::unique_ptr<TGXMLDocument> document
-            = TGActivityFileManager::activityAXLDocumentForActivity(*m_clientActivity);
+        if (!document)
+            document = TGActivityFileManager::activityAXLDocumentForActivity(*m_clientActivity);
         if (document && document->rootElement()) {
             QList<TGXMLElement *> questionElements;
             if (const TGXMLElement *questions
                 = document->rootElement()->firstChildElementNamedRecursiveSearch(QStringLiteral("Questions"), false))
                 questionElements = questions->childElementsNamedRecursiveSearch(QStringLiteral("Question"), false);
-            for (const TGXMLElement *element : questionElements) {
-                std::unique_ptr<LocalQuestion> question = LocalQuestion::questionForXMLElement(*element);
+            for (TGXMLElement *element : questionElements) {
+                // The document goes with this call: its slides move into the questions uncopied.
+                std::unique_ptr<LocalQuestion> question = LocalQuestion::questionTakingXMLElement(*element);
                 question->setCreatedStatus(LocalQuestion::LoadedFromActivity);
                 m_questions.push_back(std::move(question));
             }

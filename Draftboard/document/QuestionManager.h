@@ -16,6 +16,7 @@
 class LocalQuestion;
 class TGActivity;
 class TGActivityThumbnail;
+class TGXMLDocument;
 class TGXMLElement;
 
 // Posted on the default local centre with the question manager as object (the created notice has
@@ -64,7 +65,9 @@ public:
     // case the activity that was open stays as it was; *failureReason then says why in words
     // when the document itself could not be opened (it stays null when the user was told already).
     TGActivity *clientActivityLoadedAtPath(const QString &path, QString *failureReason = nullptr);
-    void setClientActivity(std::unique_ptr<TGActivity> activity);
+    // The activity's questions come from the document given, which is used up, else from its
+    // document on disk.
+    void setClientActivity(std::unique_ptr<TGActivity> activity, std::unique_ptr<TGXMLDocument> document = nullptr);
     void createEmptyClientActivity();
     void createEmptyClientActivityIfNeeded();
     void promptToRenameOrDeleteActivityIfNeeded();

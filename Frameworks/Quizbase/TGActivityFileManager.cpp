@@ -638,7 +638,18 @@ std::unique_ptr<TGActivity> TGActivityFileManager::createWorkingCopyForActivity(
         document = readActivityDocument(activityAXLPathForActivityDirectory(libraryDirectory));
     if (!document || documentActivityID(*document) != activityID)
         document = activity.activityDocument();
-    activity.applyAttributesToRootElement(*document->rootElement());
+    return createWorkingCopyForActivityWithDocument(activity, *document);
+}
+
+std::unique_ptr<TGActivity> TGActivityFileManager::createWorkingCopyForActivityWithDocument(
+    const TGActivity &activity, TGXMLDocument &document)
+{
+    const QString activityID = activity.activityID();
+    if (!isUsableID(activityID, "activity ID") || !document.rootElement())
+        return nullptr;
+    const QString root = workingCopyRoot();
+    const QString libraryDirectory = joined(library(), activityID);
+    activity.applyAttributesToRootElement(*document.rootElement());
     removeWorkingCopy();
 
     const QString staging = joined(root, kIncomingPrefix + activityID);
@@ -647,16 +658,15 @@ std::unique_ptr<TGActivity> TGActivityFileManager::createWorkingCopyForActivity(
     QString failure;
     const bool copied = (!QFileInfo(libraryDirectory).isDir()
                             || copyDirectoryContents(libraryDirectory, staging, TopLevelAXLFiles::Skip, &failure))
-        && writeActivityDocumentInDirectory(*document, staging, &failure) && renamePath(staging, target, &failure);
+        && writeActivityDocumentInDirectory(document, staging, &failure) && renamePath(staging, target, &failure);
     if (!copied) {
         qCWarning(lcQuizbase).noquote() << "Could not create a working copy of activity" << activityID << ":"
                                         << failure;
         removeTree(staging);
         return nullptr;
     }
-    const QString path = activityAXLPathForActivityDirectory(target);
-    std::unique_ptr<TGActivity> copy = TGActivity::instanceForActivityDocumentAtPath(path);
-    return copy;
+    return TGActivity::instanceForAXLActivityDocumentAtPath(
+        &document, joined(target, activityAXLFileNameForDocument(document)));
 }
 
 std::unique_ptr<TGXMLDocument> TGActivityFileManager::workingCopyActivityDocument()

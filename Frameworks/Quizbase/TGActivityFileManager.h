@@ -68,6 +68,11 @@ public:
     // the activity was read from (else the library's, else the activity's own) with the activity's
     // attributes. Returns the activity read from the copy; nullptr on failure.
     static std::unique_ptr<TGActivity> createWorkingCopyForActivity(const TGActivity &activity);
+    // The same with the activity's document already in hand (as read from the file it was opened
+    // from): it gets the activity's attributes and is written as the copy's document, and the
+    // activity returned is read from it, so that an open reads the document once.
+    static std::unique_ptr<TGActivity> createWorkingCopyForActivityWithDocument(
+        const TGActivity &activity, TGXMLDocument &document);
     // The document of a working copy that exists on disk (also one left over by a crash); nullptr
     // when there is none.
     static std::unique_ptr<TGXMLDocument> workingCopyActivityDocument();

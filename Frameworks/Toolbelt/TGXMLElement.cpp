@@ -241,6 +241,11 @@ TGXMLElement::~TGXMLElement()
 
 std::unique_ptr<TGXMLElement> TGXMLElement::copy() const
 {
+    return copyWithoutChildElementsNamed(QString());
+}
+
+std::unique_ptr<TGXMLElement> TGXMLElement::copyWithoutChildElementsNamed(const QString &name) const
+{
     auto result = std::make_unique<TGXMLElement>(m_name);
     result->m_attributes = m_attributes;
     result->m_children.reserve(m_children.size());
@@ -248,7 +253,10 @@ std::unique_ptr<TGXMLElement> TGXMLElement::copy() const
         if (const auto *text = std::get_if<Text>(&node)) {
             result->m_children.emplace_back(*text);
         } else {
-            auto child = std::get<std::unique_ptr<TGXMLElement>>(node)->copy();
+            const TGXMLElement &element = *std::get<std::unique_ptr<TGXMLElement>>(node);
+            if (!name.isNull() && element.m_name == name)
+                continue;
+            auto child = element.copy();
             child->m_parent = result.get();
             result->m_children.emplace_back(std::move(child));
         }

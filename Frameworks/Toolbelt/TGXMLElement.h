@@ -27,6 +27,8 @@ public:
 
     // A deep copy, not attached to any parent.
     std::unique_ptr<TGXMLElement> copy() const;
+    // A deep copy that leaves out the direct child elements of that name (and only those).
+    std::unique_ptr<TGXMLElement> copyWithoutChildElementsNamed(const QString &name) const;
 
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }

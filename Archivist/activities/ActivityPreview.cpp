@@ -105,8 +105,11 @@ void ActivityPreview::loadThumbnailImages(const std::vector<std::unique_ptr<TGXM
     const quint64 generation = m_generation;
     QPointer<ActivityPreview> grid(this);
     auto deliver = [grid, generation](quint32 index, const QImage &image) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            app,
             [grid, generation, index, image] {
                 if (grid)
                     grid->thumbnailImageDidLoad(generation, index, image);

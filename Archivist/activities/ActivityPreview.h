@@ -87,6 +87,7 @@ public:
     // The thumbnail being dragged (the one under the pointer when the drag began); else the
     // first selected.
     ActivityThumbnailView *draggedThumbnailView() const;
+    void setDraggedThumbnailView(ActivityThumbnailView *view) { m_draggedView = view; }
     std::optional<quint32> selectedThumbnailQuestionID() const override;
 
 Q_SIGNALS:

@@ -125,7 +125,7 @@ QImage ActivityThumbnailView::renderedImageForQuestionElement(
     slide.setDelegateForSlideContents(&provider);
     slide.updateDynamicContent();
     // Flash posters come from the Flash engine, which lives on the main thread.
-    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (const QCoreApplication *app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
         TGSlideRenderer::generatePosters(&slide);
     const TGSlideLayersDataSource *look = slide.slideDataSource();
     QImage image = TGSlideRenderer::newImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(

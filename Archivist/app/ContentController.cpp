@@ -168,6 +168,7 @@ void ContentController::buildWindow()
     });
 
     buildMenus();
+    m_activityController->addProgramsMenu(m_archivistWindow->menuBar());
     setLoginMenuItemTitle(kLogInTitle);
     window->statusBar()->showMessage(
         QStringLiteral("Library: %1").arg(QDir::toNativeSeparators(TGActivityFileManager::activitiesDirectory())));

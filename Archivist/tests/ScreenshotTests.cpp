@@ -2,6 +2,7 @@
 #include "ArchivistFixture.h"
 
 #include "Archivist/activities/ActivityController.h"
+#include "Archivist/activities/ActivityPreview.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -40,6 +41,13 @@ TEST_F(ArchivistTest, WindowWithTheSampleLibrary)
     window->resize(960, 600);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(50);
+    // The activity's questions as the grid beside the tree, their pictures in.
+    ActivityPreview *grid = controller.activityController()->activityPreview();
+    ASSERT_TRUE(grid);
+    EXPECT_GT(grid->numberOfSubviews(), 0);
+    EXPECT_TRUE(grid->waitForThumbnailImages());
+    EXPECT_FALSE(grid->orderedSubviews().value(0)->image().isNull());
     QTest::qWait(50);
     EXPECT_TRUE(
         controller.activityController()->informationView()->toPlainText().contains(QStringLiteral("Solar System")));

@@ -3,6 +3,8 @@
 #include "Archivist/TGArchivistLog.h"
 #include "Archivist/app/ContentController.h"
 #include "Archivist/library/ActivityManager.h"
+#include "Archivist/results/LocalResultsController.h"
+#include "Archivist/results/ResultsController.h"
 #include "Platform/TGDistributedNotificationNames.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGWorkspace.h"
@@ -130,7 +132,8 @@ void AppController::replyToOpenOrPrint(int reply)
 
 void AppController::applicationWillTerminate()
 {
-    // The results tree's state is saved here once the results tab exists.
+    if (ResultsController::hasSharedInstance())
+        ResultsController::sharedInstance()->localResults()->saveResultsFileTreeNodeStates();
     TGActivityFileManager::deleteQuestionPasteboard();
     if (ActivityManager::hasSharedInstance())
         ActivityManager::sharedInstance().saveActivityDirectoryDocumentForActivityTreeRootIfNeeded();

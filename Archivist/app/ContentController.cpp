@@ -5,6 +5,7 @@
 #include "Archivist/app/AppController.h"
 #include "Archivist/library/ActivityIcons.h"
 #include "Archivist/library/ActivityManager.h"
+#include "Archivist/results/ResultsController.h"
 #include "Platform/TGDistributedNotificationNames.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGWorkspace.h"
@@ -127,6 +128,7 @@ ContentController::~ContentController()
         static_cast<ArchivistWindow *>(m_archivistWindow.data())->onClose = nullptr;
     delete m_archivistWindow;
     m_activityController.reset();
+    ResultsController::releaseSharedInstance();
     ActivityManager::releaseSharedInstance();
 }
 
@@ -154,10 +156,7 @@ void ContentController::buildWindow()
         pendingTabPage(QStringLiteral("participants"),
             QStringLiteral("Participant lists and online classes are not available in this version.")),
         QStringLiteral("Participants"));
-    m_archivistTabView->addTab(
-        pendingTabPage(QStringLiteral("results"),
-            QStringLiteral("Results files, markup and reports are not available in this version.")),
-        QStringLiteral("Results"));
+    m_archivistTabView->addTab(ResultsController::sharedInstance()->resultsTabViewItem(), QStringLiteral("Results"));
     m_archivistTabView->addTab(pendingTabPage(QStringLiteral("online"),
                                    QStringLiteral("The Tanager Online content site is not available in this version.")),
         QStringLiteral("Tanager Online"));

@@ -3,6 +3,10 @@
 
 #include "Archivist/activities/ActivityController.h"
 #include "Archivist/activities/ActivityPreview.h"
+#include "Archivist/results/LocalResultsController.h"
+#include "Archivist/results/ResultsController.h"
+#include "Archivist/results/ResultsFileNode.h"
+#include "Scorebook/TGResultsFileManager.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -58,4 +62,50 @@ TEST_F(ArchivistTest, WindowWithTheSampleLibrary)
     const QString folder = QStringLiteral(TG_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(picture.save(folder + QStringLiteral("/ArchivistWindow.png")));
+}
+
+TEST_F(ArchivistTest, ResultsTabWithAReportPreview)
+{
+    const QString path = QDir(TGResultsFileManager::resultsDirectory()).filePath(QStringLiteral("Planets.tgr"));
+    QString xml = QStringLiteral("<ParticipantResultList ActivityName=\"Planets Quiz\" ClassName=\"Period 2\" "
+                                 "DateTaken=\"2024-05-01T09:30:00Z\"><QuestionList>");
+    const char *answers[] = { "B", "A", "True", "C", "D" };
+    for (int q = 0; q < 5; ++q)
+        xml += QStringLiteral("<Question ID=\"%1\" Type=\"MultipleChoiceAD\"><Answer>%2</Answer></Question>")
+                   .arg(q + 1)
+                   .arg(answers[q]);
+    xml += QStringLiteral("</QuestionList>");
+    const char *names[] = { "Ada", "Grace", "Alan", "Edsger", "Barbara", "Donald" };
+    for (int p = 0; p < 6; ++p) {
+        xml += QStringLiteral("<Participant><ParticipantID>S-%1</ParticipantID><FirstName>%2</FirstName><Questions>")
+                   .arg(p + 1)
+                   .arg(names[p]);
+        for (int q = 0; q < 5; ++q)
+            xml += QStringLiteral("<Question ID=\"%1\"><Answer>%2</Answer></Question>")
+                       .arg(q + 1)
+                       .arg((p + q) % 3 ? answers[q] : "Z");
+        xml += QStringLiteral("</Questions></Participant>");
+    }
+    TGTestFiles::writeFile(path, (xml + QStringLiteral("</ParticipantResultList>")).toUtf8());
+    ContentController &controller = *ContentController::sharedInstance();
+    controller.setSelectedContentTabTag(int(ContentTab::Results));
+    LocalResultsController &local = *ResultsController::sharedInstance()->localResults();
+    QMainWindow *window = controller.archivistWindow();
+    window->resize(960, 640);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    local.selectNode(local.rootNode()->childAtIndex(0)->childAtIndex(0));
+    QTest::qWait(50);
+    ASSERT_TRUE(local.reportScrollView()->isVisible());
+    const QImage picture = window->grab().toImage();
+    // The chart's bars are drawn in the report's blue.
+    const QImage report = local.reportScrollView()->widget()->grab().toImage();
+    bool blue = false;
+    for (int y = 0; y < report.height() && !blue; y += 2)
+        for (int x = 0; x < report.width() && !blue; x += 2)
+            blue = report.pixelColor(x, y) == QColor(0x3A, 0x7B, 0xD5);
+    EXPECT_TRUE(blue);
+    const QString folder = QStringLiteral(TG_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/ArchivistResultsTab.png")));
 }

@@ -5,6 +5,8 @@
 #include "Archivist/app/AppController.h"
 #include "Archivist/library/ActivityIcons.h"
 #include "Archivist/library/ActivityManager.h"
+#include "Archivist/participants/LocalParticipantsController.h"
+#include "Archivist/participants/ParticipantsController.h"
 #include "Platform/TGDistributedNotificationNames.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGWorkspace.h"
@@ -127,6 +129,7 @@ ContentController::~ContentController()
         static_cast<ArchivistWindow *>(m_archivistWindow.data())->onClose = nullptr;
     delete m_archivistWindow;
     m_activityController.reset();
+    ParticipantsController::releaseSharedInstance();
     ActivityManager::releaseSharedInstance();
 }
 
@@ -151,9 +154,7 @@ void ContentController::buildWindow()
     // The tabs, in the order of ContentTab.
     m_archivistTabView->addTab(m_activityController->activitiesTabViewItem(), QStringLiteral("Activities"));
     m_archivistTabView->addTab(
-        pendingTabPage(QStringLiteral("participants"),
-            QStringLiteral("Participant lists and online classes are not available in this version.")),
-        QStringLiteral("Participants"));
+        ParticipantsController::sharedInstance()->participantsTabViewItem(), QStringLiteral("Participants"));
     m_archivistTabView->addTab(
         pendingTabPage(QStringLiteral("results"),
             QStringLiteral("Results files, markup and reports are not available in this version.")),
@@ -304,6 +305,7 @@ void ContentController::fileMenuAction(int tag)
 {
     ActivityManager &manager = ActivityManager::sharedInstance();
     const bool activitiesTab = m_selectedContentTabTag == int(ContentTab::Activities);
+    const bool participantsTab = m_selectedContentTabTag == int(ContentTab::Participants);
     switch (tag) {
     case NewFolderTag:
     case NewActivityTag:
@@ -311,13 +313,17 @@ void ContentController::fileMenuAction(int tag)
         manager.addActivityForType(tag);
         break;
     case DeleteTag:
-        // The participants' and results' deletions arrive with their tabs.
+        // The results' deletions arrive with their tab.
         if (activitiesTab)
             manager.deleteSelectedActivityNode();
+        else if (participantsTab)
+            ParticipantsController::sharedInstance()->localParticipants()->deleteParticipantsFile();
         break;
     case ExportTag:
         if (activitiesTab)
             manager.exportSelectedActivity();
+        else if (participantsTab)
+            ParticipantsController::sharedInstance()->localParticipants()->exportParticipantsFile();
         break;
     case ImportActivitiesTag:
         manager.importActivities();
@@ -360,7 +366,10 @@ bool ContentController::validateMenuItem(int tag) const
         return tab == int(ContentTab::Activities);
     case DeleteTag:
     case ExportTag:
-        // The participants' and results' local selections arrive with their tabs.
+        // The results' local selection arrives with its tab.
+        if (tab == int(ContentTab::Participants))
+            return ParticipantsController::hasSharedInstance()
+                && ParticipantsController::sharedInstance()->localParticipants()->selectedParticipantListNode();
         return tab == int(ContentTab::Activities) && m_activityTreeItemInFocus;
     case PrintTag:
         return tab == int(ContentTab::Activities) && m_activityTreeItemInFocus

@@ -205,7 +205,7 @@ void ContentController::buildMenus()
     QAction *exportItem
         = addMenuItem(file, QStringLiteral("Export As..."), ExportTag, &ContentController::fileMenuAction);
     QAction *duplicate = file->addAction(QStringLiteral("Duplicate"));
-    duplicate->setData(ExportTag); // enabled like export: an entry in focus on the activities tab
+    duplicate->setData(int(DuplicateTag)); // an entry in focus on the activities tab
     duplicate->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     connect(duplicate, &QAction::triggered, this,
         [] { ActivityManager::sharedInstance().addCopyOfSelectedActivityNode(); });
@@ -370,6 +370,8 @@ bool ContentController::validateMenuItem(int tag) const
         if (tab == int(ContentTab::Participants))
             return ParticipantsController::hasSharedInstance()
                 && ParticipantsController::sharedInstance()->localParticipants()->selectedParticipantListNode();
+        return tab == int(ContentTab::Activities) && m_activityTreeItemInFocus;
+    case DuplicateTag:
         return tab == int(ContentTab::Activities) && m_activityTreeItemInFocus;
     case PrintTag:
         return tab == int(ContentTab::Activities) && m_activityTreeItemInFocus

@@ -280,6 +280,7 @@ TEST_F(ParticipantsTest, DeleteAsksFirstAndTheFileMenuWorksOnTheSelectedList)
     selectList(QStringLiteral("Period 1"));
     EXPECT_TRUE(content.validateMenuItem(DeleteTag));
     EXPECT_TRUE(content.validateMenuItem(ExportTag));
+    EXPECT_FALSE(content.validateMenuItem(DuplicateTag)) << "duplicating is for the library's entries";
 
     TGModal::queueAnswer(TGModalAnswer::buttonAt(1));
     content.fileMenuAction(DeleteTag);

@@ -5,6 +5,8 @@
 #include "Archivist/app/AppController.h"
 #include "Archivist/library/ActivityIcons.h"
 #include "Archivist/library/ActivityManager.h"
+#include "Archivist/participants/LocalParticipantsController.h"
+#include "Archivist/participants/ParticipantsController.h"
 #include "Archivist/results/ResultsController.h"
 #include "Platform/TGDistributedNotificationNames.h"
 #include "Platform/TGModal.h"
@@ -129,6 +131,7 @@ ContentController::~ContentController()
     delete m_archivistWindow;
     m_activityController.reset();
     ResultsController::releaseSharedInstance();
+    ParticipantsController::releaseSharedInstance();
     ActivityManager::releaseSharedInstance();
 }
 
@@ -153,9 +156,7 @@ void ContentController::buildWindow()
     // The tabs, in the order of ContentTab.
     m_archivistTabView->addTab(m_activityController->activitiesTabViewItem(), QStringLiteral("Activities"));
     m_archivistTabView->addTab(
-        pendingTabPage(QStringLiteral("participants"),
-            QStringLiteral("Participant lists and online classes are not available in this version.")),
-        QStringLiteral("Participants"));
+        ParticipantsController::sharedInstance()->participantsTabViewItem(), QStringLiteral("Participants"));
     m_archivistTabView->addTab(ResultsController::sharedInstance()->resultsTabViewItem(), QStringLiteral("Results"));
     m_archivistTabView->addTab(pendingTabPage(QStringLiteral("online"),
                                    QStringLiteral("The Tanager Online content site is not available in this version.")),
@@ -204,7 +205,7 @@ void ContentController::buildMenus()
     QAction *exportItem
         = addMenuItem(file, QStringLiteral("Export As..."), ExportTag, &ContentController::fileMenuAction);
     QAction *duplicate = file->addAction(QStringLiteral("Duplicate"));
-    duplicate->setData(ExportTag); // enabled like export: an entry in focus on the activities tab
+    duplicate->setData(int(DuplicateTag)); // an entry in focus on the activities tab
     duplicate->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     connect(duplicate, &QAction::triggered, this,
         [] { ActivityManager::sharedInstance().addCopyOfSelectedActivityNode(); });
@@ -304,6 +305,7 @@ void ContentController::fileMenuAction(int tag)
 {
     ActivityManager &manager = ActivityManager::sharedInstance();
     const bool activitiesTab = m_selectedContentTabTag == int(ContentTab::Activities);
+    const bool participantsTab = m_selectedContentTabTag == int(ContentTab::Participants);
     switch (tag) {
     case NewFolderTag:
     case NewActivityTag:
@@ -311,13 +313,17 @@ void ContentController::fileMenuAction(int tag)
         manager.addActivityForType(tag);
         break;
     case DeleteTag:
-        // The participants' and results' deletions arrive with their tabs.
+        // The results' deletions arrive with their tab.
         if (activitiesTab)
             manager.deleteSelectedActivityNode();
+        else if (participantsTab)
+            ParticipantsController::sharedInstance()->localParticipants()->deleteParticipantsFile();
         break;
     case ExportTag:
         if (activitiesTab)
             manager.exportSelectedActivity();
+        else if (participantsTab)
+            ParticipantsController::sharedInstance()->localParticipants()->exportParticipantsFile();
         break;
     case ImportActivitiesTag:
         manager.importActivities();
@@ -360,7 +366,12 @@ bool ContentController::validateMenuItem(int tag) const
         return tab == int(ContentTab::Activities);
     case DeleteTag:
     case ExportTag:
-        // The participants' and results' local selections arrive with their tabs.
+        // The results' local selection arrives with its tab.
+        if (tab == int(ContentTab::Participants))
+            return ParticipantsController::hasSharedInstance()
+                && ParticipantsController::sharedInstance()->localParticipants()->selectedParticipantListNode();
+        return tab == int(ContentTab::Activities) && m_activityTreeItemInFocus;
+    case DuplicateTag:
         return tab == int(ContentTab::Activities) && m_activityTreeItemInFocus;
     case PrintTag:
         return tab == int(ContentTab::Activities) && m_activityTreeItemInFocus

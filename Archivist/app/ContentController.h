@@ -30,6 +30,7 @@ enum ArchivistMenuTag : int {
     OpenTag = 8,
     PresentAnswerKeysTag = 9,
     GlassModeTag = 10,
+    DuplicateTag = 11,
     ToggleLoginTag = 20,
     SwitchUserTag = 21,
     DistrictManagementTag = 22,

@@ -4,6 +4,7 @@
 #include "Archivist/TGArchivistLog.h"
 #include "Archivist/app/ContentController.h"
 #include "Archivist/library/ActivityManager.h"
+#include "Archivist/participants/ParticipantsController.h"
 #include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -140,6 +141,8 @@ void ContentController::processLoginWithResults(const std::optional<TGLoginResul
             ActivityManager::sharedInstance().deselectAllItemsInActivityTreesExceptForTreeInFocus(
                 ActivityManager::OtherTrees::DeselectAll);
         removeDistrictManagementItems();
+        if (ParticipantsController::hasSharedInstance())
+            ParticipantsController::sharedInstance()->switchToLocalParticipantsTabView();
     }
     if (ActivityManager::hasSharedInstance())
         ActivityManager::sharedInstance().refreshActivityInFocus();

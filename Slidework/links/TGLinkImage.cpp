@@ -255,14 +255,17 @@ void TGLinkImage::drawWithControlKnobs(QPainter *painter, bool withControlKnobs)
         const QRectF target = frame();
         const qreal opacity = opacityLevel();
         const QImage icon = m_image;
-        drawWithShadow(painter, [&icon, &target, opacity](QPainter *p) {
-            p->save();
-            p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p->setOpacity(p->opacity() * opacity);
-            p->drawImage(target, icon, QRectF(icon.rect()));
-            p->restore();
-        });
+        drawWithShadow(
+            painter,
+            [&icon, &target, opacity](QPainter *p) {
+                p->save();
+                p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+                p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+                p->setOpacity(p->opacity() * opacity);
+                p->drawImage(target, icon, QRectF(icon.rect()));
+                p->restore();
+            },
+            target);
     }
     TGMedia::drawWithControlKnobs(painter, withControlKnobs);
 }

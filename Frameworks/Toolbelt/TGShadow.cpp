@@ -51,10 +51,12 @@ qreal numberForText(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-// The shadow is blurred on one byte of alpha per pixel. Three passes of a box blur of radius r
-// approximate a gaussian of standard deviation sqrt(r (r + 1)); each pass rounds its mean to a
-// byte. The plane carries a margin of 3r zero pixels on every side, so nothing is lost off its
-// edges and what lies beyond them counts as 0.
+// The shadow is blurred on one byte of alpha per pixel, as a gaussian of standard deviation
+// sigma, half the blur radius in pixels. From a sigma of one pixel, three passes of a box blur of
+// radius r approximate it (their deviation is sqrt(r (r + 1))); each pass rounds its mean to a
+// byte. Below that no box is narrow enough, and the gaussian's own few weights are applied
+// once along each axis. The plane carries a margin of zero pixels on every side as wide as the
+// blur reaches, so nothing is lost off its edges and what lies beyond them counts as 0.
 class ShadowPlane
 {
 public:
@@ -62,10 +64,12 @@ public:
     // wash anyway.
     static constexpr int kMaximumRadius = 100;
 
-    ShadowPlane(const QImage &layer, int r)
-        : m_r(std::clamp(r, 0, kMaximumRadius))
-        , m_width(layer.width() + 6 * m_r)
-        , m_height(layer.height() + 6 * m_r)
+    ShadowPlane(const QImage &layer, qreal sigma)
+        : m_r(sigma < 1.0 ? 0 : std::clamp(boxRadiusForSigma(sigma), 1, kMaximumRadius))
+        , m_gaussian(sigma > 0.0 && sigma < 1.0 ? gaussianWeights(sigma) : std::vector<quint32>())
+        , m_padding(m_r > 0 ? 3 * m_r : int(m_gaussian.size() / 2))
+        , m_width(layer.width() + 2 * m_padding)
+        , m_height(layer.height() + 2 * m_padding)
         , m_plane(size_t(m_width) * size_t(m_height), 0)
     {
         const int pad = padding();
@@ -78,7 +82,7 @@ public:
         }
     }
 
-    int padding() const { return 3 * m_r; }
+    int padding() const { return m_padding; }
 
     // The blurred plane in the colour, premultiplied, through a table of its 256 tints.
     QImage blurredShadowWithColor(const QColor &color)
@@ -98,6 +102,10 @@ public:
                 verticalPass(m_plane.data(), other.data(), sums.data());
                 m_plane.swap(other);
             }
+        } else if (!m_gaussian.empty()) {
+            std::vector<uchar> other(m_plane.size(), 0);
+            weightedPass(m_plane.data(), other.data(), 1, m_width, m_width, m_height);
+            weightedPass(other.data(), m_plane.data(), m_width, 1, m_height, m_width);
         }
         QImage shadow(m_width, m_height, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < m_height; ++y) {
@@ -180,17 +188,53 @@ private:
         }
     }
 
+    // The weights of a gaussian of the standard deviation, 2^16 in all, from -R to R for R the
+    // whole number of pixels from three deviations on.
+    static std::vector<quint32> gaussianWeights(qreal sigma)
+    {
+        const int reach = std::max(1, int(std::ceil(3 * sigma)));
+        std::vector<double> shape(size_t(2 * reach + 1));
+        double total = 0;
+        for (int i = -reach; i <= reach; ++i)
+            total += shape[size_t(i + reach)] = std::exp(-0.5 * i * i / (sigma * sigma));
+        std::vector<quint32> weights(shape.size());
+        quint32 sum = 0;
+        for (size_t i = 0; i < shape.size(); ++i)
+            sum += weights[i] = quint32(std::lround(shape[i] / total * 65536.0));
+        weights[size_t(reach)] += 65536 - sum; // the rounding's remainder goes to the middle
+        return weights;
+    }
+
+    static int boxRadiusForSigma(qreal sigma)
+    {
+        return std::max(1, int(std::lround(std::sqrt(sigma * sigma + 0.25) - 0.5)));
+    }
+
+    // One pass of the gaussian's weights along lines of the plane: step is the distance between
+    // neighbours on a line, lineStep between lines. Nothing reaches past the margin.
+    void weightedPass(
+        const uchar *source, uchar *target, qsizetype step, qsizetype lineStep, int length, int lines) const
+    {
+        const int reach = int(m_gaussian.size() / 2);
+        for (int line = 0; line < lines; ++line) {
+            const uchar *in = source + line * lineStep;
+            uchar *out = target + line * lineStep;
+            for (int i = reach; i < length - reach; ++i) {
+                quint32 sum = 1u << 15;
+                for (int k = -reach; k <= reach; ++k)
+                    sum += m_gaussian[size_t(k + reach)] * in[(i + k) * step];
+                out[i * step] = uchar(sum >> 16);
+            }
+        }
+    }
+
     int m_r;
+    std::vector<quint32> m_gaussian;
+    int m_padding;
     int m_width;
     int m_height;
     std::vector<uchar> m_plane;
 };
-
-int boxRadiusForBlur(qreal blurRadiusInPixels)
-{
-    const qreal sigma = std::max<qreal>(0.0, blurRadiusInPixels) / 2.0;
-    return sigma < 0.5 ? 0 : std::max(1, int(std::lround(std::sqrt(sigma * sigma + 0.25) - 0.5)));
-}
 
 // The device in the coordinates of the painter's combined transform, which are device pixels
 // (the transform includes the device pixel ratio). Images and pixmaps measure themselves in
@@ -271,10 +315,12 @@ void drawWithShadow(QPainter *painter, const std::optional<TGShadow> &shadow,
         return;
     }
 
-    qreal layerScale = 1.0;
-    const qreal pixels = area.width() * area.height();
+    // A shadow drawn small, as in a thumbnail, blurs by less than a pixel; its layer is drawn at
+    // twice the size, where the blur still has a shape, and comes back reduced.
+    qreal layerScale = deviceBlur > 0.0 && deviceBlur < 2.0 ? 2.0 : 1.0;
+    const qreal pixels = area.width() * area.height() * layerScale * layerScale;
     if (pixels > kMaximumLayerPixels)
-        layerScale = std::sqrt(kMaximumLayerPixels / pixels);
+        layerScale *= std::sqrt(kMaximumLayerPixels / pixels);
     const QSize layerSize(std::max(1, int(std::ceil(area.width() * layerScale))),
         std::max(1, int(std::ceil(area.height() * layerScale))));
 
@@ -292,7 +338,7 @@ void drawWithShadow(QPainter *painter, const std::optional<TGShadow> &shadow,
     }
 
     // Only the layer's alpha casts the shadow.
-    ShadowPlane plane(layer, boxRadiusForBlur(deviceBlur * layerScale));
+    ShadowPlane plane(layer, deviceBlur * layerScale / 2.0);
     const QImage shadowImage = plane.blurredShadowWithColor(shadow->shadowColor());
     const int padding = plane.padding();
     const QRectF target(area.topLeft() + deviceOffset - QPointF(padding, padding) / layerScale,

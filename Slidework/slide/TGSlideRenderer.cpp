@@ -4,6 +4,7 @@
 #include "Slidework/objects/TGScreenObject.h"
 #include "Slidework/slide/TGContentView.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
+#include "Slidework/slide/TGThumbnailCanvas.h"
 #include "Slidework/text/TGText.h"
 #include "Toolbelt/TGThumbnail.h"
 #include "Toolbelt/TGUtilities.h"
@@ -49,6 +50,20 @@ void drawObject(TGScreenObject *object, QPainter *painter, bool withControlKnobs
 qreal unitFraction(float value)
 {
     return std::clamp<qreal>(value, 0.0, 1.0);
+}
+
+// The size TGThumbnail reduces an image of imageSize to.
+QSize thumbnailSizeForImageSize(const QSize &imageSize, const QSizeF &thumbnailSize)
+{
+    const QSize target(int(std::lround(thumbnailSize.width())), int(std::lround(thumbnailSize.height())));
+    if (imageSize.isEmpty() || target.width() <= 0 || target.height() <= 0)
+        return QSize();
+    return imageSize.scaled(target, Qt::KeepAspectRatio);
+}
+
+QSize imageSizeForCanvasSize(const QSizeF &canvasSize)
+{
+    return canvasSize.toSize();
 }
 
 } // namespace
@@ -144,25 +159,20 @@ QRectF TGSlideRenderer::contentRectForCanvasBoundsLayoutScaleFactor(
     return QRectF(origin, scaled.size());
 }
 
-QImage TGSlideRenderer::renderComposite(
-    TGSlide *slide, const QSize &imageSize, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor)
+void TGSlideRenderer::drawComposite(TGSlide *slide, QPainter *painter, const QSize &imageSize, const QSizeF &canvasSize,
+    qint32 canvasLayout, float scaleFactor)
 {
-    if (!slide || imageSize.isEmpty() || canvasSize.isEmpty())
-        return QImage();
-    QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
 
     // The canvas's background view shows the slide space at the canvas size, and the image
     // shows the canvas at its own size.
-    painter.setTransform(
+    painter->setTransform(
         QTransform::fromScale(imageSize.width() / kSlideSpace.width(), imageSize.height() / kSlideSpace.height()));
-    slide->slideDataSource()->drawBackgroundLayerOntoCanvas(&painter, kSlideBounds);
+    slide->slideDataSource()->drawBackgroundLayerOntoCanvas(painter, kSlideBounds);
 
     // The content layer is drawn straight into its place instead of into an image of its own
     // that is then composited there: everything on it paints source-over, so the pixels are
-    // the same, and a thumbnail never pays for a full-size layer. The clip stands for that
+    // the same, and a reduced image never pays for a full-size layer. The clip stands for that
     // layer's edges.
     const QRectF content
         = contentRectForCanvasBoundsLayoutScaleFactor(QRectF(QPointF(0, 0), canvasSize), canvasLayout, scaleFactor);
@@ -172,43 +182,62 @@ QImage TGSlideRenderer::renderComposite(
     transform.translate(content.x() * toImageX, content.y() * toImageY);
     transform.scale(
         content.width() * toImageX / kSlideSpace.width(), content.height() * toImageY / kSlideSpace.height());
-    painter.setTransform(transform);
-    painter.setClipRect(kSlideBounds);
-    drawSlideContentsOntoCanvasAsTemplate(slide, &painter, kSlideBounds, false, false);
-    painter.end();
+    painter->setTransform(transform);
+    painter->setClipRect(kSlideBounds);
+    drawSlideContentsOntoCanvasAsTemplate(slide, painter, kSlideBounds, false, false);
+}
+
+QImage TGSlideRenderer::renderComposite(TGSlide *slide, const QSize &imageSize, const QSizeF &canvasSize,
+    qint32 canvasLayout, float scaleFactor, Drawing drawing)
+{
+    if (!slide || imageSize.isEmpty() || canvasSize.isEmpty())
+        return QImage();
+    QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (drawing == Drawing::Reduced) {
+        TGThumbnailCanvas canvas(&image);
+        QPainter painter(&canvas);
+        drawComposite(slide, &painter, imageSize, canvasSize, canvasLayout, scaleFactor);
+    } else {
+        QPainter painter(&image);
+        drawComposite(slide, &painter, imageSize, canvasSize, canvasLayout, scaleFactor);
+    }
     return image;
 }
 
-namespace {
-
-// The size TGThumbnail reduces an image of imageSize to.
-QSize thumbnailSizeForImageSize(const QSize &imageSize, const QSizeF &thumbnailSize)
+QImage TGSlideRenderer::renderThumbnail(TGSlide *slide, const QSize &canvasImageSize, const QSizeF &canvasSize,
+    qint32 canvasLayout, float scaleFactor, const QSizeF &thumbnailSize)
 {
-    const QSize target(int(std::lround(thumbnailSize.width())), int(std::lround(thumbnailSize.height())));
-    if (imageSize.isEmpty() || target.width() <= 0 || target.height() <= 0)
-        return QSize();
-    return imageSize.scaled(target, Qt::KeepAspectRatio);
+    const QSize size = thumbnailSizeForImageSize(canvasImageSize, thumbnailSize);
+    if (!slide || size.isEmpty())
+        return QImage();
+    // A thumbnail is the canvas image reduced. Up to half the canvas's size it is drawn at its
+    // own size instead, through a canvas that draws what a small drawing gets wrong (text,
+    // pictures, strokes thinner than a pixel) as the reduction has it: the same picture within
+    // a few levels on a few edge pixels, for a small share of the work. Larger, the canvas image
+    // itself is reduced.
+    if (2 * size.width() > canvasImageSize.width() || 2 * size.height() > canvasImageSize.height()) {
+        return TGThumbnail::newThumbnailImageBasedOnImageScaleToSize(
+            renderComposite(slide, canvasImageSize, canvasSize, canvasLayout, scaleFactor, Drawing::FullSize),
+            thumbnailSize);
+    }
+    return renderComposite(slide, size, canvasSize, canvasLayout, scaleFactor, Drawing::Reduced);
 }
-
-QSize imageSizeForCanvasSize(const QSizeF &canvasSize)
-{
-    return canvasSize.toSize();
-}
-
-} // namespace
 
 QImage TGSlideRenderer::newImageDerivedFromSlide(TGSlide *slide)
 {
     if (!slide)
         return QImage();
     const TGSlideLayersDataSource *look = slide->slideDataSource();
-    return renderComposite(slide, kSlideSpace.toSize(), kSlideSpace, look->contentLayout(), look->contentScaleFactor());
+    return renderComposite(
+        slide, kSlideSpace.toSize(), kSlideSpace, look->contentLayout(), look->contentScaleFactor(), Drawing::FullSize);
 }
 
 QImage TGSlideRenderer::newImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
     TGSlide *slide, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor)
 {
-    return renderComposite(slide, imageSizeForCanvasSize(canvasSize), canvasSize, canvasLayout, scaleFactor);
+    return renderComposite(
+        slide, imageSizeForCanvasSize(canvasSize), canvasSize, canvasLayout, scaleFactor, Drawing::FullSize);
 }
 
 QImage TGSlideRenderer::imageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
@@ -220,10 +249,8 @@ QImage TGSlideRenderer::imageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFact
 QImage TGSlideRenderer::newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
     TGSlide *slide, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor, const QSizeF &thumbnailSize)
 {
-    // Drawn at the reduced size through the transform: the same picture as reducing the
-    // canvas-size image, without rendering it.
-    const QSize size = thumbnailSizeForImageSize(imageSizeForCanvasSize(canvasSize), thumbnailSize);
-    return renderComposite(slide, size, canvasSize, canvasLayout, scaleFactor);
+    return renderThumbnail(
+        slide, imageSizeForCanvasSize(canvasSize), canvasSize, canvasLayout, scaleFactor, thumbnailSize);
 }
 
 QImage TGSlideRenderer::thumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
@@ -252,8 +279,8 @@ QImage TGSlideRenderer::newThumbnailImageDerivedFromSlideScaleThumbnailSize(TGSl
     if (!slide)
         return QImage();
     const TGSlideLayersDataSource *look = slide->slideDataSource();
-    const QSize size = thumbnailSizeForImageSize(kSlideSpace.toSize(), thumbnailSize);
-    return renderComposite(slide, size, kSlideSpace, look->contentLayout(), look->contentScaleFactor());
+    return renderThumbnail(
+        slide, kSlideSpace.toSize(), kSlideSpace, look->contentLayout(), look->contentScaleFactor(), thumbnailSize);
 }
 
 QImage TGSlideRenderer::thumbnailImageDerivedFromSlideScaleThumbnailSize(TGSlide *slide, const QSizeF &thumbnailSize)

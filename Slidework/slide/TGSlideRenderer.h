@@ -92,8 +92,15 @@ public:
         const QRectF &canvasBounds, qint32 canvasLayout, float scaleFactor);
 
 private:
-    // Both layers of a canvasSize canvas, drawn straight into an image of imageSize (the
-    // canvas, or the thumbnail it would be reduced to).
-    static QImage renderComposite(
-        TGSlide *slide, const QSize &imageSize, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor);
+    // How an image is drawn: as a canvas-size image, or as a reduction of one (TGThumbnailCanvas).
+    enum class Drawing { FullSize, Reduced };
+    // Both layers of a canvasSize canvas drawn into an image of imageSize (the canvas, or a
+    // reduction of it).
+    static QImage renderComposite(TGSlide *slide, const QSize &imageSize, const QSizeF &canvasSize, qint32 canvasLayout,
+        float scaleFactor, Drawing drawing);
+    static void drawComposite(TGSlide *slide, QPainter *painter, const QSize &imageSize, const QSizeF &canvasSize,
+        qint32 canvasLayout, float scaleFactor);
+    // The canvas image of canvasImageSize reduced to fit the thumbnail size.
+    static QImage renderThumbnail(TGSlide *slide, const QSize &canvasImageSize, const QSizeF &canvasSize,
+        qint32 canvasLayout, float scaleFactor, const QSizeF &thumbnailSize);
 };

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -328,7 +329,10 @@ std::unique_ptr<TGLinkImage> TGLinkImage::instanceForXMLElement(const TGXMLEleme
 
 QImage TGLinkImage::iconNamed(const QString &name)
 {
+    // Link icons are also made on the threads that draw thumbnails.
+    static QMutex lock;
     static QHash<QString, QImage> icons;
+    const QMutexLocker locker(&lock);
     const auto found = icons.constFind(name);
     if (found != icons.constEnd())
         return *found;

@@ -12,10 +12,14 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QSemaphore>
+#include <QStringList>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -334,6 +338,57 @@ QImage TGSlideRenderer::thumbnailImageForSlideElementScaleThumbnailSize(
     const TGXMLElement *element, const QSizeF &thumbnailSize)
 {
     return newThumbnailImageForSlideElementScaleThumbnailSize(element, thumbnailSize);
+}
+
+namespace {
+
+// The kinds whose readers and objects belong to no thread in particular: made, drawn and
+// dropped on a worker. Movies, Flash objects, symbols (the shared library) and placeholders with
+// their controls are made where the application's objects live.
+bool isReadableOnAnyThread(const TGXMLElement *slideElement)
+{
+    static const QStringList kinds = { QStringLiteral("Shape"), QStringLiteral("Line"), QStringLiteral("Pen"),
+        QStringLiteral("Text"), QStringLiteral("Image"), QStringLiteral("ImageLink") };
+    const TGXMLElement *objects
+        = slideElement->firstChildElementNamedRecursiveSearch(QStringLiteral("ScreenObjects"), false);
+    if (!objects)
+        return true;
+    for (const TGXMLElement *object : objects->childElements()) {
+        if (!kinds.contains(object->stringValueOfAttributeForName(QStringLiteral("Type")), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<QImage> TGSlideRenderer::newThumbnailImagesForSlideElementsScaleThumbnailSize(
+    const QList<const TGXMLElement *> &elements, const QSizeF &thumbnailSize)
+{
+    std::vector<QImage> thumbnails(size_t(elements.size()));
+    // Slides read here are only drawn on the pool; they are dropped here once all are done.
+    std::vector<std::unique_ptr<TGSlide>> readHere;
+    QSemaphore done;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        QImage *thumbnail = &thumbnails[size_t(i)];
+        const TGXMLElement *element = elements.at(i);
+        if (!element || isReadableOnAnyThread(element)) {
+            pool->start([element, thumbnail, &thumbnailSize, &done] {
+                *thumbnail = newThumbnailImageForSlideElementScaleThumbnailSize(element, thumbnailSize);
+                done.release();
+            });
+            continue;
+        }
+        readHere.push_back(temporarySlideForElement(element));
+        TGSlide *slide = readHere.back().get();
+        pool->start([slide, thumbnail, &thumbnailSize, &done] {
+            *thumbnail = newThumbnailImageDerivedFromSlideScaleThumbnailSize(slide, thumbnailSize);
+            done.release();
+        });
+    }
+    done.acquire(int(elements.size()));
+    return QList<QImage>(thumbnails.begin(), thumbnails.end());
 }
 
 void TGSlide::drawInRectOfView(QPainter *painter, const QRectF &rect, TGView *view)

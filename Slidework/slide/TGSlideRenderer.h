@@ -4,6 +4,7 @@
 #include "Widgetry/TGView.h"
 
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -85,6 +86,14 @@ public:
         const TGXMLElement *element, const QSizeF &thumbnailSize);
     static QImage thumbnailImageForSlideElementScaleThumbnailSize(
         const TGXMLElement *element, const QSizeF &thumbnailSize);
+
+    // The thumbnails of many Slide elements, in their order, made on every core of the global
+    // thread pool (a null image for an element that does not read). Each temporary slide is read,
+    // drawn and dropped on a worker, except those holding objects that belong to the calling
+    // thread (movies, Flash objects, symbols, graphic placeholders): these are read on the
+    // calling thread and only drawn on the pool. Returns when all are made.
+    static QList<QImage> newThumbnailImagesForSlideElementsScaleThumbnailSize(
+        const QList<const TGXMLElement *> &elements, const QSizeF &thumbnailSize);
 
     // Where the content layer lands on a canvas of the given bounds: the whole canvas, or for a
     // scale between 0 and 100 that share of it placed by the layout.

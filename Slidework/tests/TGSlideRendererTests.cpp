@@ -2,6 +2,7 @@
 #include "Slidework/objects/TGLine.h"
 #include "Slidework/objects/TGPen.h"
 #include "Slidework/objects/TGShape.h"
+#include "Slidework/objects/TGTemplateObject.h"
 #include "Slidework/slide/TGContentView.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
@@ -656,4 +657,46 @@ TEST(TGSlideRendererTests, ThumbnailsAreTheReducedCanvasImage)
                       canvasThumbnail, TGThumbnail::newThumbnailImageBasedOnImageScaleToSize(canvas, size)),
             0.005);
     }
+}
+
+// Many thumbnails at once come out as one at a time would make them, in the elements' order:
+// slides of plain objects read and drawn on the pool, one holding a graphic placeholder read on
+// this thread, and an element that is no slide giving no image.
+TEST(TGSlideRendererTests, ThumbnailsOfManySlideElementsOnEveryCore)
+{
+    std::vector<std::unique_ptr<TGXMLElement>> owned;
+    const QColor backgrounds[] = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
+    for (int i = 0; i < 12; ++i) {
+        TGSlide slide;
+        if (i % 3 == 0)
+            fillQuizSlide(slide);
+        else if (i % 3 == 1)
+            fillPenSlide(slide);
+        slide.slideDataSource()->setBackgroundColor(backgrounds[i % 4]);
+        if (i == 5) {
+            std::unique_ptr<TGScreenObject> placeholder = std::make_unique<TGTemplateObject>();
+            placeholder->setFrame(QRectF(200, 200, 400, 300));
+            ASSERT_TRUE(slide.addObject(placeholder));
+        }
+        owned.push_back(slide.slideElement());
+    }
+    owned.insert(owned.begin() + 7, std::make_unique<TGXMLElement>(QStringLiteral("Question")));
+    QList<const TGXMLElement *> elements;
+    for (const auto &element : owned)
+        elements.append(element.get());
+
+    const QSizeF size(TGThumbnail::defaultThumbnailSize());
+    TGLogCapture log;
+    const QList<QImage> thumbnails
+        = TGSlideRenderer::newThumbnailImagesForSlideElementsScaleThumbnailSize(elements, size);
+    ASSERT_EQ(thumbnails.size(), elements.size());
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage one = TGSlideRenderer::newThumbnailImageForSlideElementScaleThumbnailSize(elements[i], size);
+        ASSERT_EQ(thumbnails[i].isNull(), one.isNull());
+        // Within a few levels: a worker's glyphs come from its own font cache.
+        if (!one.isNull())
+            EXPECT_EQ(shareOfDifferingPixels(thumbnails[i], one), 0.0);
+    }
+    EXPECT_TRUE(thumbnails[7].isNull());
 }

@@ -114,8 +114,9 @@ public:
     // Drawing. Every kind draws itself, with its shadow through drawWithShadow(), and ends with
     // this base step, which draws the handles when asked and allowed.
     virtual void drawWithControlKnobs(QPainter *painter, bool withControlKnobs);
-    // Draws with the object's shadow under what draw paints (plainly without a shadow).
-    void drawWithShadow(QPainter *painter, const std::function<void(QPainter *)> &draw) const;
+    // Draws with the object's shadow under what draw paints (plainly without a shadow). bounds,
+    // in slide space, holds everything draw paints: the shadow's layer covers only that.
+    void drawWithShadow(QPainter *painter, const std::function<void(QPainter *)> &draw, const QRectF &bounds) const;
 
     // Actions.
     virtual void performDoubleClickAction();

@@ -140,10 +140,11 @@ public:
     void setBackgroundImageLayoutFromString(const QString &layout);
     QString backgroundImageLayoutString() const;
 
-    // Text levels.
+    // Text levels. A new look has the default Heading, Body and Answer Choices levels; they are
+    // made the first time any level is asked for or changed.
     void createDefaultAttributedTextNodes();
     QList<TGTextNode *> attributedTextNodes() const; // in level order
-    const TextNodeMap &attributedTextNodeMap() const { return m_attributedTextNodes; }
+    const TextNodeMap &attributedTextNodeMap() const { return textNodes(); }
     void setAttributedTextNodes(std::vector<std::unique_ptr<TGTextNode>> textNodes); // keyed by title
     void addAttributedTextNode(std::unique_ptr<TGTextNode> textNode); // replaces one of that title
     TGTextNode *attributedTextNodeWithTitle(const QString &title) const;
@@ -175,10 +176,15 @@ public:
     void drawContentBorder(QPainter *painter, const QRectF &rect) const;
 
 private:
+    // The levels, the default ones made on first use.
+    TextNodeMap &textNodes() const;
+    void makeDefaultTextNodes() const;
+
     std::optional<TGShadow> m_shadow;
     QSet<int> m_shadowAppliedElementIndexes;
     float m_lineWidth = 1.0f;
-    TextNodeMap m_attributedTextNodes;
+    mutable TextNodeMap m_attributedTextNodes;
+    mutable bool m_textNodesMade = false;
     std::optional<QPen> m_contentBorder; // the dashed stroke; its presence is the border switch
     QColor m_foregroundColor;
     QColor m_fillColor;

@@ -743,6 +743,55 @@ TEST(TGSlideLayersDataSourceTests, TextLevelsKeepTheirFixedOrder)
     EXPECT_EQ(look.bulletCap(), QStringLiteral("."));
 }
 
+// The default levels come into being on first use; whatever that first use is, it finds them (or,
+// for a setter of all levels, replaces them), as if they had been there from the start.
+TEST(TGSlideLayersDataSourceTests, TheFirstUseOfTheLevelsFindsTheDefaults)
+{
+    const TGShadow red(QSizeF(2, -2), 1, Qt::red);
+    const struct
+    {
+        const char *firstUse;
+        std::function<void(Look &)> use;
+        QStringList titles;
+    } cases[] = {
+        { "a shadow for all", [&red](Look &look) { look.setShadowForAttributedTextNodes(red); },
+            { "Heading", "Body", "AnswerChoices" } },
+        { "one level more",
+            [](Look &look) {
+                look.addAttributedTextNode(
+                    std::make_unique<TGTextNode>(7, QStringLiteral("Extra"), QStringLiteral("x"), QTextCharFormat()));
+            },
+            { "Heading", "Body", "AnswerChoices", "Extra" } },
+        { "new levels",
+            [](Look &look) {
+                std::vector<std::unique_ptr<TGTextNode>> levels;
+                levels.push_back(
+                    std::make_unique<TGTextNode>(7, QStringLiteral("Extra"), QStringLiteral("x"), QTextCharFormat()));
+                look.setAttributedTextNodes(std::move(levels));
+            },
+            { "Extra" } },
+        { "a cap", [](Look &look) { look.setBulletCap(QStringLiteral(")")); }, { "Heading", "Body", "AnswerChoices" } },
+        { "writing them", [](Look &look) { look.attributedTextElements(); }, { "Heading", "Body", "AnswerChoices" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.firstUse);
+        Look look;
+        c.use(look);
+        QStringList titles;
+        for (const TGTextNode *level : look.attributedTextNodes())
+            titles << level->title();
+        EXPECT_EQ(titles, c.titles);
+    }
+
+    Look shadowed;
+    shadowed.setShadowForAttributedTextNodes(red);
+    EXPECT_EQ(shadowed.textNodeShadow(), red);
+    EXPECT_EQ(shadowed.bulletCap(), QStringLiteral("."));
+    Look capped;
+    capped.setBulletCap(QStringLiteral(")"));
+    EXPECT_EQ(capped.bulletCap(), QStringLiteral(")"));
+}
+
 TEST(TGSlideLayersDataSourceTests, BackgroundImageLoadsFromTheMediaLibraryOnDemand)
 {
     const QString mediaDirectory = TGMediaManager::localMediaDirectory();

@@ -26,6 +26,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTransform>
 #include <QUrl>
 
 #include <algorithm>
@@ -583,36 +584,38 @@ void TGText::drawWithControlKnobs(QPainter *painter, bool withControlKnobs)
     if (text->textWidth() != width())
         text->setTextWidth(width());
 
-    const auto drawText = [this, text](QPainter *p) {
-        // The lines that fit in the object's height are drawn (the first one always, so a box
-        // shorter than its first line still shows it).
-        qreal visibleHeight = 0;
-        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
-            const QTextLayout *layout = block.layout();
-            const QPointF blockOrigin = text->documentLayout()->blockBoundingRect(block).topLeft();
-            for (int i = 0; layout && i < layout->lineCount(); ++i) {
-                const qreal bottom = blockOrigin.y() + layout->lineAt(i).y() + layout->lineAt(i).height();
-                if (bottom <= height() + 0.5 || visibleHeight == 0)
-                    visibleHeight = std::max(visibleHeight, bottom);
-            }
+    // The lines that fit in the object's height are drawn (the first one always, so a box
+    // shorter than its first line still shows it).
+    qreal visibleHeight = 0;
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const QPointF blockOrigin = text->documentLayout()->blockBoundingRect(block).topLeft();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const qreal bottom = blockOrigin.y() + layout->lineAt(i).y() + layout->lineAt(i).height();
+            if (bottom <= height() + 0.5 || visibleHeight == 0)
+                visibleHeight = std::max(visibleHeight, bottom);
         }
+    }
+    const QRectF clip(0, 0, std::max(width(), text->idealWidth()), visibleHeight);
+    QTransform placement = QTransform::fromTranslate(origin().x(), origin().y());
+    if (angleOfRotation() != 0) {
+        const QPointF center(width() * 0.5, height() * 0.5);
+        placement.translate(center.x(), center.y());
+        placement.rotate(angleOfRotation());
+        placement.translate(-center.x(), -center.y());
+    }
+    const auto drawText = [text, &clip, &placement](QPainter *p) {
         p->save();
-        p->translate(origin());
-        if (angleOfRotation() != 0) {
-            const QPointF center(width() * 0.5, height() * 0.5);
-            p->translate(center);
-            p->rotate(angleOfRotation());
-            p->translate(-center);
-        }
+        p->setTransform(placement, true);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, 0, std::max(width(), text->idealWidth()), visibleHeight);
+        context.clip = clip;
         context.palette.setColor(QPalette::Text, Qt::black);
         p->setClipRect(context.clip, Qt::IntersectClip);
         text->documentLayout()->draw(p, context);
         p->restore();
     };
     if (m_containsUserDataFlag)
-        drawWithShadow(painter, drawText);
+        drawWithShadow(painter, drawText, placement.mapRect(clip));
     else
         drawText(painter);
 

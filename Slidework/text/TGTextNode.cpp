@@ -240,12 +240,15 @@ void TGTextNode::draw(QPainter *painter) const
     if (!painter || m_styleText->isEmpty())
         return;
     TGSlideTextLayout::prepareDocument(m_styleText.get());
-    Toolbelt::drawWithShadow(painter, m_shadow, [this](QPainter *layer) {
-        layer->save();
-        layer->translate(origin());
-        m_styleText->drawContents(layer);
-        layer->restore();
-    });
+    Toolbelt::drawWithShadow(
+        painter, m_shadow,
+        [this](QPainter *layer) {
+            layer->save();
+            layer->translate(origin());
+            m_styleText->drawContents(layer);
+            layer->restore();
+        },
+        QRectF(origin(), m_styleText->size()).adjusted(-8, -8, 8, 8)); // room for glyphs that overhang
 }
 
 // Font.

@@ -9,8 +9,8 @@
 
 class ESFlashView;
 
-// What hosts a movie inside a Flash view. This platform has no Flash Player, so no player is
-// made unless one is installed with ESFlashView::setPlayerFactory() (tests install doubles).
+// What hosts a movie inside a Flash view: the Flash engine (ESWebFlashPlayer) once a plug-in path
+// is set, or whatever ESFlashView::setPlayerFactory() installs (tests install doubles).
 class ESFlashPlayer
 {
 public:
@@ -27,4 +27,6 @@ public:
     // An ExternalInterface call into the movie; the answer is ExternalInterface XML, empty when
     // the movie has no such function.
     virtual QString callFunction(const QString &request) = 0;
+    // The view was shown, hidden or resized.
+    virtual void viewDidChange() { }
 };

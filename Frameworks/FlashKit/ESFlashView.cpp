@@ -1,10 +1,13 @@
 #include "FlashKit/ESFlashView.h"
 
 #include "FlashKit/ESFlashPlayer.h"
+#include "FlashKit/ESWebFlashPlayer.h"
 #include "FlashKit/TGFlashKitLog.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
 
 namespace {
 
@@ -28,6 +31,8 @@ ESFlashView::ESFlashView(const QRectF &frame, QWidget *parent)
     setGeometry(frame.toAlignedRect());
     if (const PlayerFactory &factory = sharedPlayerFactory())
         m_player = factory(this);
+    else if (!sharedPluginPath().isEmpty())
+        m_player = std::make_unique<ESWebFlashPlayer>(this, sharedPluginPath());
 }
 
 ESFlashView::~ESFlashView() = default;
@@ -105,4 +110,25 @@ void ESFlashView::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
+}
+
+void ESFlashView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_player)
+        m_player->viewDidChange();
+}
+
+void ESFlashView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_player)
+        m_player->viewDidChange();
+}
+
+void ESFlashView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_player)
+        m_player->viewDidChange();
 }

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -31,6 +32,7 @@ bool isInsideDirectory(const QString &path, const QString &directory)
 TGTDOConfigurationDialog::TGTDOConfigurationDialog(const QUrl &url)
     : m_flashURL(url)
     , m_configurationData(QLatin1String(""))
+    , m_sheetEndContext(std::make_unique<QObject>())
 {
     const QRectF rect(0, 0, 100, 100);
     m_flashMovieWin = new TGKeyWindow(rect, TGKeyWindow::BorderlessWindowMask);
@@ -88,8 +90,15 @@ void TGTDOConfigurationDialog::showTDOConfigurationDialogAsSheetInWindow(QWidget
     reload();
     if (!m_flashMovieWin)
         return;
-    if (window)
-        m_flashMovieWin->setParentWindowOrdered(window, TGKeyWindow::WindowAbove);
+    if (window) {
+        // A sheet: a window of its own at the top of the editor window, which it blocks meanwhile.
+        QWidget *parent = window->window();
+        const QSize size = m_flashMovieWin->size();
+        m_flashMovieWin->setParent(parent, Qt::Sheet | Qt::FramelessWindowHint);
+        m_flashMovieWin->setWindowModality(Qt::WindowModal);
+        const QRect area = parent->geometry();
+        m_flashMovieWin->setGeometry(QRect(QPoint(area.center().x() - size.width() / 2, area.top()), size));
+    }
     m_flashMovieWin->orderFront();
     m_sheetShown = true;
 }
@@ -104,10 +113,12 @@ void TGTDOConfigurationDialog::endSheet(int returnCode)
 {
     m_sheetShown = false;
     if (m_flashMovieWin) {
-        m_flashMovieWin->detachFromParentWindow();
         m_flashMovieWin->orderOut();
+        m_flashMovieWin->setWindowModality(Qt::NonModal);
     }
-    sheetDidEndReturnCodeContextInfo(m_flashMovieWin, returnCode, nullptr);
+    // Not from inside the movie's call: the delegate may release this dialog and its movie.
+    QTimer::singleShot(0, m_sheetEndContext.get(),
+        [this, returnCode] { sheetDidEndReturnCodeContextInfo(m_flashMovieWin, returnCode, nullptr); });
 }
 
 void TGTDOConfigurationDialog::reload()

@@ -20,8 +20,8 @@ public:
     virtual bool loadMovie(const QByteArray &data, const QUrl &url, const QUrl &baseURL) = 0;
     virtual void play() = 0;
     virtual void stopPlay() = 0;
-    // The movie's current frame at its own size.
-    virtual QImage snapshotOriginalSize() const = 0;
+    // The movie's current frame at its own size (a player may wait for it to be drawn).
+    virtual QImage snapshotOriginalSize() = 0;
     // The movie's own rectangle in twips: top, left, bottom, right.
     virtual std::array<qint32, 4> originalRect() const = 0;
     // An ExternalInterface call into the movie; the answer is ExternalInterface XML, empty when

@@ -84,7 +84,7 @@ void ESFlashView::stopPlay()
     m_playing = false;
 }
 
-QImage ESFlashView::snapshotOriginalSize() const
+QImage ESFlashView::snapshotOriginalSize()
 {
     return m_player ? m_player->snapshotOriginalSize() : QImage();
 }

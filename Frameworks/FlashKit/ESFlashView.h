@@ -62,7 +62,7 @@ public:
     void play();
     void stopPlay();
     bool isPlaying() const { return m_playing; }
-    QImage snapshotOriginalSize() const;
+    QImage snapshotOriginalSize();
     std::array<qint32, 4> originalRect() const;
 
     // A call into the movie ("" without a player).

@@ -25,31 +25,52 @@
 
 namespace ESWebFlashPlayerDetail {
 
-// What the engine's page may call: its news and the movie's ExternalInterface calls.
+// What the engine's page may call: its news and the movie's ExternalInterface calls, handed to
+// the player that has the page (none while the page waits as the spare).
 class PageBridge : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PageBridge(ESWebFlashPlayer *player)
-        : QObject(player)
-        , m_player(player)
+    explicit PageBridge(QObject *parent)
+        : QObject(parent)
     {
     }
 
+    void setPlayer(ESWebFlashPlayer *player) { m_player = player; }
+    bool isReady() const { return m_ready; }
+    bool hasFailed() const { return m_failed; }
+    void setFailed()
+    {
+        m_failed = true;
+        Q_EMIT changed();
+    }
+
 public Q_SLOTS:
-    void pageReady() { m_player->pageDidBecomeReady(); }
+    void pageReady()
+    {
+        m_ready = true;
+        Q_EMIT changed();
+    }
     void movieLoaded(int loadNumber, bool loaded, const QString &detail)
     {
-        m_player->movieDidLoad(loadNumber, loaded, detail);
+        if (m_player)
+            m_player->movieDidLoad(loadNumber, loaded, detail);
+        Q_EMIT changed();
     }
-    void movieCalled(const QString &name, const QString &argumentsJSON) { m_player->movieDidCall(name, argumentsJSON); }
+    void movieCalled(const QString &name, const QString &argumentsJSON)
+    {
+        if (m_player)
+            m_player->movieDidCall(name, argumentsJSON);
+    }
 
 Q_SIGNALS:
     void changed();
 
 private:
-    ESWebFlashPlayer *m_player;
+    QPointer<ESWebFlashPlayer> m_player;
+    bool m_ready = false;
+    bool m_failed = false;
 };
 
 // Keeps the page where it was loaded and hands its console to the log.
@@ -67,13 +88,12 @@ protected:
     {
         return !isMainFrame || url == m_hostURL;
     }
+    // The engine's errors only; it reports much else as it goes.
     void javaScriptConsoleMessage(
         JavaScriptConsoleMessageLevel level, const QString &message, int line, const QString &source) override
     {
         if (level == ErrorMessageLevel)
             qCInfo(lcFlashKit).noquote() << QStringLiteral("Flash engine: %1 (%2:%3)").arg(message, source).arg(line);
-        else
-            qCDebug(lcFlashKit).noquote() << QStringLiteral("Flash engine: %1").arg(message);
     }
 
 private:
@@ -119,13 +139,106 @@ std::array<qint32, 4> readRect(const QByteArray &bytes)
     return { fields[2], fields[0], fields[3], fields[1] };
 }
 
+PageBridge *bridgeOfView(const QWebEngineView *view)
+{
+    return view ? view->findChild<PageBridge *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// A web view with the engine's page, loading, in the hidden window.
+QWebEngineView *makeEngineView(const QString &enginePath)
+{
+    const QUrl hostURL = QUrl::fromLocalFile(QDir(enginePath).filePath(QStringLiteral("host.html")));
+    ESFlashEngine &engine = ESFlashEngine::sharedInstance();
+    auto *view = new QWebEngineView(engine.parkingWindow());
+    auto *bridge = new PageBridge(view);
+    auto *page = new EnginePage(engine.profile(), hostURL, view);
+    // The engine's page reads the engine's own files beside it.
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    page->setBackgroundColor(Qt::transparent);
+    auto *channel = new QWebChannel(page);
+    channel->registerObject(QStringLiteral("host"), bridge);
+    page->setWebChannel(channel);
+    QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (channelScript.open(QIODevice::ReadOnly)) {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("qwebchannel"));
+        script.setSourceCode(QString::fromUtf8(channelScript.readAll()));
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        page->scripts().insert(script);
+    }
+    view->setPage(page);
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    QObject::connect(page, &QWebEnginePage::loadFinished, bridge, [bridge](bool ok) {
+        if (!ok)
+            bridge->setFailed();
+    });
+    view->setGeometry(0, 0, 100, 100);
+    view->show();
+    page->load(hostURL);
+    return view;
+}
+
+// One page made ahead, with the engine started in it, so that the next movie's view needn't
+// wait for a page of its own.
+struct SparePage
+{
+    QPointer<QWebEngineView> view;
+    QString enginePath;
+    bool scheduled = false;
+};
+
+SparePage &sparePage()
+{
+    static SparePage spare;
+    return spare;
+}
+
+QWebEngineView *takeEngineView(const QString &enginePath)
+{
+    SparePage &spare = sparePage();
+    QWebEngineView *view = spare.view;
+    spare.view = nullptr;
+    if (view && (spare.enginePath != enginePath || bridgeOfView(view)->hasFailed())) {
+        delete view;
+        view = nullptr;
+    }
+    return view ? view : makeEngineView(enginePath);
+}
+
+void prepareSparePage(const QString &enginePath)
+{
+    SparePage &spare = sparePage();
+    if (spare.scheduled || (spare.view && spare.enginePath == enginePath))
+        return;
+    spare.scheduled = true;
+    // Once the current work is done.
+    QTimer::singleShot(0, &ESFlashEngine::sharedInstance(), [enginePath] {
+        SparePage &later = sparePage();
+        later.scheduled = false;
+        if (later.view)
+            return;
+        later.enginePath = enginePath;
+        later.view = makeEngineView(enginePath);
+        PageBridge *bridge = bridgeOfView(later.view);
+        // A first movie starts the engine in the page (the long part of a first load).
+        QObject::connect(bridge, &PageBridge::changed, later.view, [view = later.view.data(), bridge] {
+            if (bridge->isReady() && !view->property("warmed").toBool()) {
+                view->setProperty("warmed", true);
+                view->page()->runJavaScript(QStringLiteral("tgHost.warmUp('canvas');"), QWebEngineScript::MainWorld);
+            }
+        });
+    });
+}
+
 } // namespace
 
 ESWebFlashPlayer::ESWebFlashPlayer(ESFlashView *view, const QString &enginePath)
     : m_view(view)
     , m_enginePath(enginePath)
 {
-    m_bridge = new PageBridge(this);
 }
 
 ESWebFlashPlayer::~ESWebFlashPlayer()
@@ -167,49 +280,25 @@ std::optional<std::array<qint32, 4>> ESWebFlashPlayer::movieRectOfData(const QBy
 
 bool ESWebFlashPlayer::ensurePage()
 {
-    if (m_pageReady)
+    if (m_bridge && m_bridge->isReady())
         return true;
-    if (m_pageFailed || !m_view)
+    if ((m_bridge && m_bridge->hasFailed()) || !m_view)
         return false;
     if (!m_webView) {
-        const QUrl hostURL = QUrl::fromLocalFile(QDir(m_enginePath).filePath(QStringLiteral("host.html")));
-        ESFlashEngine &engine = ESFlashEngine::sharedInstance();
-        m_webView = new QWebEngineView(engine.parkingWindow());
-        auto *page = new EnginePage(engine.profile(), hostURL, m_webView);
-        // The engine's page reads the engine's own files beside it.
-        page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-        page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-        page->setBackgroundColor(Qt::transparent);
-        auto *channel = new QWebChannel(page);
-        channel->registerObject(QStringLiteral("host"), m_bridge);
-        page->setWebChannel(channel);
-        QFile channelScript(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-        if (channelScript.open(QIODevice::ReadOnly)) {
-            QWebEngineScript script;
-            script.setName(QStringLiteral("qwebchannel"));
-            script.setSourceCode(QString::fromUtf8(channelScript.readAll()));
-            script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-            script.setWorldId(QWebEngineScript::MainWorld);
-            page->scripts().insert(script);
-        }
-        m_webView->setPage(page);
-        m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+        m_webView = takeEngineView(m_enginePath);
+        m_bridge = bridgeOfView(m_webView);
+        m_bridge->setPlayer(this);
         m_webView->installEventFilter(this);
         for (QObject *child : m_webView->children())
             watchForMouse(child);
-        connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-            if (!ok)
-                m_pageFailed = true;
-            Q_EMIT m_bridge->changed();
-        });
         placeWebView();
-        page->load(hostURL);
     }
-    if (!waitUntil([this] { return m_pageReady || m_pageFailed; }, pageTimeoutMilliseconds) || m_pageFailed) {
+    if (!waitUntil([this] { return m_bridge->isReady() || m_bridge->hasFailed(); }, pageTimeoutMilliseconds)
+        || m_bridge->hasFailed()) {
         qCWarning(lcFlashKit).noquote()
             << QStringLiteral("The Flash engine's page in \"%1\" did not start.").arg(m_enginePath);
-        m_pageFailed = true;
+        if (m_bridge && !m_bridge->hasFailed())
+            m_bridge->setFailed();
         return false;
     }
     return true;
@@ -225,7 +314,8 @@ bool ESWebFlashPlayer::waitUntil(const std::function<bool()> &done, int millisec
     QTimer timer;
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(m_bridge, &PageBridge::changed, &loop, &QEventLoop::quit);
+    if (m_bridge)
+        connect(m_bridge, &PageBridge::changed, &loop, &QEventLoop::quit);
     timer.start(milliseconds);
     while (self && !done() && timer.isActive())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -251,14 +341,13 @@ std::optional<QVariant> ESWebFlashPlayer::evaluate(const QString &script, int mi
 
 void ESWebFlashPlayer::run(const QString &script)
 {
-    if (m_webView && m_pageReady)
+    if (m_webView && m_bridge && m_bridge->isReady())
         m_webView->page()->runJavaScript(script, QWebEngineScript::MainWorld);
 }
 
 bool ESWebFlashPlayer::loadMovie(const QByteArray &data, const QUrl &url, const QUrl &baseURL)
 {
     m_movieLoaded = false;
-    m_stoppedFrame = QImage();
     const std::optional<std::array<qint32, 4>> rect = movieRectOfData(data);
     if (!rect) {
         qCWarning(lcFlashKit).noquote() << QStringLiteral("\"%1\" is not a Flash movie.").arg(url.toString());
@@ -277,9 +366,8 @@ bool ESWebFlashPlayer::loadMovie(const QByteArray &data, const QUrl &url, const 
     const QUrl base = baseURL.isEmpty() ? url.adjusted(QUrl::RemoveFilename) : baseURL;
     if (base.isValid() && !base.isEmpty())
         options.insert(QStringLiteral("base"), base.toString());
-    // Without a GPU the engine draws with the 2D canvas, which the view's snapshots show.
-    if (ESFlashEngine::isHeadless())
-        options.insert(QStringLiteral("renderer"), QStringLiteral("canvas"));
+    // The 2D canvas: its picture can be read back for posters (a GPU canvas's can't).
+    options.insert(QStringLiteral("renderer"), QStringLiteral("canvas"));
     run(QStringLiteral("tgHost.load(%1, '%2', %3);")
             .arg(loadNumber)
             .arg(QString::fromLatin1(data.toBase64()))
@@ -289,6 +377,7 @@ bool ESWebFlashPlayer::loadMovie(const QByteArray &data, const QUrl &url, const 
         = waitUntil([this, loadNumber] { return m_answeredLoadNumber >= loadNumber; }, movieTimeoutMilliseconds);
     if (!self)
         return false;
+    prepareSparePage(m_enginePath);
     if (!answered)
         qCWarning(lcFlashKit).noquote()
             << QStringLiteral("The Flash engine did not load \"%1\" in time.").arg(url.toString());
@@ -306,32 +395,30 @@ bool ESWebFlashPlayer::loadMovie(const QByteArray &data, const QUrl &url, const 
 
 void ESWebFlashPlayer::play()
 {
-    m_stoppedFrame = QImage();
     run(QStringLiteral("tgHost.play();"));
 }
 
 void ESWebFlashPlayer::stopPlay()
 {
-    // Still where it was shown: once its view hides, the page needs a moment to show again.
-    if (m_movieLoaded)
-        m_stoppedFrame = grabbedFrame();
     run(QStringLiteral("tgHost.stop();"));
 }
 
-QImage ESWebFlashPlayer::grabbedFrame() const
+QImage ESWebFlashPlayer::snapshotOriginalSize()
 {
-    if (!m_webView || !m_movieLoaded)
+    if (!m_movieLoaded)
         return QImage();
-    QImage frame = m_webView->grab().toImage();
+    // The engine's own canvas: a grab of the view may still show an older frame for a moment
+    // after the view was shown or moved.
+    const std::optional<QVariant> dataURL = evaluate(QStringLiteral("tgHost.snapshot()"), callTimeoutMilliseconds);
+    const QString text = dataURL ? dataURL->toString() : QString();
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    QImage frame;
+    if (comma > 0)
+        frame.loadFromData(QByteArray::fromBase64(text.mid(comma + 1).toLatin1()), "PNG");
     const QSize size((m_rect[3] - m_rect[1]) / 20, (m_rect[2] - m_rect[0]) / 20);
     if (!frame.isNull() && !size.isEmpty() && frame.size() != size)
         frame = frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return frame;
-}
-
-QImage ESWebFlashPlayer::snapshotOriginalSize() const
-{
-    return m_stoppedFrame.isNull() ? grabbedFrame() : m_stoppedFrame;
 }
 
 QString ESWebFlashPlayer::callFunction(const QString &request)
@@ -426,12 +513,6 @@ void ESWebFlashPlayer::watchForMouse(QObject *object)
         object->installEventFilter(this);
 }
 
-void ESWebFlashPlayer::pageDidBecomeReady()
-{
-    m_pageReady = true;
-    Q_EMIT m_bridge->changed();
-}
-
 void ESWebFlashPlayer::movieDidLoad(int loadNumber, bool loaded, const QString &detail)
 {
     if (loadNumber != m_loadNumber)
@@ -440,7 +521,6 @@ void ESWebFlashPlayer::movieDidLoad(int loadNumber, bool loaded, const QString &
     m_movieLoaded = loaded;
     if (!loaded)
         qCWarning(lcFlashKit).noquote() << QStringLiteral("The Flash engine could not load the movie: %1").arg(detail);
-    Q_EMIT m_bridge->changed();
 }
 
 void ESWebFlashPlayer::movieDidCall(const QString &name, const QString &argumentsJSON)

@@ -24,9 +24,10 @@ class PageBridge;
 
 // Plays a Flash view's movies with the open-source Flash engine in a web page of its own: the
 // engine's page (from the engine folder, see TGFileManager::flashEngineDirectory) loads each
-// movie from its bytes, and ExternalInterface works both ways over a web channel. The page is
-// made at the first load. Calls into the movie, and loading, wait for the page (the first page
-// of a process also starts the web engine, which takes most of a second).
+// movie from its bytes, and ExternalInterface works both ways over a web channel. The page comes
+// at the first load: the spare page made ahead after the last load, or a new one. Loading and
+// calls into the movie wait for their answer (the first page of a process also starts the web
+// engine, which takes most of a second).
 //
 // The page's view lies inside the Flash view while that is shown, and in the engine's hidden
 // window otherwise, so a movie keeps running (and can be snapshot) while its view is hidden.
@@ -50,7 +51,7 @@ public:
     bool loadMovie(const QByteArray &data, const QUrl &url, const QUrl &baseURL) override;
     void play() override;
     void stopPlay() override;
-    QImage snapshotOriginalSize() const override;
+    QImage snapshotOriginalSize() override;
     std::array<qint32, 4> originalRect() const override { return m_rect; }
     QString callFunction(const QString &request) override;
     void viewDidChange() override;
@@ -76,22 +77,16 @@ private:
     void run(const QString &script);
     void placeWebView();
     void watchForMouse(QObject *object);
-    QImage grabbedFrame() const;
 
-    void pageDidBecomeReady();
     void movieDidLoad(int loadNumber, bool loaded, const QString &detail);
     void movieDidCall(const QString &name, const QString &argumentsJSON);
 
     QPointer<ESFlashView> m_view;
     QString m_enginePath;
     QPointer<QWebEngineView> m_webView;
-    ESWebFlashPlayerDetail::PageBridge *m_bridge = nullptr;
-    bool m_pageReady = false;
-    bool m_pageFailed = false;
+    QPointer<ESWebFlashPlayerDetail::PageBridge> m_bridge;
     int m_loadNumber = 0;
     int m_answeredLoadNumber = 0;
     bool m_movieLoaded = false;
     std::array<qint32, 4> m_rect { 0, 0, 0, 0 };
-    // The picture when the movie was last stopped: the view may be hidden since.
-    QImage m_stoppedFrame;
 };

@@ -7,10 +7,7 @@
 
 TGMultimediaMoviePlayer::TGMultimediaMoviePlayer(const QUrl &url)
 {
-    m_player.setAudioOutput(&m_audioOutput);
     m_player.setVideoSink(&m_videoSink);
-    // Silent while the poster frame is read.
-    m_audioOutput.setMuted(true);
     connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, &TGMultimediaMoviePlayer::mediaStatusChanged);
     connect(&m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &reason) {
         fail(reason.isEmpty() ? m_player.errorString() : reason);
@@ -27,6 +24,7 @@ TGMultimediaMoviePlayer::TGMultimediaMoviePlayer(const QUrl &url)
 TGMultimediaMoviePlayer::~TGMultimediaMoviePlayer()
 {
     m_player.stop();
+    m_player.setAudioOutput(nullptr);
 }
 
 std::unique_ptr<TGMoviePlayer> TGMultimediaMoviePlayer::open(const QUrl &url)
@@ -86,7 +84,6 @@ void TGMultimediaMoviePlayer::frameChanged(const QVideoFrame &frame)
 void TGMultimediaMoviePlayer::finishLoading()
 {
     m_state = State::Loaded;
-    m_audioOutput.setMuted(false);
     movieDidLoad();
 }
 
@@ -118,8 +115,14 @@ void TGMultimediaMoviePlayer::setVideoOutput(TGMovieView *output)
 
 void TGMultimediaMoviePlayer::play()
 {
-    if (m_state != State::Failed)
-        m_player.play();
+    if (m_state == State::Failed)
+        return;
+    if (!m_audioOutput) {
+        m_audioOutput = std::make_unique<QAudioOutput>();
+        m_audioOutput->setVolume(m_volume);
+        m_player.setAudioOutput(m_audioOutput.get());
+    }
+    m_player.play();
 }
 
 void TGMultimediaMoviePlayer::pause()
@@ -160,10 +163,12 @@ void TGMultimediaMoviePlayer::setPositionInMilliseconds(qint64 position)
 
 float TGMultimediaMoviePlayer::volume() const
 {
-    return m_audioOutput.volume();
+    return m_volume;
 }
 
 void TGMultimediaMoviePlayer::setVolume(float volume)
 {
-    m_audioOutput.setVolume(volume);
+    m_volume = volume;
+    if (m_audioOutput)
+        m_audioOutput->setVolume(volume);
 }

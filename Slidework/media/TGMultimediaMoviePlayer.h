@@ -17,8 +17,8 @@
 
 // A movie file played with Qt Multimedia: a media player with its audio output and a video sink
 // whose frames go to the movie view. Opening runs in the background: once the file is open the
-// player shows its first frame (the poster, at the movie's poster time: its start) without
-// sound, then reports that it is loaded.
+// player shows its first frame (the poster, at the movie's poster time: its start), then
+// reports that it is loaded.
 class TGMultimediaMoviePlayer : public QObject, public TGMoviePlayer
 {
     Q_OBJECT
@@ -63,7 +63,10 @@ private:
     void fail(const QString &reason);
 
     QMediaPlayer m_player;
-    QAudioOutput m_audioOutput;
+    // Made at the first play: finding the sound device can take a while where no sound server
+    // answers, and the poster needs none.
+    std::unique_ptr<QAudioOutput> m_audioOutput;
+    float m_volume = 1.0f;
     QVideoSink m_videoSink;
     QPointer<TGMovieView> m_output;
     State m_state = State::Opening;

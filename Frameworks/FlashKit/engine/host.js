@@ -27,11 +27,18 @@
         else
             queued.push([method, args]);
     }
+    // Ready once the channel is up and the stage exists.
+    const documentLoaded = new Promise((resolve) => {
+        if (document.readyState === "loading")
+            document.addEventListener("DOMContentLoaded", resolve, { once: true });
+        else
+            resolve();
+    });
     new QWebChannel(qt.webChannelTransport, (channel) => {
         host = channel.objects.host;
         for (const [method, args] of queued.splice(0))
             host[method](...args);
-        host.pageReady();
+        documentLoaded.then(() => host.pageReady());
     });
 
     // The engine runs ExternalInterface.call(name, ...) as the script "return (name)(...arguments);".
@@ -102,6 +109,20 @@
                 preferredRenderer: options.renderer || undefined,
             }).catch((error) => report(false, String(error)));
         },
+        // Starts the engine with an empty movie, so that the first real one loads at once.
+        warmUp(renderer) {
+            if (player)
+                return;
+            const empty = new Uint8Array([0x46, 0x57, 0x53, 0x08, 18, 0, 0, 0, 0x08, 0x00, 0x00, 0x18, 0x01, 0x00,
+                0x40, 0x00, 0x00, 0x00]);
+            const warming = window.RufflePlayer.newest().createPlayer();
+            warming.style.visibility = "hidden";
+            document.getElementById("stage").appendChild(warming);
+            warming.addEventListener("loadedmetadata", () => warming.remove());
+            warming.ruffle()
+                .load({ data: empty, swfFileName: "empty.swf", preferredRenderer: renderer || undefined })
+                .catch(() => warming.remove());
+        },
         play() {
             if (player)
                 player.ruffle().resume();
@@ -124,10 +145,10 @@
                 return JSON.stringify({ found: true, error: String(error) });
             }
         },
-        // The movie's picture as a PNG data URL ("" without one).
+        // The movie's picture as the engine last drew it, as a PNG data URL ("" without one).
         snapshot() {
             const canvas = player && player.shadowRoot ? player.shadowRoot.querySelector("canvas") : null;
-            return canvas ? canvas.toDataURL("image/png") : "";
+            return canvas && canvas.width > 0 && canvas.height > 0 ? canvas.toDataURL("image/png") : "";
         },
         metadata() {
             return JSON.stringify(player && player.metadata ? player.metadata : null);

@@ -6,6 +6,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QShowEvent>
 
@@ -63,7 +64,13 @@ bool ESFlashView::loadMovieAtURLWithBaseURL(const QByteArray &data, const QUrl &
 {
     m_movieURL = url;
     m_playing = false;
-    m_movieLoaded = m_player && m_player->loadMovie(data, url, baseURL);
+    m_movieLoaded = false;
+    // Loading may wait in the event loop, where the view can be released.
+    const QPointer<ESFlashView> self(this);
+    const bool loaded = m_player && m_player->loadMovie(data, url, baseURL);
+    if (!self)
+        return false;
+    m_movieLoaded = loaded;
     if (!m_player)
         qCInfo(lcFlashKit).noquote() << QStringLiteral("No Flash Player to load \"%1\".").arg(url.toString());
     return m_movieLoaded;

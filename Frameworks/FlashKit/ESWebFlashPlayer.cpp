@@ -293,8 +293,12 @@ bool ESWebFlashPlayer::ensurePage()
             watchForMouse(child);
         placeWebView();
     }
-    if (!waitUntil([this] { return m_bridge->isReady() || m_bridge->hasFailed(); }, pageTimeoutMilliseconds)
-        || m_bridge->hasFailed()) {
+    const auto settled = [this] { return !m_bridge || m_bridge->isReady() || m_bridge->hasFailed(); };
+    const QPointer<ESWebFlashPlayer> self(this);
+    const bool started = waitUntil(settled, pageTimeoutMilliseconds);
+    if (!self)
+        return false; // released meanwhile
+    if (!started || !m_bridge || m_bridge->hasFailed()) {
         qCWarning(lcFlashKit).noquote()
             << QStringLiteral("The Flash engine's page in \"%1\" did not start.").arg(m_enginePath);
         if (m_bridge && !m_bridge->hasFailed())
@@ -355,7 +359,8 @@ bool ESWebFlashPlayer::loadMovie(const QByteArray &data, const QUrl &url, const 
     }
     m_rect = *rect;
     placeWebView();
-    if (!ensurePage())
+    const QPointer<ESWebFlashPlayer> self(this);
+    if (!ensurePage() || !self)
         return false;
 
     const int loadNumber = ++m_loadNumber;
@@ -363,16 +368,16 @@ bool ESWebFlashPlayer::loadMovie(const QByteArray &data, const QUrl &url, const 
     options.insert(QStringLiteral("transparent"), m_view && m_view->isTransparent());
     options.insert(QStringLiteral("scale"), QStringLiteral("exactfit"));
     options.insert(QStringLiteral("fileName"), url.fileName().isEmpty() ? QStringLiteral("movie.swf") : url.fileName());
-    const QUrl base = baseURL.isEmpty() ? url.adjusted(QUrl::RemoveFilename) : baseURL;
-    if (base.isValid() && !base.isEmpty())
-        options.insert(QStringLiteral("base"), base.toString());
+    // Relative addresses only resolve against a base the caller names (the movie's own folder
+    // is not offered to it).
+    if (baseURL.isValid() && !baseURL.isEmpty())
+        options.insert(QStringLiteral("base"), baseURL.toString());
     // The 2D canvas: its picture can be read back for posters (a GPU canvas's can't).
     options.insert(QStringLiteral("renderer"), QStringLiteral("canvas"));
     run(QStringLiteral("tgHost.load(%1, '%2', %3);")
             .arg(loadNumber)
             .arg(QString::fromLatin1(data.toBase64()))
             .arg(QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))));
-    const QPointer<ESWebFlashPlayer> self(this);
     const bool answered
         = waitUntil([this, loadNumber] { return m_answeredLoadNumber >= loadNumber; }, movieTimeoutMilliseconds);
     if (!self)

@@ -801,9 +801,29 @@ bool TGFileManager::unzipFileAtPathToDirectoryWithLimits(
     return extraction.finish(error);
 }
 
-bool TGFileManager::flashPlayerPluginExistsWithMinVersion(int)
+QString TGFileManager::flashEngineDirectory()
 {
-    return false;
+    QString path = qEnvironmentVariable("TANAGER_FLASH_ENGINE_DIR");
+    if (path.isEmpty())
+        path = QCoreApplication::applicationDirPath() + QStringLiteral("/flash-engine");
+    const QDir folder(path);
+    for (const char *file : { "host.html", "host.js", "ruffle/ruffle.js" }) {
+        if (!QFileInfo(folder.filePath(QLatin1String(file))).isFile())
+            return QString();
+    }
+    return QDir::cleanPath(folder.absolutePath());
+}
+
+QString TGFileManager::flashEngineFlashPlayerVersion()
+{
+    // The engine answers the movies' version checks as this Flash Player does.
+    return flashEngineDirectory().isNull() ? QString() : QStringLiteral("32.0.0");
+}
+
+bool TGFileManager::flashPlayerPluginExistsWithMinVersion(int minimumMajorVersion)
+{
+    const QString version = flashEngineFlashPlayerVersion();
+    return !version.isNull() && version.section(QLatin1Char('.'), 0, 0).toInt() >= minimumMajorVersion;
 }
 
 bool TGFileManager::canAccessFlashObjectsForTarget(const QString &)

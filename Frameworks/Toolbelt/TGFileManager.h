@@ -107,7 +107,14 @@ public:
     static QString onlineConfigurationFilePath();
     static QString URLStringFromMeridianConfigFileForElementNamed(const QString &elementName);
 
-    // There is no Flash Player on this platform: it is never found and grants nothing.
+    // The Flash engine's files (the page that hosts the engine, and the engine itself):
+    // $TANAGER_FLASH_ENGINE_DIR when set, else "flash-engine" beside the program. Null when that
+    // folder does not hold them.
+    static QString flashEngineDirectory();
+    // The Flash Player version the engine stands in for ("32.0.0"); null without the engine.
+    static QString flashEngineFlashPlayerVersion();
+    // Flash plays through the engine: "installed" with its version when its files are there.
+    // Trust settings are a plug-in matter the engine doesn't have: none is granted.
     static bool flashPlayerPluginExistsWithMinVersion(int minimumMajorVersion);
     static bool canAccessFlashObjectsForTarget(const QString &target);
     static bool grantAccessToFlashObjectsInDirectoryToTarget(const QString &directory, const QString &target);

@@ -35,7 +35,6 @@ TGDynamicFlashObject::TGDynamicFlashObject(const QUrl &url, const QPointF &posit
     , m_configTDOReference(QLatin1String(""))
 {
     setDefaultMovieProperties();
-    setTargetDoubleClickAction(this, [](TGMovie *movie) { static_cast<TGDynamicFlashObject *>(movie)->toggle(); });
 }
 
 TGDynamicFlashObject::~TGDynamicFlashObject() = default;

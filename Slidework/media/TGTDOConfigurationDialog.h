@@ -3,6 +3,7 @@
 #include "FlashKit/ESFlashView.h"
 #include "Slidework/media/TGFlashFunctionCaller.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
@@ -16,9 +17,11 @@ class TGXMLDocument;
 
 class TGTDOConfigurationDialogDelegate;
 
-// Runs a dynamic object's configuration movie ("cfg") in a sheet over the editor window. The
-// editor hands in the object's configuration, shows the sheet, and reads the configuration back
-// when the movie saves. Only configuration movies in the media folder or the dynamic-objects
+// Runs a dynamic object's configuration movie ("cfg") in a sheet over the editor window: a window
+// of its own, modal for the editor window while it is shown. The editor hands in the object's
+// configuration, shows the sheet, and reads the configuration back when the movie saves. The
+// delegate hears of the end from the event loop, after the movie's call has returned, so it may
+// release the dialog then. Only configuration movies in the media folder or the dynamic-objects
 // folder are loaded.
 class TGTDOConfigurationDialog : public ESFlashViewDelegate
 {
@@ -70,6 +73,8 @@ private:
     QPointer<ESFlashView> m_flashMovieView;
     QString m_configurationData;
     bool m_sheetShown = false;
+    // Owns the pending end-of-sheet call, so it never reaches a released dialog.
+    std::unique_ptr<QObject> m_sheetEndContext;
 };
 
 // Hears how a configuration sheet ended.

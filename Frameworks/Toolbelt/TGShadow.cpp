@@ -51,6 +51,105 @@ qreal numberForText(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+// The passes of the box blur, compiled also for AVX2 where the compiler can choose at run time:
+// their inner loops are what the blur costs.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define TG_BLUR_TARGETS __attribute__((target_clones("avx2", "default")))
+#else
+#define TG_BLUR_TARGETS
+#endif
+
+// The rounded mean of a window's sum, (sum + w / 2) / w: the quotient in single precision
+// lands within 1/10000 of the true one, and a true quotient is either whole or at least 1/w
+// from the next whole number, so a thousandth more truncates to the exact result for every sum
+// of up to 255 w and every window of up to 201 pixels.
+struct WindowMean
+{
+    explicit WindowMean(int window)
+        : half(float(window / 2))
+        , inverse(1.0f / float(window))
+    {
+    }
+    uchar operator()(quint32 sum) const { return uchar(int((float(sum) + half) * inverse + 0.001f)); }
+    float half;
+    float inverse;
+};
+
+// Each row of the plane in place, from its running (prefix) sums: the window around x is the
+// difference of two of them, which leaves the inner loop free of any dependence from pixel to
+// pixel. The running sums themselves depend on their predecessor; those of kRowsAtOnce rows are
+// made side by side so that their additions overlap. prefix holds kRowsAtOnce (width + 1) sums.
+constexpr int kRowsAtOnce = 4;
+
+TG_BLUR_TARGETS void boxRowsPass(uchar *plane, int width, int height, int r, quint32 *__restrict prefix)
+{
+    const WindowMean mean(2 * r + 1);
+    const size_t stride = size_t(width) + 1;
+    for (int first = 0; first < height; first += kRowsAtOnce) {
+        const int rows = std::min(kRowsAtOnce, height - first);
+        uchar *lines[kRowsAtOnce];
+        for (int j = 0; j < kRowsAtOnce; ++j)
+            lines[j] = plane + size_t(first + std::min(j, rows - 1)) * size_t(width);
+        quint32 running[kRowsAtOnce] = {};
+        for (int j = 0; j < kRowsAtOnce; ++j)
+            prefix[size_t(j) * stride] = 0;
+        for (int x = 0; x < width; ++x) {
+            for (int j = 0; j < kRowsAtOnce; ++j) {
+                running[j] += lines[j][x];
+                prefix[size_t(j) * stride + size_t(x) + 1] = running[j];
+            }
+        }
+        for (int j = 0; j < rows; ++j) {
+            uchar *__restrict line = lines[j];
+            const quint32 *__restrict sums = prefix + size_t(j) * stride;
+            const int inner = std::min(r, width);
+            for (int x = 0; x < inner; ++x)
+                line[x] = mean(sums[std::min(width, x + r + 1)]);
+            for (int x = inner; x + r + 1 <= width; ++x)
+                line[x] = mean(sums[x + r + 1] - sums[x - r]);
+            for (int x = std::max(inner, width - r); x < width; ++x)
+                line[x] = mean(sums[width] - sums[std::max(0, x - r)]);
+        }
+    }
+}
+
+// From one plane into the other, row by row with a running sum per column, so both are read
+// and written in memory order.
+TG_BLUR_TARGETS void boxColumnsPass(
+    const uchar *__restrict source, uchar *__restrict target, int width, int height, int r, quint32 *__restrict sum)
+{
+    const WindowMean mean(2 * r + 1);
+    const auto line = [source, width](int y) { return source + size_t(y) * size_t(width); };
+    std::fill(sum, sum + width, 0);
+    for (int y = 0; y < r && y < height; ++y) {
+        const uchar *__restrict in = line(y);
+        for (int x = 0; x < width; ++x)
+            sum[x] += in[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar *__restrict out = target + size_t(y) * size_t(width);
+        const uchar *__restrict entering = y + r < height ? line(y + r) : nullptr;
+        const uchar *__restrict leaving = y - r - 1 >= 0 ? line(y - r - 1) : nullptr;
+        if (entering && leaving) {
+            for (int x = 0; x < width; ++x) {
+                sum[x] += quint32(entering[x]) - quint32(leaving[x]);
+                out[x] = mean(sum[x]);
+            }
+            continue;
+        }
+        if (entering) {
+            for (int x = 0; x < width; ++x)
+                sum[x] += entering[x];
+        }
+        if (leaving) {
+            for (int x = 0; x < width; ++x)
+                sum[x] -= leaving[x];
+        }
+        for (int x = 0; x < width; ++x)
+            out[x] = mean(sum[x]);
+    }
+}
+
 // The shadow is blurred on one byte of alpha per pixel, as a gaussian of standard deviation
 // sigma, half the blur radius in pixels. From a sigma of one pixel, three passes of a box blur of
 // radius r approximate it (their deviation is sqrt(r (r + 1))); each pass rounds its mean to a
@@ -60,8 +159,8 @@ qreal numberForText(const QString &text)
 class ShadowPlane
 {
 public:
-    // Past this radius the fixed-point mean below is no longer exact; a blur that wide is a flat
-    // wash anyway.
+    // Past this radius the mean of a window is no longer exact; a blur that wide is a flat wash
+    // anyway.
     static constexpr int kMaximumRadius = 100;
 
     ShadowPlane(const QImage &layer, qreal sigma)
@@ -96,7 +195,7 @@ public:
         }
         if (m_r > 0) {
             std::vector<uchar> other(m_plane.size());
-            std::vector<quint32> sums(size_t(std::max(m_width, m_height)) + 1);
+            std::vector<quint32> sums(size_t(kRowsAtOnce) * (size_t(std::max(m_width, m_height)) + 1));
             for (int pass = 0; pass < 3; ++pass) {
                 horizontalPass(sums.data());
                 verticalPass(m_plane.data(), other.data(), sums.data());
@@ -120,72 +219,10 @@ public:
 private:
     uchar *row(int y) { return m_plane.data() + size_t(y) * size_t(m_width); }
 
-    // The rounded mean of a window's sum, (sum + w / 2) / w, as a multiplication: exact for
-    // sums of up to 255 w and windows of up to 2 kMaximumRadius + 1.
-    struct Mean
+    void horizontalPass(quint32 *prefix) { boxRowsPass(m_plane.data(), m_width, m_height, m_r, prefix); }
+    void verticalPass(const uchar *source, uchar *target, quint32 *sum) const
     {
-        explicit Mean(int window)
-            : half(quint32(window / 2))
-            , factor(((quint32(1) << 23) + quint32(window) - 1) / quint32(window))
-        {
-        }
-        uchar operator()(quint32 sum) const { return uchar(((sum + half) * factor) >> 23); }
-        quint32 half;
-        quint32 factor;
-    };
-
-    // Each row in place, from its running (prefix) sums: the window around x is the difference
-    // of two of them, which leaves the inner loop free of any dependence from pixel to pixel.
-    void horizontalPass(quint32 *__restrict prefix)
-    {
-        const int r = m_r;
-        const int width = m_width;
-        const Mean mean(2 * r + 1);
-        for (int y = 0; y < m_height; ++y) {
-            uchar *__restrict line = row(y);
-            prefix[0] = 0;
-            for (int x = 0; x < width; ++x)
-                prefix[x + 1] = prefix[x] + line[x];
-            const int inner = std::min(r, width);
-            for (int x = 0; x < inner; ++x)
-                line[x] = mean(prefix[std::min(width, x + r + 1)]);
-            for (int x = inner; x + r + 1 <= width; ++x)
-                line[x] = mean(prefix[x + r + 1] - prefix[x - r]);
-            for (int x = std::max(inner, width - r); x < width; ++x)
-                line[x] = mean(prefix[width] - prefix[std::max(0, x - r)]);
-        }
-    }
-
-    // From one plane into the other, row by row with a running sum per column, so both are read
-    // and written in memory order.
-    void verticalPass(const uchar *__restrict source, uchar *__restrict target, quint32 *__restrict sum) const
-    {
-        const int r = m_r;
-        const int width = m_width;
-        const int height = m_height;
-        const Mean mean(2 * r + 1);
-        const auto line = [source, width](int y) { return source + size_t(y) * size_t(width); };
-        std::fill(sum, sum + width, 0);
-        for (int y = 0; y < r && y < height; ++y) {
-            const uchar *in = line(y);
-            for (int x = 0; x < width; ++x)
-                sum[x] += in[x];
-        }
-        for (int y = 0; y < height; ++y) {
-            uchar *__restrict out = target + size_t(y) * size_t(width);
-            if (y + r < height) {
-                const uchar *__restrict entering = line(y + r);
-                for (int x = 0; x < width; ++x)
-                    sum[x] += entering[x];
-            }
-            if (y - r - 1 >= 0) {
-                const uchar *__restrict leaving = line(y - r - 1);
-                for (int x = 0; x < width; ++x)
-                    sum[x] -= leaving[x];
-            }
-            for (int x = 0; x < width; ++x)
-                out[x] = mean(sum[x]);
-        }
+        boxColumnsPass(source, target, m_width, m_height, m_r, sum);
     }
 
     // The weights of a gaussian of the standard deviation, 2^16 in all, from -R to R for R the

@@ -124,6 +124,18 @@ QFont defaultTextLevelFont()
     return font;
 }
 
+// The filter painted over an opaque colour, blended by the painter itself so that the one
+// colour is the very pixel that painting both gives.
+QColor colorOfFilterOverOpaqueColor(const QColor &filter, const QColor &color)
+{
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(color);
+    QPainter painter(&pixel);
+    painter.fillRect(QRect(0, 0, 1, 1), filter);
+    painter.end();
+    return pixel.pixelColor(0, 0);
+}
+
 QTextCharFormat defaultTextLevelAttributes()
 {
     QTextCharFormat attributes;
@@ -837,19 +849,22 @@ void TGSlideLayersDataSource::drawBackgroundLayerOntoCanvas(QPainter *painter, c
         return;
     const QRectF bounds = canvasBounds;
     painter->save();
-    painter->fillRect(bounds, m_backgroundColor);
-
-    const QImage image = backgroundImage();
-    if (!image.isNull()) {
-        const int layout = m_backgroundImageLayout == BackgroundImageLayoutStretch ? Toolbelt::ImageLayoutStretched
-            : m_backgroundImageLayout == BackgroundImageLayoutTile                 ? Toolbelt::ImageLayoutTiled
-                                                                                   : Toolbelt::ImageLayoutCentered;
-        Toolbelt::drawWithinBoundsUsingLayout(painter, image, bounds, layout);
-    }
-
     QColor filter = m_backgroundFilterColor;
     filter.setAlphaF(unitAlpha(m_backgroundFilterOpacity));
-    painter->fillRect(bounds, filter);
+    const QImage image = backgroundImage();
+    if (image.isNull() && m_backgroundColor.alpha() == 255) {
+        // An opaque colour under the filter gives one colour: filled once instead of twice.
+        painter->fillRect(bounds, colorOfFilterOverOpaqueColor(filter, m_backgroundColor));
+    } else {
+        painter->fillRect(bounds, m_backgroundColor);
+        if (!image.isNull()) {
+            const int layout = m_backgroundImageLayout == BackgroundImageLayoutStretch ? Toolbelt::ImageLayoutStretched
+                : m_backgroundImageLayout == BackgroundImageLayoutTile                 ? Toolbelt::ImageLayoutTiled
+                                                                                       : Toolbelt::ImageLayoutCentered;
+            Toolbelt::drawWithinBoundsUsingLayout(painter, image, bounds, layout);
+        }
+        painter->fillRect(bounds, filter);
+    }
 
     QPen frame(grayColor());
     frame.setWidthF(5.0);

@@ -75,7 +75,8 @@ AreaWeights areaWeights(qreal sourceFrom, qreal sourceTo, int sourceLimit, qreal
 }
 
 // The part sourceRect of the image averaged onto the device pixels under the device rectangle,
-// premultiplied: first along the rows, then down the columns.
+// premultiplied: first down the columns, a few device rows from many source rows over whole
+// lines of bytes, then along those few rows. The four bytes of a pixel average alike.
 QImage imageAveragedOntoPixels(const QImage &image, const QRectF &sourceRect, const QRectF &device)
 {
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -85,47 +86,43 @@ QImage imageAveragedOntoPixels(const QImage &image, const QRectF &sourceRect, co
         = areaWeights(sourceRect.top(), sourceRect.bottom(), source.height(), device.top(), device.bottom());
     const int width = int(columns.weights.size());
     const int height = int(rows.weights.size());
-    const int firstRow = rows.firstSource.empty() ? 0 : rows.firstSource.front();
-    const int lastRow = rows.firstSource.empty() ? 0 : rows.firstSource.back() + int(rows.weights.back().size());
-
-    // Every source row that counts, reduced to the device's columns.
-    std::vector<float> across(size_t(lastRow - firstRow) * size_t(width) * 4, 0.0f);
-    for (int y = firstRow; y < lastRow; ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        float *out = across.data() + size_t(y - firstRow) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x) {
-            const QRgb *pixel = in + columns.firstSource[size_t(x)];
-            float sum[4] = { 0, 0, 0, 0 };
-            for (const float weight : columns.weights[size_t(x)]) {
-                sum[0] += weight * qRed(*pixel);
-                sum[1] += weight * qGreen(*pixel);
-                sum[2] += weight * qBlue(*pixel);
-                sum[3] += weight * qAlpha(*pixel);
-                ++pixel;
-            }
-            for (int channel = 0; channel < 4; ++channel)
-                out[4 * x + channel] = sum[channel];
-        }
-    }
+    const int firstColumn = columns.firstSource.empty() ? 0 : columns.firstSource.front();
+    const int lastColumn
+        = columns.firstSource.empty() ? 0 : columns.firstSource.back() + int(columns.weights.back().size());
+    const size_t lineBytes = size_t(lastColumn - firstColumn) * 4;
 
     QImage averaged(width, height, QImage::Format_ARGB32_Premultiplied);
-    std::vector<float> sum(size_t(width) * 4);
+    std::vector<float> down(lineBytes);
     for (int y = 0; y < height; ++y) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
+        std::fill(down.begin(), down.end(), 0.0f);
         int sourceRow = rows.firstSource[size_t(y)];
         for (const float weight : rows.weights[size_t(y)]) {
-            const float *in = across.data() + size_t(sourceRow - firstRow) * size_t(width) * 4;
-            for (size_t i = 0; i < sum.size(); ++i)
-                sum[i] += weight * in[i];
-            ++sourceRow;
+            const uchar *in = source.constScanLine(sourceRow++) + size_t(firstColumn) * 4;
+            float *out = down.data();
+            for (size_t i = 0; i < lineBytes; ++i)
+                out[i] += weight * float(in[i]);
         }
-        QRgb *out = reinterpret_cast<QRgb *>(averaged.scanLine(y));
+        uchar *out = averaged.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            const float *pixel = sum.data() + size_t(x) * 4;
-            // Premultiplied: no colour channel may pass the alpha.
-            const int alpha = std::clamp(int(pixel[3] + 0.5f), 0, 255);
-            const auto channel = [alpha](float value) { return std::clamp(int(value + 0.5f), 0, alpha); };
-            out[x] = qRgba(channel(pixel[0]), channel(pixel[1]), channel(pixel[2]), alpha);
+            const float *pixel = down.data() + size_t(columns.firstSource[size_t(x)] - firstColumn) * 4;
+            float bytes[4] = { 0, 0, 0, 0 };
+            for (const float weight : columns.weights[size_t(x)]) {
+                for (int i = 0; i < 4; ++i)
+                    bytes[i] += weight * pixel[i];
+                pixel += 4;
+            }
+            for (int i = 0; i < 4; ++i)
+                out[4 * x + i] = uchar(std::clamp(int(bytes[i] + 0.5f), 0, 255));
+        }
+    }
+    // Rounding can leave a colour byte a level above its alpha, which premultiplied pixels
+    // never are.
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(averaged.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int alpha = qAlpha(line[x]);
+            line[x] = qRgba(std::min(qRed(line[x]), alpha), std::min(qGreen(line[x]), alpha),
+                std::min(qBlue(line[x]), alpha), alpha);
         }
     }
     return averaged;

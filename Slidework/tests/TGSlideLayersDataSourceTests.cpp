@@ -913,6 +913,41 @@ TEST(TGSlideLayersDataSourceTests, BackgroundLayerDrawsColourImageFilterAndFrame
     look.drawBackgroundLayerOntoCanvas(nullptr, QRectF(0, 0, 100, 80));
 }
 
+// Without a picture, a colour and its filter give the pixels of painting the one over the other,
+// whatever the colours (an opaque colour and its filter are filled as one).
+TEST(TGSlideLayersDataSourceTests, ColourUnderItsFilterIsThePaintedPair)
+{
+    const struct
+    {
+        QColor background;
+        QColor filter;
+        float opacity;
+    } cases[] = {
+        { QColor(30, 80, 160), Qt::white, 0.15f }, { QColor(250, 246, 232), QColor(20, 0, 90), 0.37f },
+        { QColor(12, 200, 7), Qt::black, 1.0f },
+        { QColor(200, 100, 50, 128), Qt::white, 0.3f }, // a translucent colour: painted in two
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.background.name(QColor::HexArgb).toStdString());
+        Look look;
+        look.setBackgroundColor(c.background);
+        look.setBackgroundFilterColorOpacity(c.filter, c.opacity);
+        QImage drawn = whiteCanvas(40, 30);
+        QImage painted = whiteCanvas(40, 30);
+        QPainter painter(&drawn);
+        look.drawBackgroundLayerOntoCanvas(&painter, QRectF(0, 0, 40, 30));
+        painter.end();
+        painter.begin(&painted);
+        painter.fillRect(QRectF(0, 0, 40, 30), c.background);
+        QColor filter = c.filter;
+        filter.setAlphaF(c.opacity);
+        painter.fillRect(QRectF(0, 0, 40, 30), filter);
+        painter.end();
+        EXPECT_EQ(drawn.pixel(20, 15), painted.pixel(20, 15));
+        EXPECT_EQ(drawn.pixel(5, 25), painted.pixel(5, 25));
+    }
+}
+
 TEST(TGSlideLayersDataSourceTests, ContentBorderIsDashedAndOnlyWhenSwitchedOn)
 {
     Look look;

@@ -6,6 +6,7 @@
 #include "Archivist/results/LocalResultsController.h"
 #include "Archivist/results/ResultsController.h"
 #include "Platform/TGDistributedNotificationNames.h"
+#include "Platform/TGHiddenFeatures.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGWorkspace.h"
 #include "Quizbase/TGActivityFileManager.h"
@@ -28,8 +29,6 @@
 namespace {
 
 AppController *g_delegate = nullptr;
-bool g_hiddenFeaturesChecked = false;
-bool g_hiddenFeaturesEnabled = false;
 
 } // namespace
 
@@ -54,23 +53,17 @@ AppController *AppController::sharedDelegate()
 
 void AppController::checkHiddenFeaturesEnabled()
 {
-    if (g_hiddenFeaturesChecked)
-        return;
-    checkHiddenFeaturesEnabledInDirectory(
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
+    TGHiddenFeatures::checkEnabled();
 }
 
 void AppController::checkHiddenFeaturesEnabledInDirectory(const QString &directory)
 {
-    g_hiddenFeaturesChecked = true;
-    g_hiddenFeaturesEnabled = !directory.isEmpty()
-        && QFileInfo(QDir(directory).filePath(QStringLiteral("EnableHiddenFeatures.txt"))).isFile();
+    TGHiddenFeatures::checkEnabledInDirectory(directory);
 }
 
 bool AppController::hiddenFeaturesEnabled()
 {
-    checkHiddenFeaturesEnabled();
-    return g_hiddenFeaturesEnabled;
+    return TGHiddenFeatures::isEnabled();
 }
 
 QString AppController::applicationBundleID()

@@ -40,20 +40,27 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred)
                 continue;
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
-            m_seconds[name].push_back(run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (median)
+                m_medians[name] = seconds;
+            else
+                m_seconds[name].push_back(seconds);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    bool has(const std::string &name) const { return m_seconds.count(name) != 0; }
+    bool has(const std::string &name) const { return m_seconds.count(name) != 0 || m_medians.count(name) != 0; }
 
     double seconds(const std::string &name) const
     {
+        if (const auto median = m_medians.find(name); median != m_medians.end())
+            return median->second;
         const auto found = m_seconds.find(name);
         if (found == m_seconds.end() || found->second.empty())
             return 0.0;
@@ -64,6 +71,7 @@ public:
 
 private:
     std::map<std::string, std::vector<double>> m_seconds;
+    std::map<std::string, double> m_medians;
 };
 
 // The share of pixels of which some channel differs by more than 16 levels.

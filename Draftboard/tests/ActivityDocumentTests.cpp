@@ -267,9 +267,10 @@ TEST_F(ActivityDocumentTest, OpenActivityToPresentInGlassModeEntersGlassModeFirs
         { { TGOpenActivityActivityIDKey, activityID }, { TGOpenActivityPresentKey, true },
             { TGOpenActivityStartInGlassModeKey, true }, { TGOpenActivityGroupIDKey, 1 } }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !StandInJournal::entries().isEmpty(); }, 5000));
+    // Glass mode took the window off the screen; with no slide shown yet nothing else happened.
+    EXPECT_FALSE(slideController().integratedWindow()->isVisible());
     EXPECT_EQ(StandInJournal::entries(),
-        (QStringList { QStringLiteral("SlideController::enterGlassModeWithScreenCapture 0"),
-            QStringLiteral("SlideNavigationController::showWithMaximumControlsOffsetForMenuBar 1 1"),
+        (QStringList { QStringLiteral("SlideNavigationController::showWithMaximumControlsOffsetForMenuBar 1 1"),
             QStringLiteral("RemoteSessionController::setCloseAppWhenFinished 1"),
             QStringLiteral("RemoteSessionController::beginPresentation 3") }));
     EXPECT_TRUE(manager().startedInGlassMode());

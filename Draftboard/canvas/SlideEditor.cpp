@@ -7,6 +7,7 @@
 #include "Slidework/slide/TGSlideLayerController.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
 #include "Slidework/slide/TGSlideRenderer.h"
+#include "Widgetry/TGMenuItemExtensions.h"
 
 namespace {
 
@@ -100,4 +101,21 @@ void SlideEditor::showInspector()
 void SlideEditor::hideEditingControls()
 {
     StandInJournal::record(QStringLiteral("SlideEditor::hideEditingControls"));
+}
+
+void SlideEditor::performToolAction(QObject *sender)
+{
+    // The tools act on the canvas once its mouse handling is built; the choice is kept.
+    m_currentEditingTool = Widgetry::tag(sender);
+}
+
+void SlideEditor::openMedia()
+{
+    StandInJournal::record(QStringLiteral("SlideEditor::openMedia"));
+}
+
+void SlideEditor::openMediaWithFileTypesInitialDirectory(const QStringList &fileTypes, const QString &initialDirectory)
+{
+    StandInJournal::record(QStringLiteral("SlideEditor::openMediaWithSenderFileTypesInitialDirectory %1 %2")
+                               .arg(fileTypes.join(QLatin1Char(',')), initialDirectory));
 }

@@ -4,10 +4,12 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class QObject;
 class TGUndoManager;
 
 // The canvas editor. Only what the window and the document need of it is here until the
@@ -44,7 +46,17 @@ public:
     void showInspector();
     void hideEditingControls();
 
+    // The editing tools: the sender's tag is the tool (100 select, 101 text, ...).
+    void performToolAction(QObject *sender);
+    int currentEditingTool() const { return m_currentEditingTool; }
+    // Adding media and dynamic objects.
+    void openMedia();
+    void openMediaWithFileTypesInitialDirectory(const QStringList &fileTypes, const QString &initialDirectory);
+
 private:
+    static constexpr int SelectTool = 100;
+
     std::unique_ptr<TGUndoManager> m_undoManager;
+    int m_currentEditingTool = SelectTool;
     bool m_thumbnailNeedsUpdate = false;
 };

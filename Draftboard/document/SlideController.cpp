@@ -10,21 +10,23 @@
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/styles/StyleController.h"
 #include "Draftboard/styles/StyleLayoutController.h"
+#include "Draftboard/tree/SlideTreeDataSource.h"
+#include "Draftboard/tree/SlideTreePanes.h"
 #include "Draftboard/window/EditorMenus.h"
-#include "Draftboard/window/IntegratedToolbar.h"
 #include "Draftboard/window/IntegratedWindow.h"
-#include "Draftboard/window/QuestionListPane.h"
 #include "Draftboard/window/ScreenGrabber.h"
 #include "Medialib/TGMediaManager.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGUndoManager.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityFileManager.h"
+#include "Quizbase/TGActivityThumbnail.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/slide/TGSlideLayerController.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
 #include "Slidework/styles/TGStyle.h"
 #include "Toolbelt/TGXMLElement.h"
+#include "Widgetry/TGToolbarManager.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -80,6 +82,8 @@ SlideController::SlideController()
     : m_slideEditor(std::make_unique<SlideEditor>())
     , m_integratedWindow(std::make_unique<IntegratedWindow>())
     , m_slideLayerController(std::make_unique<TGSlideLayerController>())
+    // First, so that the trees are built for a new activity before this controller shows its slide.
+    , m_slideTree(std::make_unique<SlideTreePanes>(this))
 {
     observe(TGActivitySetToFocusNotification, &SlideController::activityWasSetToFocus);
     observe(TGQuestionWasSetToFocusNotification, &SlideController::questionWasSetToFocus);
@@ -103,6 +107,8 @@ SlideController::~SlideController()
 {
     for (const auto token : m_observerTokens)
         TGNotificationCenter::defaultCenter().removeObserver(token);
+    m_slideTree.reset();
+    TGToolbarManager::sharedInstance().removeToolbarController(m_integratedToolbar);
     if (m_clientSlide) {
         m_clientSlide->updateSuperViewForSlideContents(nullptr);
         m_clientSlide->setDelegateForSlideContents(nullptr);
@@ -120,15 +126,12 @@ void SlideController::awakeFromNib()
     m_editorMenu = std::make_unique<EditorMenus>(m_integratedWindow.get(), this);
     setupIntegratedToolbar();
 
-    // The slides tab: the pane holding the activity's slides.
-    m_slideTreeSplitter = new QSplitter(Qt::Vertical);
-    m_slideTreeSplitter->setObjectName(QStringLiteral("slideTreeSplitter"));
-    m_slideTreeSplitter->setGeometry(0, 0, 220, 560);
-    m_slideTreeSplitter->setChildrenCollapsible(true);
-    m_questionList = new QuestionListPane(m_slideTreeSplitter);
+    // The slides tab holds the tree panes.
+    QSplitter *treeSplitter = m_slideTree->slideTreeSplitter();
+    treeSplitter->setGeometry(0, 0, 220, 560);
     m_contentTabView->clear();
     // Media, templates and styles join as their browsers are built.
-    const int slides = m_contentTabView->addTab(m_slideTreeSplitter, QStringLiteral("Slides"));
+    const int slides = m_contentTabView->addTab(treeSplitter, QStringLiteral("Slides"));
     m_contentTabView->widget(slides)->setProperty("identifier", kSlidesTabIdentifier);
 
     connect(m_windowSplitter, &QSplitter::splitterMoved, this, [this] { splitViewDidResizeSubviews(); });
@@ -150,6 +153,13 @@ void SlideController::awakeFromNib()
     m_integratedWindow->show();
     updateToolbarItems();
     m_editorMenu->updateUndoItems(m_slideEditor->undoManager());
+    // Made after an activity was opened: the trees and the canvas show it now.
+    if (TGActivity *activity = clientActivity()) {
+        const TGNotification opened { TGActivitySetToFocusNotification, &QuestionManager::sharedInstance(),
+            { { TGActivityKey, QVariant::fromValue(activity) } } };
+        m_slideTree->activityWasSetToFocus(opened);
+        activityWasSetToFocus(opened);
+    }
 }
 
 void SlideController::observe(const QString &name, void (SlideController::*handler)(const TGNotification &))
@@ -161,6 +171,21 @@ void SlideController::observe(const QString &name, void (SlideController::*handl
 QMainWindow *SlideController::integratedWindow() const
 {
     return m_integratedWindow.get();
+}
+
+QSplitter *SlideController::slideTreeSplitter() const
+{
+    return m_slideTree->slideTreeSplitter();
+}
+
+SlideTreeDataSource *SlideController::slideTreeDataSource() const
+{
+    return m_slideTree->slideTreeDataSource();
+}
+
+QString SlideController::selectedThumbnailID() const
+{
+    return m_slideTree->selectedThumbnailID();
 }
 
 TGActivity *SlideController::clientActivity() const
@@ -202,14 +227,13 @@ void SlideController::updateWindowTitle()
 
 void SlideController::activityWasSetToFocus(const TGNotification &)
 {
+    // The trees have been built anew and show no slide.
     setClientSlideForSlideElement(nullptr);
-    m_selectedThumbnailID.clear();
     updateWindowTitle();
-    m_questionList->rebuild();
     // An activity announced again (at the end of the launch) keeps showing its focused slide.
     if (TGXMLElement *focused = QuestionManager::sharedInstance().slideElementInFocusFromQuestionInFocus()) {
         const bool wasModified = m_slideHasBeenModified;
-        m_selectedThumbnailID = LocalQuestion::thumbnailIDForSlideElement(focused);
+        m_slideTree->slideElementSetToFocus(focused);
         setClientSlideForSlideElement(focused);
         storeSlideHasBeenModified(wasModified);
     }
@@ -220,7 +244,6 @@ void SlideController::questionWasSetToFocus(const TGNotification &notification)
 {
     if (LocalQuestion *question = notification.userInfo.value(TGQuestionKey).value<LocalQuestion *>())
         applyQuestionSetupToControlBoxForQuestion(question);
-    m_questionList->rebuild();
     updateToolbarItems();
 }
 
@@ -228,12 +251,10 @@ void SlideController::questionPropertiesDidChange(const TGNotification &)
 {
     updateToolbarItems();
     setSlideHasBeenModified(true);
-    m_questionList->rebuild();
 }
 
 void SlideController::questionsWereChanged(const TGNotification &)
 {
-    m_questionList->rebuild();
     setSlideHasBeenModified(true);
 }
 
@@ -241,8 +262,6 @@ void SlideController::slideElementsWereRemoved(const TGNotification &)
 {
     applyQuestionSetupToControlBoxForQuestion(nullptr);
     setClientSlideForSlideElement(nullptr);
-    m_slideEditor->deselectAll();
-    m_questionList->rebuild();
     setSlideHasBeenModified(true);
 }
 
@@ -252,8 +271,7 @@ void SlideController::slideElementSetToFocus(const TGNotification &notification)
         return;
     m_handlingSlideFocus = true;
     TGXMLElement *element = slideElementOf(notification);
-    m_selectedThumbnailID = element ? LocalQuestion::thumbnailIDForSlideElement(element) : QString();
-    m_questionList->rebuild();
+    m_slideTree->slideElementSetToFocus(element);
     // Showing a slide is no edit.
     const bool wasModified = m_slideHasBeenModified;
     setClientSlideForSlideElement(element);
@@ -373,6 +391,32 @@ void SlideController::recordClientSlide()
         return;
     const std::unique_ptr<TGXMLElement> element = m_clientSlide->slideElement();
     owner->replaceSlideElementWithCorrespondingSlideElement(element.get());
+    m_slideTree->thumbnailNeedsUpdateForID(m_clientSlide->thumbnailID());
+}
+
+void SlideController::saveThumbnailOfClientSlide()
+{
+    const TGActivity *activity = clientActivity();
+    const SlideTreeDataSource *dataSource = slideTreeDataSource();
+    if (!m_clientSlide || !activity || !dataSource)
+        return;
+    const TGActivityThumbnail *thumbnail = dataSource->thumbnailForID(m_clientSlide->thumbnailID());
+    if (thumbnail && !thumbnail->thumbnailImage().isNull())
+        TGActivityFileManager::saveThumbnailForActivity(*thumbnail, *activity);
+}
+
+// The slide trees' requests.
+
+void SlideController::slideTreeWillChangeSelection()
+{
+    m_slideEditor->updateConfigurationOnPlayingTDOs();
+    m_slideEditor->updateThumbnail();
+    recordActivityAndCommitIfNeeded(RecordMode::RecordOnly, ModifiedCheck::OnlyIfModified);
+}
+
+void SlideController::slideTreeDidMoveThumbnail()
+{
+    recordActivityAndCommitIfNeeded(RecordMode::RecordOnly, ModifiedCheck::Always);
 }
 
 // Saving.
@@ -415,6 +459,7 @@ void SlideController::recordActivityAndCommitIfNeeded(RecordMode mode, ModifiedC
     QuestionManager &manager = QuestionManager::sharedInstance();
     if (!manager.clientActivity())
         return;
+    saveThumbnailOfClientSlide();
     recordClientSlide();
     if (mode == RecordMode::RecordOnly) {
         manager.save();

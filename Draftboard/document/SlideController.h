@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Draftboard/tree/SlideTreeDelegate.h"
 #include "Draftboard/window/SlideToolTags.h"
 #include "Platform/TGNotificationCenter.h"
 #include "Widgetry/TGView.h"
@@ -14,8 +15,8 @@
 #include <memory>
 #include <optional>
 
+class EditingTools;
 class EditorMenus;
-class IntegratedToolbar;
 class IntegratedWindow;
 class LocalQuestion;
 class QEvent;
@@ -24,12 +25,15 @@ class QPainter;
 class QSplitter;
 class QTabWidget;
 class QWidget;
-class QuestionListPane;
 class ScreenGrabber;
 class SlideEditor;
+class SlideTools;
+class SlideTreeDataSource;
+class SlideTreePanes;
 class TGActivity;
 class TGSlide;
 class TGSlideLayerController;
+class TGToolbarController;
 class TGXMLElement;
 
 // Runs the integrated window: the toolbar and menus, the canvas area with the slide's layers
@@ -37,8 +41,9 @@ class TGXMLElement;
 // element into the client slide that the canvas editor edits, writes the edited slide back
 // into its question, keeps the slide-modified flag and asks to save. Placing the layers, full
 // screen and glass mode live in Draftboard/window/SlideControllerLayers.cpp, the toolbar and
-// the question and slide commands in Draftboard/window/SlideControllerCommands.cpp.
-class SlideController : public QObject, public TGViewDrawingDelegate
+// the question and slide commands in Draftboard/window/SlideControllerCommands.cpp; the slide
+// trees of the "Slides" tab are SlideTreePanes, whose delegate this controller is.
+class SlideController : public QObject, public TGViewDrawingDelegate, public SlideTreeDelegate
 {
     Q_OBJECT
 
@@ -63,19 +68,25 @@ public:
     QTabWidget *contentTabView() const { return m_contentTabView; }
     QWidget *controlsBox() const { return m_controlsBox; }
     TGSlideLayerController *slideLayerController() const { return m_slideLayerController.get(); }
-    QSplitter *slideTreeSplitter() const { return m_slideTreeSplitter; }
+    QSplitter *slideTreeSplitter() const;
+    SlideTreeDataSource *slideTreeDataSource() const;
+    SlideTreePanes *slideTreePanes() const { return m_slideTree.get(); }
     QSplitter *windowSplitter() const { return m_windowSplitter; }
     TGSlide *clientSlide() const { return m_clientSlide.get(); }
-    IntegratedToolbar *integratedToolbar() const { return m_toolbar.get(); }
+    // The "integrated toolbar" and its two data sources.
+    TGToolbarController *integratedToolbar() const { return m_integratedToolbar; }
+    SlideTools *slideTools() const;
+    EditingTools *editingTools() const;
+    bool isToolbarItemEnabled(SlideToolTag tag) const;
     EditorMenus *editorMenu() const { return m_editorMenu.get(); }
-    QString selectedThumbnailID() const { return m_selectedThumbnailID; }
+    QString selectedThumbnailID() const;
     TGActivity *clientActivity() const;
     LocalQuestion *questionInFocus() const;
 
     // The activity has edits not yet committed; the window's title shows it.
     bool slideHasBeenModified() const { return m_slideHasBeenModified; }
     // Ignored while canSetModified is false.
-    void setSlideHasBeenModified(bool modified);
+    void setSlideHasBeenModified(bool modified) override;
     bool canSetModified() const { return m_canSetModified; }
     void setCanSetModified(bool canSetModified) { m_canSetModified = canSetModified; }
 
@@ -84,6 +95,10 @@ public:
     // Enables the toolbar items and their menu items for the activity, slide and presentation.
     void updateToolbarItems();
     void performToolbarItemAction(SlideToolTag tag);
+    // From the toolbar, the tree's context menu and the menus: the sender's tag names the command.
+    void performToolbarItemAction(QObject *sender) override;
+    // The question type is the sender's selected tag for a pop-up, else its tag.
+    void performNewQuestionAction(QObject *sender) override;
     void performNewQuestionAction(int questionType);
     void createNewQuestionOfType(int questionType);
     void addNewQuestion();
@@ -91,15 +106,19 @@ public:
     void addNewSlide();
     // Tags from FirstQuickStyleTag on are the quick styles of the canvas menu.
     void performCanvasControlAction(int tag);
+    void performCanvasControlAction(QObject *sender);
+    // The media pop-up: tag 0 adds media, any other a dynamic object.
+    void openMedia();
+    void performAddMediaAction(QObject *sender);
     void showAboutDialog();
 
     // The control box.
-    void applyQuestionSetupToControlBoxForQuestion(LocalQuestion *question);
+    void applyQuestionSetupToControlBoxForQuestion(LocalQuestion *question) override;
     void applyTextControlsToControlBox(bool show);
 
     // The client slide: built anew from the element unless it shows that element already
     // (same thumbnail ID, which keeps the undo history); nullptr shows no slide.
-    void setClientSlideForSlideElement(TGXMLElement *slideElement);
+    void setClientSlideForSlideElement(TGXMLElement *slideElement) override;
     void setFocusToClientSlide();
 
     // Saving. save() records the activity and commits it.
@@ -134,6 +153,10 @@ public:
     void windowDidResize();
     void contentWindowDidResignKey();
     bool windowShouldClose();
+
+    // The slide trees' requests.
+    void slideTreeWillChangeSelection() override;
+    void slideTreeDidMoveThumbnail() override;
 
     // Layers, full screen and glass mode (SlideControllerLayers.cpp).
     void setupSlideLayers();
@@ -176,7 +199,7 @@ private:
     void questionPropertiesDidChange(const TGNotification &notification);
     void slideElementSetToFocus(const TGNotification &notification);
     void slideElementWillLoseFocus(const TGNotification &notification);
-    // The slides tab follows the question list.
+    // The question list changed (the slide trees follow it themselves).
     void questionsWereChanged(const TGNotification &notification);
     void slideElementsWereRemoved(const TGNotification &notification);
 
@@ -184,6 +207,7 @@ private:
     void updateWindowTitle();
     // Writes the client slide back into the question that owns its thumbnail ID.
     void recordClientSlide();
+    void saveThumbnailOfClientSlide();
     QWidget *layerParentWindow() const;
     void recaptureGlassBackground();
     void waitUntilWindowsLeftScreen(const QList<QWidget *> &windows);
@@ -195,13 +219,12 @@ private:
     std::unique_ptr<EditorMenus> m_editorMenu;
     QWidget *m_controlsBox = nullptr;
     std::unique_ptr<TGSlideLayerController> m_slideLayerController;
-    QSplitter *m_slideTreeSplitter = nullptr;
+    std::unique_ptr<SlideTreePanes> m_slideTree;
     QSplitter *m_windowSplitter = nullptr;
-    QuestionListPane *m_questionList = nullptr;
     std::unique_ptr<TGSlide> m_clientSlide;
-    std::unique_ptr<IntegratedToolbar> m_toolbar;
+    // Kept by the toolbar manager.
+    TGToolbarController *m_integratedToolbar = nullptr;
     std::unique_ptr<ScreenGrabber> m_screenGrabber;
-    QString m_selectedThumbnailID;
     // Where show() returns to after hide(): the focused slide, by its thumbnail ID so that a
     // slide removed meanwhile is not reached.
     QString m_thumbnailIDBeforeHiding;

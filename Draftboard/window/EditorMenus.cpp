@@ -3,7 +3,6 @@
 #include "Draftboard/canvas/SlideEditor.h"
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/SlideController.h"
-#include "Draftboard/window/IntegratedToolbar.h"
 #include "Platform/TGUndoManager.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
 
@@ -112,11 +111,10 @@ QMenu *EditorMenus::menuTitled(const QString &title) const
 
 void EditorMenus::updateItems(bool hasActivity, bool hasClientSlide)
 {
-    const IntegratedToolbar *toolbar = m_controller->integratedToolbar();
     for (auto it = m_slideItems.cbegin(); it != m_slideItems.cend(); ++it)
-        it.value()->setEnabled(toolbar && toolbar->isItemEnabled(SlideToolTag(it.key())));
+        it.value()->setEnabled(m_controller->isToolbarItemEnabled(SlideToolTag(it.key())));
     // The canvas menu needs a slide to act on; the toolbar's canvas pop-up follows the same rule.
-    const bool canvasEnabled = toolbar && toolbar->isItemEnabled(SlideToolTag::Canvas);
+    const bool canvasEnabled = m_controller->isToolbarItemEnabled(SlideToolTag::Canvas);
     for (QAction *item : std::as_const(m_canvasItems))
         item->setEnabled(canvasEnabled && hasClientSlide);
     m_save->setEnabled(hasActivity);

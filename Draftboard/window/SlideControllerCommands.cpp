@@ -2,70 +2,188 @@
 #include "Draftboard/document/SlideController.h"
 
 #include "Draftboard/StandInJournal.h"
+#include "Draftboard/TGDraftboardLog.h"
 #include "Draftboard/canvas/SlideEditor.h"
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/LocalQuestion.h"
 #include "Draftboard/document/QuestionManager.h"
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/presentation/SlideNavigationController.h"
+#include "Draftboard/tools/DraftboardImages.h"
+#include "Draftboard/tools/EditingTools.h"
+#include "Draftboard/tools/SlideTools.h"
 #include "Draftboard/window/EditorMenus.h"
-#include "Draftboard/window/IntegratedToolbar.h"
 #include "Draftboard/window/IntegratedWindow.h"
-#include "Draftboard/window/QuestionListPane.h"
 #include "Platform/TGModal.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/slide/TGSlideLayerController.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
+#include "Toolbelt/TGFileManager.h"
+#include "Widgetry/TGMenuItemExtensions.h"
+#include "Widgetry/TGPopUpButton.h"
+#include "Widgetry/TGTargetAction.h"
+#include "Widgetry/TGToolbarController.h"
+#include "Widgetry/TGToolbarItem.h"
+#include "Widgetry/TGToolbarManager.h"
 
+#include <QAction>
 #include <QColor>
+#include <QToolBar>
 
 namespace {
 
 // The presentation kind of glass mode.
 constexpr int GlassModePresentationType = 3;
 
+const QString kIntegratedToolbarIdentifier = QStringLiteral("integrated toolbar");
+
 } // namespace
 
 void SlideController::setupIntegratedToolbar()
 {
-    m_toolbar = std::make_unique<IntegratedToolbar>(m_integratedWindow.get());
-    m_toolbar->setItemHandler([this](SlideToolTag tag) { performToolbarItemAction(tag); });
-    m_toolbar->setNewQuestionHandler([this](int type) { performNewQuestionAction(type); });
-    m_toolbar->setAddQuestionButtonHandler([this] { addNewQuestion(); });
-    m_toolbar->setCanvasControlHandler([this](int tag) { performCanvasControlAction(tag); });
+    m_integratedToolbar
+        = TGToolbarManager::sharedInstance().createAndAddToolbarControllerWithIdentifier(kIntegratedToolbarIdentifier);
+    m_integratedToolbar->setDisplayMode(TGToolbarController::DisplayMode::IconOnly);
+    m_integratedToolbar->setSizeMode(TGToolbarController::SizeMode::Small);
+
+    std::unique_ptr<SlideTools> slideTools = SlideTools::slideToolsWithTargetAction(TGTargetAction(
+        this, static_cast<void (SlideController::*)(QObject *)>(&SlideController::performToolbarItemAction)));
+    SlideTools *slides = slideTools.get();
+    if (!m_integratedToolbar->addToolbarDataSource(slideTools)) {
+        qCWarning(lcDraftboard).noquote() << "Internal Error: failed to add slide tools to the integrated toolbar.";
+        slides = nullptr;
+    }
+    m_integratedToolbar->appendSeparatorItem();
+    if (slides) {
+        if (TGPopUpButton *addQuestion = slides->addQuestionPopUp()) {
+            addQuestion->setAllMenuItemsTargetMenuItemsAction(TGTargetAction(
+                this, static_cast<void (SlideController::*)(QObject *)>(&SlideController::performNewQuestionAction)));
+            addQuestion->setButtonTargetAction(TGTargetAction(this, [this](QObject *) { addNewQuestion(); }));
+        }
+        if (TGPopUpButton *canvas = slides->canvasPopUp())
+            canvas->setAllMenuItemsTargetMenuItemsAction(TGTargetAction(
+                this, static_cast<void (SlideController::*)(QObject *)>(&SlideController::performCanvasControlAction)));
+    }
+
+    SlideEditor *editor = m_slideEditor.get();
+    std::unique_ptr<EditingTools> editingTools = EditingTools::editingToolsWithTargetAction(
+        TGTargetAction(editor, [editor](QObject *sender) { editor->performToolAction(sender); }));
+    EditingTools *editing = editingTools.get();
+    if (!m_integratedToolbar->addToolbarDataSource(editingTools)) {
+        qCWarning(lcDraftboard).noquote() << "Internal Error: failed to add editing tools to the integrated toolbar.";
+        editing = nullptr;
+    }
+    if (editing) {
+        if (TGPopUpButton *media = editing->mediaPopUp()) {
+            media->setAllMenuItemsTargetMenuItemsAction(TGTargetAction(this, &SlideController::performAddMediaAction));
+            media->setButtonTargetAction(TGTargetAction(this, [this](QObject *) { openMedia(); }));
+        }
+    }
+    if (QToolBar *toolbar = m_integratedToolbar->toolbar()) {
+        toolbar->setMovable(false);
+        toolbar->setFloatable(false);
+        toolbar->toggleViewAction()->setEnabled(false);
+        m_integratedWindow->addToolBar(Qt::TopToolBarArea, toolbar);
+    }
+    // The tool presets' menus are filled once the tool customisation exists.
+}
+
+SlideTools *SlideController::slideTools() const
+{
+    const QList<SlideTools *> found = m_integratedToolbar
+        ? m_integratedToolbar->toolbarDataSourcesFilteredByKindOfClass<SlideTools>()
+        : QList<SlideTools *>();
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+EditingTools *SlideController::editingTools() const
+{
+    const QList<EditingTools *> found = m_integratedToolbar
+        ? m_integratedToolbar->toolbarDataSourcesFilteredByKindOfClass<EditingTools>()
+        : QList<EditingTools *>();
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+bool SlideController::isToolbarItemEnabled(SlideToolTag tag) const
+{
+    const TGToolbarItem *item = m_integratedToolbar ? m_integratedToolbar->itemWithTag(int(tag)) : nullptr;
+    return item && item->isEnabled();
 }
 
 void SlideController::updateToolbarItems()
 {
-    if (!m_toolbar)
+    if (!m_integratedToolbar)
         return;
-    m_toolbar->setAllItemsEnabled(false);
-    m_toolbar->setItemEnabled(SlideToolTag::Inspector, true);
+    const QList<TGToolbarItem *> items = m_integratedToolbar->items();
+    const auto setEnabled = [this](SlideToolTag tag, bool enabled) {
+        for (TGToolbarItem *item : m_integratedToolbar->itemsWithTag(int(tag)))
+            item->setEnabled(enabled);
+    };
+    for (TGToolbarItem *item : items)
+        item->setEnabled(false);
+    setEnabled(SlideToolTag::Inspector, true);
     const TGActivity *activity = clientActivity();
     if (activity) {
         RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
         const bool glassPresentation = remoteSession.isInPresentation()
             && remoteSession.remoteServiceClient().presentationType() == GlassModePresentationType
             && !QuestionManager::sharedInstance().startedInGlassMode();
-        m_toolbar->setItemEnabled(SlideToolTag::NewQuestion, !glassPresentation);
-        m_toolbar->setItemEnabled(SlideToolTag::Present, false);
-        if (remoteSession.isPosing())
-            m_toolbar->setItemImageAndToolTip(
-                SlideToolTag::Present, QStringLiteral("pose stop24"), QStringLiteral("Suspend presentation."));
-        else
-            m_toolbar->setItemImageAndToolTip(SlideToolTag::Present, QStringLiteral("pose question"),
-                remoteSession.isInPresentation() ? QStringLiteral("Resume presentation.")
-                                                 : QStringLiteral("Present activity."));
+        setEnabled(SlideToolTag::NewQuestion, !glassPresentation);
+        setEnabled(SlideToolTag::Present, false);
+        if (TGToolbarItem *present = m_integratedToolbar->itemWithTag(int(SlideToolTag::Present))) {
+            if (remoteSession.isPosing()) {
+                present->setImage(DraftboardImages::imageNamed(QStringLiteral("pose stop24")));
+                present->setToolTip(QStringLiteral("Suspend presentation."));
+            } else {
+                present->setImage(DraftboardImages::imageNamed(QStringLiteral("pose question")));
+                present->setToolTip(remoteSession.isInPresentation() ? QStringLiteral("Resume presentation.")
+                                                                     : QStringLiteral("Present activity."));
+            }
+        }
         if (m_clientSlide) {
             const LocalQuestion *question = questionInFocus();
-            m_toolbar->setAllItemsEnabled(true);
-            m_toolbar->setItemEnabled(SlideToolTag::NewSlide, question != nullptr);
-            m_toolbar->setItemEnabled(SlideToolTag::Present, question && question->questionType() != 0);
+            for (TGToolbarItem *item : items)
+                item->setEnabled(true);
+            setEnabled(SlideToolTag::NewSlide, question != nullptr);
+            setEnabled(SlideToolTag::Present, question && question->questionType() != 0);
         }
     }
     if (m_editorMenu)
         m_editorMenu->updateItems(activity != nullptr, m_clientSlide != nullptr);
+}
+
+void SlideController::performToolbarItemAction(QObject *sender)
+{
+    performToolbarItemAction(SlideToolTag(Widgetry::tag(sender)));
+}
+
+void SlideController::performNewQuestionAction(QObject *sender)
+{
+    if (const auto *popUp = qobject_cast<const TGPopUpButton *>(sender))
+        performNewQuestionAction(popUp->selectedTag());
+    else
+        performNewQuestionAction(Widgetry::tag(sender));
+}
+
+void SlideController::performCanvasControlAction(QObject *sender)
+{
+    performCanvasControlAction(Widgetry::tag(sender));
+}
+
+void SlideController::openMedia()
+{
+    m_slideEditor->openMedia();
+}
+
+void SlideController::performAddMediaAction(QObject *sender)
+{
+    const auto *popUp = qobject_cast<const TGPopUpButton *>(sender);
+    const int tag = popUp ? popUp->selectedTag() : Widgetry::tag(sender);
+    if (tag == EditingTools::AddMediaItemTag)
+        m_slideEditor->openMedia();
+    else
+        m_slideEditor->openMediaWithFileTypesInitialDirectory({ QStringLiteral("tdo") }, TGFileManager::tdoDirectory());
 }
 
 void SlideController::performToolbarItemAction(SlideToolTag tag)
@@ -114,9 +232,8 @@ void SlideController::performToolbarItemAction(SlideToolTag tag)
         const int questionIndex = manager.indexOfQuestion(question);
         question->removeSlideElementAtIndex(index);
         if (index == 0) {
-            // The slide's removal has updated the slides tab already.
+            // The slide's removal has updated the slide trees already.
             manager.removeQuestionAtIndexWithNotification(questionIndex, false);
-            m_questionList->rebuild();
             updateToolbarItems();
         }
         break;

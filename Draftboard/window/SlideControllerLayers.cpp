@@ -9,7 +9,6 @@
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/presentation/SlideNavigationController.h"
 #include "Draftboard/window/EditorMenus.h"
-#include "Draftboard/window/IntegratedToolbar.h"
 #include "Draftboard/window/IntegratedWindow.h"
 #include "Draftboard/window/ScreenGrabber.h"
 #include "Medialib/TGMediaManager.h"
@@ -101,7 +100,6 @@ void SlideController::setToFullScreen(bool fullScreen)
         if (TGXMLElement *element = QuestionManager::sharedInstance().slideElementInFocusFromQuestionInFocus())
             setClientSlideForSlideElement(element);
     }
-    m_toolbar->setCanvasPopUpScreenState(fullScreen);
     m_editorMenu->setFullScreen(fullScreen);
 }
 
@@ -156,7 +154,7 @@ void SlideController::setLayersToIngratedView(bool integrated)
         } else {
             m_slideLayerController->releaseLayers();
         }
-        m_contentTabView->setCurrentWidget(m_slideTreeSplitter);
+        m_contentTabView->setCurrentWidget(slideTreeSplitter());
     } else {
         m_integratedWindow->hide();
         if (TGKeyWindow *base = m_slideLayerController->baseWindow())

@@ -1,7 +1,28 @@
 #include "Draftboard/canvas/SlideEditor.h"
 
+#include "Draftboard/StandInJournal.h"
 #include "Draftboard/document/SlideController.h"
 #include "Platform/TGUndoManager.h"
+#include "Slidework/slide/TGSlide.h"
+#include "Slidework/slide/TGSlideLayerController.h"
+#include "Slidework/slide/TGSlideLayersDataSource.h"
+#include "Slidework/slide/TGSlideRenderer.h"
+#include "Widgetry/TGMenuItemExtensions.h"
+
+namespace {
+
+SlideController *windowController()
+{
+    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
+}
+
+TGSlide *clientSlide()
+{
+    SlideController *controller = windowController();
+    return controller ? controller->clientSlide() : nullptr;
+}
+
+} // namespace
 
 SlideEditor::SlideEditor()
     : m_undoManager(std::make_unique<TGUndoManager>())
@@ -22,11 +43,79 @@ void SlideEditor::resetUndoActions()
     m_undoManager->removeAllActions();
 }
 
+void SlideEditor::drawInRectOfView(QPainter *painter, const QRectF &rect, TGView *view)
+{
+    if (TGSlide *slide = clientSlide())
+        TGSlideRenderer::drawInRectOfView(slide, painter, rect, view);
+}
+
+void SlideEditor::drawContentsOfCurrentSlide()
+{
+    if (SlideController *controller = windowController())
+        controller->updateContentView();
+}
+
+void SlideEditor::updateToolTips()
+{
+    // The objects' tool tips come with the canvas tools.
+}
+
 void SlideEditor::deselectAll()
 {
-    // No slide objects are shown yet, so nothing is selected.
+    if (TGSlide *slide = clientSlide())
+        slide->deselectAllObjects();
+}
+
+void SlideEditor::setBackgroundColor(const QColor &color)
+{
+    TGSlide *slide = clientSlide();
+    if (!slide || !color.isValid())
+        return;
+    TGSlideLayersDataSource *look = slide->slideDataSource();
+    const QColor previous = look->backgroundColor();
+    if (previous == color)
+        return;
+    look->setBackgroundColor(color);
+    // The inverse finds the slide again through the window: the slide it was made on may be
+    // gone by then, and the history is cleared whenever another slide is shown.
+    registerUndoWithActionName([this, previous] { setBackgroundColor(previous); }, QStringLiteral("Background Color"));
+    if (SlideController *controller = windowController())
+        controller->updateBackgroundView();
+    m_thumbnailNeedsUpdate = true;
 }
 
 void SlideEditor::updateThumbnail() { }
 
+void SlideEditor::updateThumbnailInFocus()
+{
+    updateThumbnail();
+}
+
 void SlideEditor::updateConfigurationOnPlayingTDOs() { }
+
+void SlideEditor::showInspector()
+{
+    StandInJournal::record(QStringLiteral("SlideEditor::showInspector"));
+}
+
+void SlideEditor::hideEditingControls()
+{
+    StandInJournal::record(QStringLiteral("SlideEditor::hideEditingControls"));
+}
+
+void SlideEditor::performToolAction(QObject *sender)
+{
+    // The tools act on the canvas once its mouse handling is built; the choice is kept.
+    m_currentEditingTool = Widgetry::tag(sender);
+}
+
+void SlideEditor::openMedia()
+{
+    StandInJournal::record(QStringLiteral("SlideEditor::openMedia"));
+}
+
+void SlideEditor::openMediaWithFileTypesInitialDirectory(const QStringList &fileTypes, const QString &initialDirectory)
+{
+    StandInJournal::record(QStringLiteral("SlideEditor::openMediaWithSenderFileTypesInitialDirectory %1 %2")
+                               .arg(fileTypes.join(QLatin1Char(',')), initialDirectory));
+}

@@ -6,24 +6,38 @@
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/LocalQuestion.h"
 #include "Draftboard/document/QuestionManager.h"
+#include "Draftboard/presentation/PresentationManager.h"
+#include "Draftboard/presentation/RemoteSessionController.h"
+#include "Draftboard/styles/StyleController.h"
+#include "Draftboard/styles/StyleLayoutController.h"
+#include "Draftboard/tree/SlideTreeDataSource.h"
+#include "Draftboard/tree/SlideTreePanes.h"
+#include "Draftboard/window/EditorMenus.h"
+#include "Draftboard/window/IntegratedWindow.h"
+#include "Draftboard/window/ScreenGrabber.h"
+#include "Medialib/TGMediaManager.h"
 #include "Platform/TGModal.h"
+#include "Platform/TGUndoManager.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityFileManager.h"
-#include "Quizbase/TGQuestionText.h"
-#include "Quizbase/TGQuestionTypeDefines.h"
+#include "Quizbase/TGActivityThumbnail.h"
 #include "Slidework/slide/TGSlide.h"
+#include "Slidework/slide/TGSlideLayerController.h"
+#include "Slidework/slide/TGSlideLayersDataSource.h"
+#include "Slidework/styles/TGStyle.h"
+#include "Toolbelt/TGXMLElement.h"
+#include "Widgetry/TGToolbarManager.h"
 
-#include <QAction>
-#include <QCloseEvent>
-#include <QFont>
-#include <QHeaderView>
-#include <QKeySequence>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
 
 namespace {
 
@@ -36,35 +50,21 @@ std::unique_ptr<SlideController> &sharedController()
     return controller;
 }
 
-// Closing the integrated window quits the editor, through the quit prompts.
-class IntegratedWindow : public QMainWindow
-{
-protected:
-    void closeEvent(QCloseEvent *event) override
-    {
-        const AppController *application = AppController::sharedDelegate();
-        if (!application || application->isTerminated()) {
-            event->accept();
-            return;
-        }
-        event->ignore();
-        QTimer::singleShot(0, [] { AppController::requestTermination(); });
-    }
-};
+const QString kSlidesTabIdentifier = QStringLiteral("slides");
 
-QString slideTitle(qint32 slideType, int index)
+TGXMLElement *slideElementOf(const TGNotification &notification)
 {
-    return QStringLiteral("Slide %1: %2")
-        .arg(index + 1)
-        .arg(TGSlide::stringForSlideType(TGSlide::SlideType(slideType)));
+    return notification.userInfo.value(TGSlideElementKey).value<TGXMLElement *>();
 }
 
 } // namespace
 
 SlideController *SlideController::sharedInstance()
 {
-    if (!sharedController())
+    if (!sharedController()) {
         sharedController().reset(new SlideController);
+        sharedController()->awakeFromNib();
+    }
     return sharedController().get();
 }
 
@@ -81,54 +81,85 @@ void SlideController::releaseSharedInstance()
 SlideController::SlideController()
     : m_slideEditor(std::make_unique<SlideEditor>())
     , m_integratedWindow(std::make_unique<IntegratedWindow>())
+    , m_slideLayerController(std::make_unique<TGSlideLayerController>())
+    // First, so that the trees are built for a new activity before this controller shows its slide.
+    , m_slideTree(std::make_unique<SlideTreePanes>(this))
 {
-    // Every edit notification marks the activity modified; the list follows the document.
-    observe(TGActivitySetToFocusNotification, &SlideController::refreshWindow);
-    observe(TGQuestionWasSetToFocusNotification, &SlideController::refreshWindow);
-    observe(TGQuestionsWereDuplicatedNotification, &SlideController::markModified);
-    observe(TGQuestionsWereMovedNotification, &SlideController::markModified);
-    observe(TGQuestionsWereRemovedNotification, &SlideController::markModified);
-    observe(TGQuestionPropertiesDidChangeNotification, &SlideController::markModified);
-    observe(TGSlideElementsWereCreatedNotification, &SlideController::markModified);
-    observe(TGSlideElementsWereRemovedNotification, &SlideController::markModified);
-    observe(TGSlideElementsWereMovedNotification, &SlideController::markModified);
+    observe(TGActivitySetToFocusNotification, &SlideController::activityWasSetToFocus);
+    observe(TGQuestionWasSetToFocusNotification, &SlideController::questionWasSetToFocus);
+    observe(TGQuestionsWereDuplicatedNotification, &SlideController::questionsWereChanged);
+    observe(TGQuestionsWereMovedNotification, &SlideController::questionsWereChanged);
+    observe(TGQuestionsWereRemovedNotification, &SlideController::questionsWereChanged);
+    observe(TGQuestionPropertiesDidChangeNotification, &SlideController::questionPropertiesDidChange);
+    observe(TGSlideElementsWereCreatedNotification, &SlideController::questionsWereChanged);
+    observe(TGSlideElementsWereRemovedNotification, &SlideController::slideElementsWereRemoved);
+    observe(TGSlideElementsWereMovedNotification, &SlideController::questionsWereChanged);
+    observe(TGSlideElementSetToFocusNotification, &SlideController::slideElementSetToFocus);
+    observe(TGSlideElementWillLoseFocusNotification, &SlideController::slideElementWillLoseFocus);
 
-    QMainWindow *window = m_integratedWindow.get();
-    window->setWindowTitle(AppController::applicationName() + QStringLiteral("[*]"));
-    window->resize(900, 640);
-    QMenu *fileMenu = window->menuBar()->addMenu(QStringLiteral("&File"));
-    m_newQuestionAction = fileMenu->addAction(QStringLiteral("New Question"), this, [] {
-        if (QuestionManager::sharedInstance().clientActivity())
-            QuestionManager::sharedInstance().addNewQuestion();
-    });
-    m_newQuestionAction->setShortcut(QKeySequence::New);
-    m_saveAction = fileMenu->addAction(QStringLiteral("Save"), this, &SlideController::save);
-    m_saveAction->setShortcut(QKeySequence::Save);
-    fileMenu->addSeparator();
-    QAction *quit = fileMenu->addAction(
-        QStringLiteral("Quit ") + AppController::applicationName(), this, [] { AppController::requestTermination(); });
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    m_questionList = new QTreeWidget(window);
-    m_questionList->setHeaderLabels(
-        { QStringLiteral("Question"), QStringLiteral("Type"), QStringLiteral("Slides"), QStringLiteral("Text") });
-    m_questionList->header()->setStretchLastSection(true);
-    m_questionList->setColumnWidth(0, 220);
-    m_questionList->setColumnWidth(1, 200);
-    m_questionList->setColumnWidth(2, 60);
-    // A click and the arrow keys alike make the current row's question the focused one.
-    connect(m_questionList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
-        if (!m_rebuilding)
-            questionItemActivated(item);
-    });
-    window->setCentralWidget(m_questionList);
-    updateToolbarItems();
+    m_canvasAreaView = m_integratedWindow->canvasAreaView();
+    m_contentTabView = m_integratedWindow->contentTabView();
+    m_controlsBox = m_integratedWindow->controlsBox();
+    m_windowSplitter = m_integratedWindow->windowSplitter();
 }
 
 SlideController::~SlideController()
 {
     for (const auto token : m_observerTokens)
         TGNotificationCenter::defaultCenter().removeObserver(token);
+    m_slideTree.reset();
+    TGToolbarManager::sharedInstance().removeToolbarController(m_integratedToolbar);
+    if (m_clientSlide) {
+        m_clientSlide->updateSuperViewForSlideContents(nullptr);
+        m_clientSlide->setDelegateForSlideContents(nullptr);
+    }
+    m_slideLayerController->releaseLayers();
+    m_clientSlide.reset();
+}
+
+void SlideController::awakeFromNib()
+{
+    m_canvasAreaView->setDelegate(this);
+    m_canvasAreaView->setIdentifier(QStringLiteral("canvas"));
+    m_canvasAreaView->installEventFilter(this);
+    m_integratedWindow->setWindowTitle(AppController::applicationName() + QStringLiteral("[*]"));
+    m_editorMenu = std::make_unique<EditorMenus>(m_integratedWindow.get(), this);
+    setupIntegratedToolbar();
+
+    // The slides tab holds the tree panes.
+    QSplitter *treeSplitter = m_slideTree->slideTreeSplitter();
+    treeSplitter->setGeometry(0, 0, 220, 560);
+    m_contentTabView->clear();
+    // Media, templates and styles join as their browsers are built.
+    const int slides = m_contentTabView->addTab(treeSplitter, QStringLiteral("Slides"));
+    m_contentTabView->widget(slides)->setProperty("identifier", kSlidesTabIdentifier);
+
+    connect(m_windowSplitter, &QSplitter::splitterMoved, this, [this] { splitViewDidResizeSubviews(); });
+    connect(m_integratedWindow.get(), &IntegratedWindow::windowDidResize, this, [this] { windowDidResize(); });
+    m_integratedWindow->setShouldCloseHandler([this] { return windowShouldClose(); });
+    connect(&m_slideEditor->undoManager(), &TGUndoManager::changed, this,
+        [this] { m_editorMenu->updateUndoItems(m_slideEditor->undoManager()); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const QWidget *content = m_slideLayerController->contentView();
+        if (content && old == content && now != content)
+            contentWindowDidResignKey();
+    });
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_integratedWindow->setGeometry(screen->availableGeometry());
+    m_integratedWindow->setWindowState(Qt::WindowMaximized);
+    // The window is on the screen from the start: until someone asks for full screen, a slide
+    // is shown in it.
+    m_integratedWindow->show();
+    updateToolbarItems();
+    m_editorMenu->updateUndoItems(m_slideEditor->undoManager());
+    // Made after an activity was opened: the trees and the canvas show it now.
+    if (TGActivity *activity = clientActivity()) {
+        const TGNotification opened { TGActivitySetToFocusNotification, &QuestionManager::sharedInstance(),
+            { { TGActivityKey, QVariant::fromValue(activity) } } };
+        m_slideTree->activityWasSetToFocus(opened);
+        activityWasSetToFocus(opened);
+    }
 }
 
 void SlideController::observe(const QString &name, void (SlideController::*handler)(const TGNotification &))
@@ -142,14 +173,29 @@ QMainWindow *SlideController::integratedWindow() const
     return m_integratedWindow.get();
 }
 
+QSplitter *SlideController::slideTreeSplitter() const
+{
+    return m_slideTree->slideTreeSplitter();
+}
+
+SlideTreeDataSource *SlideController::slideTreeDataSource() const
+{
+    return m_slideTree->slideTreeDataSource();
+}
+
+QString SlideController::selectedThumbnailID() const
+{
+    return m_slideTree->selectedThumbnailID();
+}
+
 TGActivity *SlideController::clientActivity() const
 {
-    return QuestionManager::sharedInstance().clientActivity();
+    return QuestionManager::hasSharedInstance() ? QuestionManager::sharedInstance().clientActivity() : nullptr;
 }
 
 LocalQuestion *SlideController::questionInFocus() const
 {
-    return QuestionManager::sharedInstance().questionInFocus();
+    return QuestionManager::hasSharedInstance() ? QuestionManager::sharedInstance().questionInFocus() : nullptr;
 }
 
 void SlideController::setSlideHasBeenModified(bool modified)
@@ -157,6 +203,9 @@ void SlideController::setSlideHasBeenModified(bool modified)
     if (!m_canSetModified)
         return;
     storeSlideHasBeenModified(modified);
+    // Every edit goes into the working copy soon after, so that a crash does not take it along.
+    if (modified && QuestionManager::hasSharedInstance())
+        QuestionManager::sharedInstance().scheduleSave();
 }
 
 void SlideController::storeSlideHasBeenModified(bool modified)
@@ -165,28 +214,215 @@ void SlideController::storeSlideHasBeenModified(bool modified)
     m_integratedWindow->setWindowModified(modified);
 }
 
-void SlideController::setLayersToIngratedView(bool integrated)
+void SlideController::updateWindowTitle()
 {
-    if (integrated) {
-        m_integratedWindow->show();
-        m_integratedWindow->raise();
-        m_integratedWindow->activateWindow();
-    } else {
-        m_integratedWindow->hide();
+    const TGActivity *activity = clientActivity();
+    // "[*]" is where the window shows that the activity has unsaved edits.
+    QString title = AppController::applicationName() + QStringLiteral("[*]");
+    if (activity)
+        title = QStringLiteral("%1[*] - %2")
+                    .arg(activity->title().isEmpty() ? QStringLiteral("untitled") : activity->title(),
+                        AppController::applicationName());
+    m_integratedWindow->setWindowTitle(title);
+}
+
+// Observers.
+
+void SlideController::activityWasSetToFocus(const TGNotification &)
+{
+    // The trees have been built anew and show no slide.
+    setClientSlideForSlideElement(nullptr);
+    updateWindowTitle();
+    // An activity announced again (at the end of the launch) keeps showing its focused slide.
+    if (TGXMLElement *focused = QuestionManager::sharedInstance().slideElementInFocusFromQuestionInFocus()) {
+        const bool wasModified = m_slideHasBeenModified;
+        m_slideTree->slideElementSetToFocus(focused);
+        setClientSlideForSlideElement(focused);
+        storeSlideHasBeenModified(wasModified);
     }
+    updateToolbarItems();
 }
 
-bool SlideController::isFullScreen() const
+void SlideController::questionWasSetToFocus(const TGNotification &notification)
 {
-    return !m_integratedWindow->isVisible();
+    if (LocalQuestion *question = notification.userInfo.value(TGQuestionKey).value<LocalQuestion *>())
+        applyQuestionSetupToControlBoxForQuestion(question);
+    updateToolbarItems();
 }
 
-void SlideController::enterGlassModeWithScreenCapture(bool capture)
+void SlideController::questionPropertiesDidChange(const TGNotification &)
 {
-    // Glass mode needs the layer windows; until they exist only the mode is kept.
-    StandInJournal::record(QStringLiteral("SlideController::enterGlassModeWithScreenCapture %1").arg(int(capture)));
-    m_isInGlassMode = true;
+    updateToolbarItems();
+    setSlideHasBeenModified(true);
 }
+
+void SlideController::questionsWereChanged(const TGNotification &)
+{
+    setSlideHasBeenModified(true);
+}
+
+void SlideController::slideElementsWereRemoved(const TGNotification &)
+{
+    applyQuestionSetupToControlBoxForQuestion(nullptr);
+    setClientSlideForSlideElement(nullptr);
+    setSlideHasBeenModified(true);
+}
+
+void SlideController::slideElementSetToFocus(const TGNotification &notification)
+{
+    if (m_handlingSlideFocus)
+        return;
+    m_handlingSlideFocus = true;
+    TGXMLElement *element = slideElementOf(notification);
+    m_slideTree->slideElementSetToFocus(element);
+    // Showing a slide is no edit.
+    const bool wasModified = m_slideHasBeenModified;
+    setClientSlideForSlideElement(element);
+    storeSlideHasBeenModified(wasModified);
+    m_handlingSlideFocus = false;
+    if (isInPresentation())
+        thumbnailWasUpdated();
+}
+
+void SlideController::slideElementWillLoseFocus(const TGNotification &)
+{
+    // The next slide of glass mode gets a capture of its own.
+    if (m_isInGlassMode && isFullScreen() && !m_slideLayerController->baseWindow() && m_clientSlide
+        && m_clientSlide->isBlank())
+        enterFullScreenWithScreenCapture();
+    m_slideEditor->updateThumbnailInFocus();
+}
+
+// The control box.
+
+void SlideController::applyQuestionSetupToControlBoxForQuestion(LocalQuestion *question)
+{
+    // The question-setup panel is not built yet: the box stays empty for a question.
+    if (!question)
+        m_integratedWindow->setControlsBoxView(nullptr);
+}
+
+void SlideController::applyTextControlsToControlBox(bool show)
+{
+    // The text controls are not built yet: the box stays empty when they are asked for.
+    if (!show)
+        m_integratedWindow->setControlsBoxView(nullptr);
+}
+
+// The client slide.
+
+void SlideController::setClientSlideForSlideElement(TGXMLElement *slideElement)
+{
+    const QString thumbnailID = slideElement ? LocalQuestion::thumbnailIDForSlideElement(slideElement) : QString();
+    if (m_clientSlide && !thumbnailID.isNull() && thumbnailID == m_clientSlide->thumbnailID())
+        return;
+    m_slideEditor->resetUndoActions();
+
+    if (!thumbnailID.isNull()) {
+        if (m_clientSlide) {
+            m_clientSlide->updateSuperViewForSlideContents(nullptr);
+            m_clientSlide->setDelegateForSlideContents(nullptr);
+        }
+        auto slide = std::make_unique<TGSlide>();
+        const TGActivity *activity = clientActivity();
+        if (activity)
+            slide->setActivityID(activity->activityID());
+        QString error;
+        if (!slide->implementSlideElement(slideElement, &error))
+            qCWarning(lcDraftboard) << "The slide" << thumbnailID << "could not be read:" << error;
+        slide->updateDynamicContent();
+        QString styleID = slide->styleID();
+        if (styleID.isEmpty())
+            if (const LocalQuestion *question = questionInFocus())
+                styleID = question->styleID();
+        if (styleID.isEmpty() && activity)
+            styleID = activity->styleID();
+        if (!styleID.isEmpty()) {
+            if (const std::shared_ptr<TGStyle> style
+                = StyleController::sharedInstance().layoutController().styleForIdentifier(styleID))
+                slide->applyStyle(style.get());
+        }
+        m_clientSlide = std::move(slide);
+        m_slideLayerController->setMediaOwnerID(activity ? activity->activityID() : QString());
+
+        TGSlideLayersDataSource *look = m_clientSlide->slideDataSource();
+        m_slideLayerController->setClientDataSourceRef(look);
+        m_slideLayerController->setContentScaleFactor(look->contentScaleFactor());
+        if (!m_slideLayerController->baseWindow() && !m_isInGlassMode) {
+            if (isFullScreen()) {
+                setLayersToIngratedView(false);
+            } else {
+                setLayersToIngratedView(true);
+                scaleSlideLayersWithinCanvasViewWithFactor(100);
+            }
+        }
+        m_slideLayerController->setBackgroundViewDrawingDataSource(look);
+        m_slideLayerController->positionAndScaleContentLayer();
+        m_clientSlide->updateSuperViewForSlideContents(m_slideLayerController->contentView());
+        m_slideEditor->drawContentsOfCurrentSlide();
+        m_slideEditor->updateToolTips();
+        if (TGKeyWindow *content = m_slideLayerController->contentWindow())
+            content->resetCursorRects();
+        if (isInPresentation() && m_clientSlide->slideType() == TGSlide::AnswerSlideType)
+            RemoteSessionController::sharedInstance().presentation()->setIsPosing(false);
+    } else {
+        if (m_clientSlide) {
+            m_clientSlide->updateSuperViewForSlideContents(nullptr);
+            m_clientSlide->setDelegateForSlideContents(nullptr);
+        }
+        m_clientSlide.reset();
+        if (TGKeyWindow *base = m_slideLayerController->baseWindow())
+            base->detachFromParentWindow();
+        m_slideLayerController->releaseLayers();
+        m_slideLayerController->setClientDataSourceRef(nullptr);
+    }
+    updateToolbarItems();
+}
+
+void SlideController::setFocusToClientSlide()
+{
+    if (TGKeyWindow *content = m_slideLayerController->contentWindow())
+        content->makeKeyWindow();
+}
+
+void SlideController::recordClientSlide()
+{
+    if (!m_clientSlide || !QuestionManager::hasSharedInstance())
+        return;
+    LocalQuestion *owner = QuestionManager::sharedInstance().questionForThumbnailID(m_clientSlide->thumbnailID());
+    if (!owner)
+        return;
+    const std::unique_ptr<TGXMLElement> element = m_clientSlide->slideElement();
+    owner->replaceSlideElementWithCorrespondingSlideElement(element.get());
+    m_slideTree->thumbnailNeedsUpdateForID(m_clientSlide->thumbnailID());
+}
+
+void SlideController::saveThumbnailOfClientSlide()
+{
+    const TGActivity *activity = clientActivity();
+    const SlideTreeDataSource *dataSource = slideTreeDataSource();
+    if (!m_clientSlide || !activity || !dataSource)
+        return;
+    const TGActivityThumbnail *thumbnail = dataSource->thumbnailForID(m_clientSlide->thumbnailID());
+    if (thumbnail && !thumbnail->thumbnailImage().isNull())
+        TGActivityFileManager::saveThumbnailForActivity(*thumbnail, *activity);
+}
+
+// The slide trees' requests.
+
+void SlideController::slideTreeWillChangeSelection()
+{
+    m_slideEditor->updateConfigurationOnPlayingTDOs();
+    m_slideEditor->updateThumbnail();
+    recordActivityAndCommitIfNeeded(RecordMode::RecordOnly, ModifiedCheck::OnlyIfModified);
+}
+
+void SlideController::slideTreeDidMoveThumbnail()
+{
+    recordActivityAndCommitIfNeeded(RecordMode::RecordOnly, ModifiedCheck::Always);
+}
+
+// Saving.
 
 void SlideController::save()
 {
@@ -226,6 +462,8 @@ void SlideController::recordActivityAndCommitIfNeeded(RecordMode mode, ModifiedC
     QuestionManager &manager = QuestionManager::sharedInstance();
     if (!manager.clientActivity())
         return;
+    saveThumbnailOfClientSlide();
+    recordClientSlide();
     if (mode == RecordMode::RecordOnly) {
         manager.save();
         return;
@@ -240,79 +478,160 @@ void SlideController::recordActivityAndCommitIfNeeded(RecordMode mode, ModifiedC
             .arg(error));
 }
 
-void SlideController::updateToolbarItems()
+// Presentations.
+
+void SlideController::showPresentationSetup()
 {
-    const bool hasActivity = QuestionManager::hasSharedInstance() && QuestionManager::sharedInstance().clientActivity();
-    m_saveAction->setEnabled(hasActivity);
-    m_newQuestionAction->setEnabled(hasActivity);
+    RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
+    remoteSession.endPresentation();
+    remoteSession.showPresentationSetupIsUserAction(2, true);
 }
 
-void SlideController::markModified(const TGNotification &notification)
+void SlideController::presentWithPresentationSetup(bool withPresentationSetup)
 {
-    setSlideHasBeenModified(true);
-    // Recorded in the working copy, so that a crash does not take the edit with it.
-    if (QuestionManager::hasSharedInstance())
-        QuestionManager::sharedInstance().scheduleSave();
-    refreshWindow(notification);
+    RemoteSessionController::sharedInstance().beginPresentation(withPresentationSetup ? 2 : 1);
 }
 
-void SlideController::refreshWindow(const TGNotification &)
+void SlideController::setInPresentionMode(bool inPresentation)
+{
+    if (inPresentation) {
+        m_slideEditor->hideEditingControls();
+        setLayersToIngratedView(false);
+        if (QWidget *content = m_slideLayerController->contentWindow())
+            content->activateWindow();
+    }
+    if (m_clientSlide)
+        m_clientSlide->setCanDrawTemplates(!inPresentation);
+}
+
+bool SlideController::isInPresentation() const
+{
+    return RemoteSessionController::sharedInstance().isInPresentation();
+}
+
+void SlideController::thumbnailWasUpdated()
+{
+    if (isInPresentation() && !m_handlingSlideFocus)
+        RemoteSessionController::sharedInstance().presentation()->updatePresentationThumbnailForSlideInFocus();
+}
+
+void SlideController::hide()
+{
+    m_wasFullScreenBeforeHidingForSelfPaced = isFullScreen();
+    const TGXMLElement *focused = QuestionManager::hasSharedInstance()
+        ? QuestionManager::sharedInstance().slideElementInFocusFromQuestionInFocus()
+        : nullptr;
+    m_thumbnailIDBeforeHiding = LocalQuestion::thumbnailIDForSlideElement(focused);
+    if (m_wasFullScreenBeforeHidingForSelfPaced) {
+        StandInJournal::record(QStringLiteral("FullScreenControls::showNavigationTools"));
+        m_slideLayerController->releaseLayers();
+        m_slideLayerController->orderOutLayers();
+    } else {
+        setClientSlideForSlideElement(nullptr);
+        m_integratedWindow->hide();
+    }
+}
+
+void SlideController::show()
+{
+    if (m_wasFullScreenBeforeHidingForSelfPaced) {
+        setLayersToIngratedView(false);
+        m_slideLayerController->orderFrontLayers();
+    } else {
+        setLayersToIngratedView(true);
+        TGXMLElement *element = m_thumbnailIDBeforeHiding.isEmpty() || !QuestionManager::hasSharedInstance()
+            ? nullptr
+            : QuestionManager::sharedInstance().slideElementForThumbnailID(m_thumbnailIDBeforeHiding);
+        m_thumbnailIDBeforeHiding.clear();
+        setClientSlideForSlideElement(element);
+        m_slideLayerController->orderFrontLayers();
+    }
+}
+
+// The canvas area and the layer controller's requests.
+
+void SlideController::drawInRectOfView(QPainter *painter, const QRectF &, TGView *view)
+{
+    if (view && view->identifier() == QLatin1String("canvas"))
+        paintCanvasView(painter);
+}
+
+std::optional<QMap<QString, QString>> SlideController::resultOfBackgroundImagePromptForSlideLayerController(
+    TGSlideLayerController *)
+{
+    QStringList imageTypes;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        imageTypes << QString::fromLatin1(format);
+    const QString path = TGModal::openFilePath(QStringLiteral("Load Background Image"), imageTypes);
+    const TGActivity *activity = clientActivity();
+    if (path.isEmpty() || !activity)
+        return std::nullopt;
+    const QString stored = TGMediaManager::addImageWithPathForActivityID(path, activity->activityID());
+    if (stored.isNull())
+        return std::nullopt;
+    // The media library names its files by their reference.
+    return QMap<QString, QString> { { QStringLiteral("path"), path },
+        { QStringLiteral("MD5"), QFileInfo(stored).completeBaseName() } };
+}
+
+void SlideController::mediaHasBeenUpdatedForSlideLayerController(TGSlideLayerController *)
 {
     updateToolbarItems();
-    rebuildQuestionList();
+    m_slideEditor->setThumbnailNeedsUpdate(true);
+    m_slideEditor->updateThumbnailInFocus();
+    recordActivityAndCommitIfNeeded(RecordMode::RecordOnly, ModifiedCheck::Always);
+    setSlideHasBeenModified(true);
 }
 
-void SlideController::rebuildQuestionList()
+// Window rules.
+
+void SlideController::splitViewDidResizeSubviews()
 {
-    if (m_rebuilding || !QuestionManager::hasSharedInstance())
+    if (isFullScreen())
         return;
-    m_rebuilding = true;
-    QuestionManager &manager = QuestionManager::sharedInstance();
-    const TGActivity *activity = manager.clientActivity();
-    // "[*]" is where the window shows that the activity has unsaved edits.
-    QString title = AppController::applicationName() + QStringLiteral("[*]");
-    if (activity)
-        title = QStringLiteral("%1[*] - %2")
-                    .arg(activity->title().isEmpty() ? QStringLiteral("untitled") : activity->title(),
-                        AppController::applicationName());
-    m_integratedWindow->setWindowTitle(title);
-    m_questionList->clear();
-    const QList<LocalQuestion *> questions = manager.questions();
-    for (int i = 0; i < questions.size(); ++i) {
-        const LocalQuestion *question = questions.at(i);
-        const int number = manager.posableNumberOfQuestion(question);
-        auto *item = new QTreeWidgetItem(m_questionList);
-        item->setText(0, number > 0 ? QStringLiteral("Question %1").arg(number) : QStringLiteral("Information"));
-        item->setText(1, TGQuestionTypeDefines::titleForQuestionType(question->questionType()));
-        item->setText(2, QString::number(question->numberOfSlides()));
-        if (const TGQuestionText *text = question->questionText())
-            item->setText(3, text->text());
-        item->setData(0, Qt::UserRole, i);
-        if (question->isInFocus()) {
-            QFont font = item->font(0);
-            font.setBold(true);
-            item->setFont(0, font);
-            m_questionList->setCurrentItem(item);
-        }
-        const QList<qint32> slideTypes = question->slideElementTypes();
-        for (int slide = 0; slide < slideTypes.size(); ++slide) {
-            auto *slideItem = new QTreeWidgetItem(item);
-            slideItem->setText(0, slideTitle(slideTypes.at(slide), slide));
-            slideItem->setData(0, Qt::UserRole, i);
-        }
+    if (m_canvasAreaView->width() < 50) {
+        m_slideLayerController->releaseLayers();
+        return;
     }
-    m_questionList->expandAll();
-    m_rebuilding = false;
+    // A collapsed content column stays collapsed; a visible one is never narrower than 300.
+    QList<int> sizes = m_windowSplitter->sizes();
+    if (sizes.size() == 2 && sizes.at(0) > 0 && sizes.at(0) < 300) {
+        sizes[1] -= 300 - sizes.at(0);
+        sizes[0] = 300;
+        m_windowSplitter->setSizes(sizes);
+    }
+    if (m_clientSlide && !m_slideLayerController->baseWindow())
+        setLayersToIngratedView(true);
+    scaleSlideLayersWithinCanvasViewWithFactor(100);
 }
 
-void SlideController::questionItemActivated(QTreeWidgetItem *item)
+void SlideController::windowDidResize()
 {
-    if (!item)
-        return;
-    const int index = item->data(0, Qt::UserRole).toInt();
-    // Deferred: focusing rebuilds the list this item belongs to.
-    QTimer::singleShot(0, this, [index] {
-        QuestionManager &manager = QuestionManager::sharedInstance();
-        manager.setFocusForQuestion(manager.questionAtIndex(index));
-    });
+    if (!isFullScreen())
+        scaleSlideLayersWithinCanvasViewWithFactor(100);
+}
+
+void SlideController::contentWindowDidResignKey()
+{
+    const QPoint mouse = m_contentTabView->mapFromGlobal(QCursor::pos());
+    if (m_contentTabView->rect().contains(mouse)) {
+        m_slideEditor->deselectAll();
+        updateContentView();
+    }
+}
+
+bool SlideController::windowShouldClose()
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    m_slideEditor->deselectAll();
+    if (QuestionManager::hasSharedInstance() && !promptToSaveIfNeeded(ModifiedCheck::OnlyIfModified))
+        return false;
+    // Closing the window quits the editor, through the same quit rules as Quit (the untitled
+    // activity is offered to be named or deleted there).
+    const AppController *application = AppController::sharedDelegate();
+    if (!application || application->isTerminated())
+        return true;
+    QTimer::singleShot(0, [] { AppController::requestTermination(); });
+    return false;
 }

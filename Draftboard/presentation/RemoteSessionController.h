@@ -14,11 +14,16 @@ public:
     int applyForClientStatusWithRemoteServiceInExclusiveMode(bool exclusiveMode);
     void hideTanagerPresentationToolbar();
 
-    // Tests: the status the next applications receive.
+    // The kind of the presentation its settings describe (3: glass mode); 0 without one.
+    int presentationType() const { return m_presentationType; }
+
+    // Tests: the status the next applications receive, and the presentation's kind.
     void setClientStatusForTesting(int status) { m_clientStatus = status; }
+    void setPresentationTypeForTesting(int presentationType) { m_presentationType = presentationType; }
 
 private:
     int m_clientStatus = 0;
+    int m_presentationType = 0;
 };
 
 // The editor's one remote-session controller. Presentations are not built yet: this keeps the

@@ -1,6 +1,7 @@
 #include "Draftboard/styles/StyleController.h"
 
 #include "Draftboard/StandInJournal.h"
+#include "Draftboard/styles/StyleLayoutController.h"
 
 namespace {
 
@@ -38,6 +39,13 @@ StyleController::StyleController()
 }
 
 StyleController::~StyleController() = default;
+
+StyleLayoutController &StyleController::layoutController()
+{
+    if (!m_layoutController)
+        m_layoutController = std::make_unique<StyleLayoutController>();
+    return *m_layoutController;
+}
 
 void StyleFilesController::importStylesAtPaths(const QStringList &paths)
 {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class StyleFilesController;
+class StyleLayoutController;
 
 // The style editor's controller. The style library is not built yet: only what start-up, opening
 // files and shut-down ask of it stands here, and each request is recorded in the stand-in journal.
@@ -21,9 +22,12 @@ public:
     ~StyleController();
 
     StyleFilesController &filesController() { return *m_filesController; }
+    // The style browser, made on first use.
+    StyleLayoutController &layoutController();
 
 private:
     std::unique_ptr<StyleFilesController> m_filesController;
+    std::unique_ptr<StyleLayoutController> m_layoutController;
 };
 
 // The style files of the style editor.

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -267,9 +267,10 @@ TEST_F(ActivityDocumentTest, OpenActivityToPresentInGlassModeEntersGlassModeFirs
         { { TGOpenActivityActivityIDKey, activityID }, { TGOpenActivityPresentKey, true },
             { TGOpenActivityStartInGlassModeKey, true }, { TGOpenActivityGroupIDKey, 1 } }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !StandInJournal::entries().isEmpty(); }, 5000));
+    // Glass mode took the window off the screen; with no slide shown yet nothing else happened.
+    EXPECT_FALSE(slideController().integratedWindow()->isVisible());
     EXPECT_EQ(StandInJournal::entries(),
-        (QStringList { QStringLiteral("SlideController::enterGlassModeWithScreenCapture 0"),
-            QStringLiteral("SlideNavigationController::showWithMaximumControlsOffsetForMenuBar 1 1"),
+        (QStringList { QStringLiteral("SlideNavigationController::showWithMaximumControlsOffsetForMenuBar 1 1"),
             QStringLiteral("RemoteSessionController::setCloseAppWhenFinished 1"),
             QStringLiteral("RemoteSessionController::beginPresentation 3") }));
     EXPECT_TRUE(manager().startedInGlassMode());
@@ -541,7 +542,7 @@ TEST_F(ActivityDocumentTest, TheUntitledActivityOfACrashedRunGoesWhenItsChangesA
     }
 }
 
-TEST_F(ActivityDocumentTest, TheWindowShowsUnsavedChangesAndTheKeysMoveTheFocusedQuestion)
+TEST_F(ActivityDocumentTest, TheWindowShowsUnsavedChangesAndTheKeysMoveTheFocusedSlide)
 {
     const QString activityID = addLibraryActivity(QStringLiteral("Keys"),
         questionXML(1, QStringLiteral("YesNo")) + questionXML(2, QStringLiteral("TrueFalse"), 2)
@@ -555,22 +556,26 @@ TEST_F(ActivityDocumentTest, TheWindowShowsUnsavedChangesAndTheKeysMoveTheFocuse
     slideController().save();
     EXPECT_FALSE(window->isWindowModified()) << "saved";
 
-    auto *list = window->findChild<QTreeWidget *>();
-    ASSERT_TRUE(list);
+    auto *tree = window->findChild<QTreeView *>();
+    ASSERT_TRUE(tree);
+    tree->expandAll();
     manager().setFocusToFirstQuestion();
-    list->setFocus();
-    // Down goes through the first question's slide, then to the second question; Up comes back.
+    tree->setFocus();
+    // Down goes to the second question, through its answer slide, then to the third; Up comes back.
     const struct
     {
         Qt::Key key;
         quint32 focused;
-    } presses[] = { { Qt::Key_Down, 1 }, { Qt::Key_Down, 2 }, { Qt::Key_Down, 2 }, { Qt::Key_Down, 2 },
-        { Qt::Key_Down, 3 }, { Qt::Key_Up, 2 }, { Qt::Key_Home, 1 } };
+        int slide;
+    } presses[] = { { Qt::Key_Down, 2, 0 }, { Qt::Key_Down, 2, 1 }, { Qt::Key_Down, 3, 0 }, { Qt::Key_Up, 2, 1 },
+        { Qt::Key_Home, 1, 0 } };
     for (const auto &press : presses) {
-        QTest::keyClick(list, press.key);
+        QTest::keyClick(tree, press.key);
         QCoreApplication::processEvents();
         ASSERT_TRUE(manager().questionInFocus());
         EXPECT_EQ(manager().questionInFocus()->questionID(), press.focused) << "after key " << int(press.key);
+        EXPECT_EQ(manager().questionInFocus()->indexOfSlideElementInFocus(), press.slide)
+            << "after key " << int(press.key);
     }
     EXPECT_FALSE(window->isWindowModified()) << "moving the focus is no edit";
 }

@@ -269,7 +269,8 @@ TEST_F(LocalQuestionTest, DuplicatingASlideInsertsAnUnnamedCopyAfterItAndCountsI
     ASSERT_TRUE(copy);
     EXPECT_EQ(question->indexOfSlideElement(copy), 2);
     EXPECT_EQ(question->numberOfSlides(), 4);
-    EXPECT_TRUE(LocalQuestion::thumbnailIDForSlideElement(copy).isNull());
+    // The copy does not carry the original's thumbnail ID; the slides tab gives it one of its own.
+    EXPECT_NE(LocalQuestion::thumbnailIDForSlideElement(copy), LocalQuestion::thumbnailIDForSlideElement(second));
     EXPECT_EQ(question->indexOfSlideElementInFocus(), 2);
     EXPECT_EQ(question->slideElementWithFocus(), copy);
     EXPECT_EQ(recorder.names(),

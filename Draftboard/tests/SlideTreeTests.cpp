@@ -54,11 +54,14 @@ protected:
     void SetUp() override
     {
         DraftboardTest::SetUp();
-        m_panes = std::make_unique<SlideTreePanes>(&m_window);
+        // The window's own trees (there is one set per editor), reporting to a recorded window.
+        m_panes = slideController().slideTreePanes();
+        m_panes->setDelegate(&m_window);
     }
     void TearDown() override
     {
-        m_panes.reset();
+        m_panes->setDelegate(nullptr);
+        m_panes = nullptr;
         DraftboardTest::TearDown();
     }
 
@@ -138,7 +141,7 @@ protected:
     }
 
     RecordingWindow m_window;
-    std::unique_ptr<SlideTreePanes> m_panes;
+    SlideTreePanes *m_panes = nullptr;
 };
 
 QString slideXML(const QString &type, const QString &thumbnailChild, const QString &background = QString())

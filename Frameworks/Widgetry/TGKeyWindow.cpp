@@ -149,6 +149,10 @@ void TGKeyWindow::detachFromParentWindow()
     const QRectF keep = frame();
     if (auto *parent = qobject_cast<TGKeyWindow *>(m_parentWindow.data()))
         parent->m_childWindows.removeAll(QPointer<TGKeyWindow>(this));
+    // The window left behind must not remember a focus inside this one: it would still point at
+    // it once this window is gone, and activating that window would reach a deleted view.
+    if (QWidget *focus = window()->focusWidget(); focus && (focus == this || isAncestorOf(focus)))
+        focus->clearFocus();
     m_parentWindow = nullptr;
     setParent(nullptr, topLevelWindowFlags());
     setGeometry(keep.toRect());

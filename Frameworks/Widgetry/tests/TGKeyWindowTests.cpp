@@ -78,6 +78,23 @@ TEST(TGKeyWindowTests, ChildWindowsShareTheParentsSpaceAndMoveWithIt)
     EXPECT_TRUE(child.isNull());
 }
 
+TEST(TGKeyWindowTests, ADetachedWindowTakesItsFocusAlong)
+{
+    // A view of an attached window takes the focus; once the window is detached and deleted, the
+    // host must not point at that view any more (activating the host would reach it).
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    auto *window = new TGKeyWindow(QRectF(0, 0, 200, 100));
+    window->setParentWindowOrdered(&host, TGKeyWindow::WindowAbove);
+    window->contentView()->setFocusPolicy(Qt::StrongFocus);
+    window->makeKeyAndOrderFront();
+    ASSERT_EQ(host.focusWidget(), window->contentView());
+    window->detachFromParentWindow();
+    delete window;
+    EXPECT_EQ(host.focusWidget(), nullptr);
+}
+
 TEST(TGKeyWindowTests, ClosingSignalsAndKeepsTheWindowUnlessReleasedWhenClosed)
 {
     auto *window = new TGKeyWindow(QRectF(0, 0, 50, 50));

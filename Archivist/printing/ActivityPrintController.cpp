@@ -148,6 +148,7 @@ void ActivityPrintController::buildWindow()
     auto *options = new QHBoxLayout;
     options->setContentsMargins(8, 4, 8, 4);
     auto *perPage = new QComboBox(m_printWindow.get());
+    m_perPageBox = perPage;
     for (const quint32 count : { 1u, 2u, 6u, 12u, 15u })
         perPage->addItem(tr("%1 per page").arg(count), count);
     perPage->setCurrentIndex(perPage->findData(m_thumbnailsPerPage));
@@ -290,6 +291,8 @@ void ActivityPrintController::redraw()
 void ActivityPrintController::setThumbnailsPerPage(quint32 thumbnailsPerPage)
 {
     m_thumbnailsPerPage = thumbnailsPerPage;
+    if (const int shown = m_perPageBox->findData(thumbnailsPerPage); shown >= 0)
+        m_perPageBox->setCurrentIndex(shown);
     m_activityPrintView->setPageIndex(0);
     updateToolbarItems();
     redraw();

@@ -16,6 +16,7 @@
 
 class ActivityThumbnailView;
 class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolBar;
@@ -138,6 +139,7 @@ private:
     bool m_showHeaderAndFooter = true;
     PrintSlidesOption m_printSlidesOption = PrintSlidesOption::AllQuestions;
     bool m_printRangeOfSlides = false;
+    QComboBox *m_perPageBox = nullptr;
     QToolBar *m_toolbar = nullptr;
     QList<QAction *> m_toolbarItems; // by tag
 };

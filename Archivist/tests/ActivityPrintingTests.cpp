@@ -285,6 +285,8 @@ TEST_F(ActivityPrintingTest, TheSampleActivityPrintsToPdfOnePagePerQuestionAndPi
     attachLibrary();
     TGActivityNode *node = manager().activityNodeForActivityID(QStringLiteral("5A3F7C2E-8B14-4D6A-9E21-7C0B3D5F1A42"));
     ASSERT_TRUE(node);
+    // Selecting reads the activity's own document, with its test number.
+    selectNode(node);
     ActivityPrintController::showPrintPreviewWindowForActivity(node);
     ActivityPrintController *controller = ActivityPrintController::currentController();
     ASSERT_TRUE(controller);
@@ -313,6 +315,7 @@ TEST_F(ActivityPrintingTest, TheSampleActivityPrintsToPdfOnePagePerQuestionAndPi
     ASSERT_TRUE(printed.save(QStringLiteral(TG_SCREENSHOT_DIR "/activity-print-page.png")));
     const ActivityPrintPageLayout layout = controller->layoutThumbnailsInRectAtPageIndexOfPages(kPage, 0, 1);
     ASSERT_EQ(layout.cells.size(), 4);
+    EXPECT_EQ(layout.texts.value(3).text, QStringLiteral("Solar System - 1001"));
     // The frame is drawn 1 point outside each cell, around the slide's picture.
     const QRectF cell = layout.cells[0].rect;
     EXPECT_LT(qGray(printed.pixel(int((cell.x() - 1) * 2), int((cell.center().y()) * 2))), 128);

@@ -6,6 +6,7 @@
 #include "Archivist/app/AppController.h"
 #include "Archivist/library/ActivityManager.h"
 #include "Archivist/library/ActivityTree.h"
+#include "Archivist/printing/ActivityPrintController.h"
 #include "Benchmarks/LinkedStandards.h"
 #include "Platform/TGDistributedNotificationNames.h"
 #include "Platform/TGModal.h"
@@ -188,7 +189,8 @@ void ActivityController::performActivityAction(ActivityAction action, int select
         manager.deleteSelectedActivityNode();
         break;
     case ActivityAction::Print:
-        break; // the print preview comes with printing
+        ActivityPrintController::showPrintPreviewWindowForActivity(focus);
+        break;
     case ActivityAction::ShowStandards:
         if (m_activityInfoTabView && m_linkedStandards)
             m_activityInfoTabView->setCurrentWidget(m_linkedStandards);

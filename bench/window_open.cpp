@@ -66,7 +66,7 @@ std::unique_ptr<TGXMLElement> typicalSlideElement(int question, qint32 slideType
 {
     TGSlide slide;
     slide.setThumbnailID(QStringLiteral("Q%1-%2").arg(question).arg(slideType));
-    slide.setSlideType(slideType);
+    slide.setSlideType(TGSlide::SlideType(slideType));
     TGSlideLayersDataSource *look = slide.slideDataSource();
     look->setBackgroundColor(QColor(30, 80, 160 - question % 50));
     look->setBackgroundFilterColorOpacity(Qt::white, 0.15f);

@@ -484,12 +484,13 @@ void SlideController::showPresentationSetup()
 {
     RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
     remoteSession.endPresentation();
-    remoteSession.showPresentationSetupIsUserAction(2, true);
+    remoteSession.showPresentationSetupIsUserAction(RemoteSessionController::PresentationWithSetupKind, true);
 }
 
 void SlideController::presentWithPresentationSetup(bool withPresentationSetup)
 {
-    RemoteSessionController::sharedInstance().beginPresentation(withPresentationSetup ? 2 : 1);
+    RemoteSessionController::sharedInstance().beginPresentation(withPresentationSetup ? RemoteSessionController::PresentationWithSetupKind
+                                                                                : RemoteSessionController::PresentationWithoutSetupKind);
 }
 
 void SlideController::setInPresentionMode(bool inPresentation)

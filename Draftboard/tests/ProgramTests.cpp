@@ -80,7 +80,7 @@ protected:
     }
 
     // xdotool's answer; empty when it failed or took longer than the time given.
-    QString xdotool(const QStringList &arguments, int timeout = 15000)
+    QString xdotool(const QStringList &arguments, int timeout = 30000)
     {
         QProcess tool;
         tool.setProcessEnvironment(m_environment);

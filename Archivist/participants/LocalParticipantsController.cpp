@@ -2,7 +2,10 @@
 
 #include "Archivist/TGArchivistLog.h"
 #include "Archivist/app/ContentController.h"
+#include "Archivist/online/ParticipantListUpload.h"
+#include "Archivist/participants/OnlineParticipantsController.h"
 #include "Archivist/participants/ParticipantNode.h"
+#include "Archivist/participants/ParticipantsController.h"
 #include "Archivist/participants/ParticipantsTableModel.h"
 #include "Archivist/participants/ParticipantsTree.h"
 #include "Platform/TGDistributedNotificationNames.h"
@@ -407,4 +410,33 @@ bool LocalParticipantsController::exportSelectedParticipantListToPath(const QStr
 void LocalParticipantsController::downloadOnlineClassesForAcountIDInDistrictWithID(qint64 accountID, qint64 districtID)
 {
     m_lastOnlineClassesRequest = std::make_pair(accountID, districtID);
+}
+
+void LocalParticipantsController::uploadSelectedParticipantsList()
+{
+    const ParticipantNode *node = selectedParticipantListNode();
+    ParticipantsController *participants = ParticipantsController::sharedInstance();
+    if (!node || !participants)
+        return;
+    const QString title = node->title();
+    const auto document = TGParticipantFileManager::participantListDocumentAtPath(
+        TGParticipantFileManager::pathForParticipantListNamed(title));
+    if (!document)
+        return;
+    if (!m_listUpload)
+        m_listUpload = std::make_unique<ParticipantListUpload>();
+    OnlineParticipantsController *online = participants->onlineParticipants();
+    m_listUpload->uploadParticipantsDocument(*document, online->addFileURLString(), online->uploadClassURLString(),
+        this, [this, title](ParticipantListUpload::Outcome outcome, const QUrl &page) {
+            if (outcome != ParticipantListUpload::Outcome::Uploaded)
+                return;
+            if (!m_recentlyUploadedParticipantLists.contains(title, Qt::CaseInsensitive))
+                m_recentlyUploadedParticipantLists.append(title);
+            ParticipantsController *participants = ParticipantsController::sharedInstance();
+            if (!participants)
+                return;
+            participants->onlineParticipants()->setCurrentURLWithString(page.toString(QUrl::FullyEncoded));
+            participants->toggleLocalAndOnlineParticipantViews();
+            participants->onlineParticipants()->reloadWebService();
+        });
 }

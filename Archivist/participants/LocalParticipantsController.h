@@ -17,6 +17,7 @@
 #include <vector>
 
 class ParticipantNode;
+class ParticipantListUpload;
 class ParticipantsTableModel;
 class QMenu;
 class QPrinter;
@@ -81,7 +82,10 @@ public:
     bool exportParticipantListNamedToPath(const QString &name, const QString &folder) override;
     bool exportSelectedParticipantListToPath(const QString &folder);
     // The upload to the online service arrives with the online classes; the menu offers it already.
-    void uploadSelectedParticipantsList() { }
+    // Uploads the selected list to the online service (online/ParticipantListUpload.h); a list
+    // uploaded in this run is not taken for a conflicting local list when classes come down.
+    void uploadSelectedParticipantsList();
+    QStringList recentlyUploadedParticipantLists() const { return m_recentlyUploadedParticipantLists; }
     // The online classes of an account are downloaded by the online page; until it is built the
     // request is only noted.
     void downloadOnlineClassesForAcountIDInDistrictWithID(qint64 accountID, qint64 districtID);
@@ -120,6 +124,7 @@ private:
     RosterHubAction m_currentRosterHubAction = RosterHubAction::None;
     QString m_pathToCSVFile;
     QStringList m_recentlyUploadedParticipantLists;
+    std::unique_ptr<ParticipantListUpload> m_listUpload;
     std::unique_ptr<ParticipantsPrintView> m_participantsPrintView;
     bool m_launchedRosterHub = false;
 

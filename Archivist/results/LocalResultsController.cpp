@@ -1,4 +1,5 @@
 #include "Archivist/results/LocalResultsController.h"
+#include "Archivist/online/ResultsUploader.h"
 
 #include "Archivist/TGArchivistLog.h"
 #include "Archivist/results/Markup.h"
@@ -23,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -99,6 +101,14 @@ LocalResultsController::LocalResultsController()
     });
 
     loadResultFiles();
+
+    m_resultsUploader = std::make_unique<ResultsUploader>(ResultsUploader::Handlers {
+        [this] { saveResultsFileTreeNodeStates(); },
+        [this] { loadResultFiles(); },
+        [this] { Q_EMIT finishedCheckingResultsFiles(); },
+    });
+    // Uploads still pending from an earlier run are followed from the start.
+    QTimer::singleShot(0, this, [this] { checkOnlineStatusOfUploadedResultsFiles(); });
 }
 
 LocalResultsController::~LocalResultsController()

@@ -14,6 +14,8 @@ class QMenu;
 #include <QSplitter>
 #include <QTreeView>
 class ResultsFileNode;
+class ResultsUploader;
+class TGResultsInfo;
 class ResultsTreeDataSource;
 class TGActivity;
 class TGReportSessionScore;
@@ -85,7 +87,16 @@ public:
     void exportResultsFilesAtPathsToPath(const QStringList &sources, const QString &folder);
     bool canExportResultsFileSourcePathToDestinationPath(const QString &source, const QString &destination);
 
+    // Uploads to the online service and the check that follows them (online/ResultsUploader.h).
+    void uploadSelectedResults();
+    void uploadResults(const TGResultsInfo &results);
+    void checkOnlineStatusOfUploadedResultsFiles();
+    bool checkingResultsFilesInProgress() const;
+    ResultsUploader *resultsUploader() const { return m_resultsUploader.get(); }
+
 Q_SIGNALS:
+    // The status check ended with no upload left pending; the reporting page reloads.
+    void finishedCheckingResultsFiles();
     void resultsFileIsSelectedChanged(bool selected);
     void canRegradeOrMarkupFileChanged(bool can);
 
@@ -100,6 +111,6 @@ private:
     std::unique_ptr<TGReportSessionScore> m_specificReport;
     bool m_resultsFileIsSelected = false;
     bool m_canRegradeOrMarkupFile = false;
-    bool m_checkingResultsFilesInProgress = false;
+    std::unique_ptr<ResultsUploader> m_resultsUploader;
     TGDistributedNotificationCenter::Token m_sessionEndedObserver = 0;
 };

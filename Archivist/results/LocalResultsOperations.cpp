@@ -1,4 +1,5 @@
 // The operations on the results tree: its context menu, delete, import and export.
+#include "Archivist/online/ResultsUploader.h"
 #include "Archivist/results/LocalResultsController.h"
 
 #include "Archivist/TGArchivistLog.h"
@@ -62,10 +63,31 @@ void LocalResultsController::performResultsAction(int tag)
     case ExportAction:
         exportSelectedResultsFile();
         break;
-    default:
-        // The upload belongs to the online side.
+    case UploadAction:
+        uploadSelectedResults();
         break;
     }
+}
+
+void LocalResultsController::uploadSelectedResults()
+{
+    if (const ResultsFileNode *node = selectedResultFile(); node && node->result())
+        uploadResults(*node->result());
+}
+
+void LocalResultsController::uploadResults(const TGResultsInfo &results)
+{
+    m_resultsUploader->uploadResults(results);
+}
+
+void LocalResultsController::checkOnlineStatusOfUploadedResultsFiles()
+{
+    m_resultsUploader->checkOnlineStatusOfUploadedResultsFiles();
+}
+
+bool LocalResultsController::checkingResultsFilesInProgress() const
+{
+    return m_resultsUploader->checkingResultsFilesInProgress();
 }
 
 void LocalResultsController::deleteSelectedResultsFile()

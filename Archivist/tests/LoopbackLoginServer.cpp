@@ -57,10 +57,13 @@ void LoopbackLoginServer::serve(QSslSocket *socket)
         if (buffer->size() < end + 4 + length)
             return;
         const QByteArray body = buffer->mid(end + 4, length);
-        m_paths << head.split(' ').value(1);
+        const QByteArray path = head.split(' ').value(1);
+        m_paths << path;
         m_bodies << body;
-        const QByteArray reply = m_handler(body);
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nConnection: close\r\nContent-Length: "
+        const Reply answer = m_routeHandler ? m_routeHandler(path, body) : Reply { 200, m_handler(body) };
+        const QByteArray reply = answer.body;
+        socket->write("HTTP/1.1 " + QByteArray::number(answer.status)
+            + " Status\r\nContent-Type: application/xml\r\nConnection: close\r\nContent-Length: "
             + QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
         socket->disconnectFromHost();
     };

@@ -23,6 +23,17 @@ public:
 
     // The reply body for a request body; the default accepts everything as account "teacher".
     void setHandler(std::function<QByteArray(const QByteArray &body)> handler) { m_handler = std::move(handler); }
+    // Tests of other endpoints: the reply (status and body) for a request's path and body; when
+    // set it answers every request.
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+    };
+    void setRouteHandler(std::function<Reply(const QByteArray &path, const QByteArray &body)> handler)
+    {
+        m_routeHandler = std::move(handler);
+    }
     QList<QByteArray> requestBodies() const { return m_bodies; }
     QList<QByteArray> requestPaths() const { return m_paths; }
 
@@ -36,6 +47,7 @@ private:
     QSslServer m_server;
     QSslCertificate m_certificate;
     std::function<QByteArray(const QByteArray &)> m_handler;
+    std::function<Reply(const QByteArray &, const QByteArray &)> m_routeHandler;
     QList<QByteArray> m_bodies;
     QList<QByteArray> m_paths;
 };

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -137,11 +138,7 @@ bool TanagerOnlineLogin::login()
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(kTimeoutMilliseconds);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (!testAuthorities().isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(testAuthorities());
-        request.setSslConfiguration(tls);
-    }
+    request.setSslConfiguration(tlsConfiguration());
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("username"), m_username);
     form.addQueryItem(QStringLiteral("password"), m_password);
@@ -186,4 +183,13 @@ void TanagerOnlineLogin::setPanelHandlerForTesting(std::function<std::optional<P
 void TanagerOnlineLogin::setCACertificatesForTesting(const QList<QSslCertificate> &certificates)
 {
     testAuthorities() = certificates;
+}
+
+QSslConfiguration TanagerOnlineLogin::tlsConfiguration()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!testAuthorities().isEmpty())
+        tls.addCaCertificates(testAuthorities());
+    return tls;
 }

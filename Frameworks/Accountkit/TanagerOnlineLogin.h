@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 
 #include <functional>
@@ -48,6 +49,9 @@ public:
     // the loopback server's certificate is signed by.
     static void setPanelHandlerForTesting(std::function<std::optional<PanelAnswer>()> handler);
     static void setCACertificatesForTesting(const QList<QSslCertificate> &certificates);
+    // The TLS settings of every request to the online service: the system's authorities, plus the
+    // test authorities when set. Peers are always verified.
+    static QSslConfiguration tlsConfiguration();
 
 private:
     QString m_username;

@@ -104,6 +104,10 @@ public:
     // carrying its activity-action tag as data (the activities tab performs them). The row is
     // selected first. Null without a node.
     std::unique_ptr<QMenu> menuForItem(TGActivityNode *item);
+    // Dragging an entry out of the library: the node is exported into the folder at once (an
+    // answer key as "<title>.tgn", anything else as a package, existing files kept) and offered
+    // as text/uri-list, with its activity ID as text. Null for the root or a missing node.
+    std::unique_ptr<QMimeData> mimeDataForDraggedNode(const TGActivityNode *node, const QString &exportFolder);
     void reloadTrees();
     TGActivityNode *selectedNode() const;
     TGActivityNode *parentOfSelectedNode() const;

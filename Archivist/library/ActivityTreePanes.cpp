@@ -4,6 +4,7 @@
 #include "Quizbase/TGActivityFileManager.h"
 #include "Quizbase/TGActivityNode.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <QMenu>
@@ -142,4 +143,27 @@ std::unique_ptr<QMenu> ActivityManager::menuForItem(TGActivityNode *item)
     auto *heading = new QAction(item->title(), menu.get());
     menu->insertAction(menu->actions().value(0), heading);
     return menu;
+}
+
+std::unique_ptr<QMimeData> ActivityManager::mimeDataForDraggedNode(
+    const TGActivityNode *node, const QString &exportFolder)
+{
+    if (!node || node == activityTreesRootNode())
+        return nullptr;
+    auto data = std::make_unique<QMimeData>();
+    data->setText(node->activityID());
+    if (exportFolder.isEmpty() || !QDir().mkpath(exportFolder))
+        return data;
+    QString written;
+    if (!node->isTopic() && node->activityType() == int(TGActivityType::AnswerKey)) {
+        const QString path = QDir(exportFolder).filePath(node->title() + QStringLiteral(".tgn"));
+        if (TGActivityFileManager::exportScoreslipToPath(*node, path))
+            written = path;
+    } else {
+        written = TGActivityFileManager::createActivityPackageForActivityNodeAtPathPackageName(
+            *node, exportFolder, QString(), TGActivityFileManager::ExistingFiles::Keep);
+    }
+    if (!written.isEmpty())
+        data->setUrls({ QUrl::fromLocalFile(written) });
+    return data;
 }

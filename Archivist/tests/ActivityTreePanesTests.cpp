@@ -193,3 +193,37 @@ TEST_F(ArchivistTest, ContextMenuSelectsTheRowAndListsTheActionsOfItsKind)
     }
     EXPECT_FALSE(manager().menuForItem(nullptr));
 }
+
+TEST_F(ArchivistTest, DraggingOutExportsIntoTheFolderAndOffersTheFile)
+{
+    const QString lesson = addLibraryActivity(QStringLiteral("Lesson"), {}, questionXML(1));
+    const QString key
+        = addLibraryActivity(QStringLiteral("Key"), { { QStringLiteral("Key.tgn"), "<AnswerKeyDataSet/>" } });
+    writeDirectoryDocument(
+        QStringLiteral("<Activity Name=\"Lesson\" ID=\"%1\"/><Activity Name=\"Key\" ID=\"%2\"/>").arg(lesson, key));
+    attachLibrary();
+    const QString folder = homePath(QStringLiteral("Drag"));
+    struct Case
+    {
+        const char *name;
+        const TGActivityNode *node;
+        QString file;
+    };
+    const QList<Case> cases {
+        { "activity as a package", root()->childAtIndex(0), QStringLiteral("Lesson.tgp") },
+        { "answer key as its file", root()->childAtIndex(1), QStringLiteral("Key.tgn") },
+        { "a second drag keeps the first file", root()->childAtIndex(0), QStringLiteral("Lesson 2.tgp") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QMimeData> data = manager().mimeDataForDraggedNode(c.node, folder);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->text(), c.node->activityID());
+        ASSERT_EQ(data->urls().size(), 1);
+        EXPECT_EQ(QFileInfo(data->urls().first().toLocalFile()).fileName(), c.file);
+        EXPECT_TRUE(QFileInfo::exists(data->urls().first().toLocalFile()));
+        EXPECT_TRUE(data->hasFormat(QStringLiteral("text/uri-list")));
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Lesson.tgp"))));
+    EXPECT_FALSE(manager().mimeDataForDraggedNode(root(), folder));
+}

@@ -102,7 +102,10 @@ TEST_F(LauncherTest, DraftboardNotRunningIsLaunchedAndAskedOnlyWhenItAnnouncesIt
 {
     const QString lesson = addLibraryActivity(QStringLiteral("Lesson"), {}, questionXML(7) + questionXML(3));
     const QString other = addLibraryActivity(QStringLiteral("Other"));
+    writeDirectoryDocument(
+        QStringLiteral("<Activity Name=\"Lesson\" ID=\"%1\"/><Activity Name=\"Other\" ID=\"%2\"/>").arg(lesson, other));
     attachLibrary();
+    ASSERT_EQ(outline(), QStringLiteral("Lesson Other"));
     ApplicationDouble draftboard(
         QStringLiteral("draftboard-later"), TGDraftboardBundleIdentifier, TGOpenActivityNotification);
 

@@ -4,6 +4,7 @@
 #include "Platform/TGNotificationCenter.h"
 
 #include <QDate>
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class ActivityTreeDataSource;
+class QMenu;
 class QMimeData;
 class TGActivityNode;
 class TGXMLElement;
@@ -82,6 +84,30 @@ public:
     QList<ActivityTree *> activityTrees() const;
     ActivityTree *activityTreeWithFocus() const;
     ActivityTree *createAndAddActivityTreeController();
+
+    // Panes (ActivityTreePanes.cpp): at most two, split one above the other or side by side; the
+    // last pane is never closed.
+    enum class SplitTag : int { Stacked = 0, SideBySide = 1, Close = 2 };
+    void activitySplitAction(SplitTag tag, ActivityTree *pane);
+    bool removeActivityTreeController(ActivityTree *pane);
+    // What a drop on a pane would do: thumbnails of the grid copy onto another activity; anything
+    // else moves to the top level or into a folder outside the dragged node.
+    enum class DragOrigin { PreviewGrid, Elsewhere };
+    Qt::DropAction validateDrop(
+        const TGActivityNode *proposedItem, const TGActivityNode *draggedNode, DragOrigin origin) const;
+    // A drop from outside the tree: files of library types are handled, the others are named in
+    // a "Please Note" alert. Returns what the drop action answered.
+    bool acceptDrop(const QMimeData *pasteboard, ActivityTree *tree, TGActivityNode *item, int index,
+        const ActivityThumbnailDragSource *dragSource);
+    static QString refusedFilesMessage(const QStringList &refusedNames);
+    // A row's context menu: the node's title as a heading, a separator, then its actions, each
+    // carrying its activity-action tag as data (the activities tab performs them). The row is
+    // selected first. Null without a node.
+    std::unique_ptr<QMenu> menuForItem(TGActivityNode *item);
+    // Dragging an entry out of the library: the node is exported into the folder at once (an
+    // answer key as "<title>.tgn", anything else as a package, existing files kept) and offered
+    // as text/uri-list, with its activity ID as text. Null for the root or a missing node.
+    std::unique_ptr<QMimeData> mimeDataForDraggedNode(const TGActivityNode *node, const QString &exportFolder);
     void reloadTrees();
     TGActivityNode *selectedNode() const;
     TGActivityNode *parentOfSelectedNode() const;

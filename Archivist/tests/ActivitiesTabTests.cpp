@@ -7,9 +7,12 @@
 #include "Archivist/activities/ActivityStandards.h"
 #include "Archivist/activities/ActivityThumbnailView.h"
 #include "Platform/TGNotificationCenter.h"
+#include "Testkit/TGTestXML.h"
 
 #include <QScrollArea>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -209,4 +212,212 @@ TEST_F(ArchivistTest, DroppingAThumbnailMovesTheDraggedQuestion)
     // Every refill makes new, unselected views.
     EXPECT_TRUE(grid->selectedThumbnailViews().isEmpty());
     EXPECT_FALSE(ActivityPreview::acceptsDragFromSource(&host));
+}
+
+namespace {
+
+QString standardsXML(const QString &files)
+{
+    return files.isEmpty() ? QString() : QStringLiteral("<Standards>") + files + QStringLiteral("</Standards>");
+}
+
+QString standardsFileXML(const QString &name, const QStringList &ids)
+{
+    QString xml = QStringLiteral("<StandardsFile Name=\"%1\">").arg(name);
+    for (const QString &id : ids)
+        xml += QStringLiteral("<Standard>%1</Standard>").arg(id);
+    return xml + QStringLiteral("</StandardsFile>");
+}
+
+QString categoriesXML(const QString &file, const QStringList &ids)
+{
+    QString xml = QStringLiteral("<Categories><CategoryFile Name=\"%1\">").arg(file);
+    for (const QString &id : ids)
+        xml += QStringLiteral("<Category>%1</Category>").arg(id);
+    return xml + QStringLiteral("</CategoryFile></Categories>");
+}
+
+QString compact(const QString &xml)
+{
+    return xml.isEmpty() ? QString() : TGTestXML::parsed(xml)->compactXMLString();
+}
+
+QString compact(const std::unique_ptr<TGXMLElement> &element)
+{
+    return element ? element->compactXMLString() : QString();
+}
+
+} // namespace
+
+TEST_F(ArchivistTest, LinkingAndDetachingRewriteTheQuestionsStandardsAndCategories)
+{
+    using Operation = std::function<bool(const TGActivity &)>;
+    struct Case
+    {
+        const char *name;
+        QString firstBefore;
+        QString secondBefore;
+        Operation operation;
+        bool result;
+        QString firstAfter;
+        QString secondAfter;
+    };
+    const QString f1 = standardsFileXML("Math", { "M.1" });
+    const auto element = [](const QString &xml) { return TGTestXML::parsed(xml); };
+    const QList<Case> cases {
+        { "standards to all: merged where present, copied elsewhere", standardsXML(f1), QString(),
+            [&](const TGActivity &a) {
+                return ActivityStandards::applyLinkedStandardsToAllQuestions(
+                    a, *element(standardsXML(standardsFileXML("Math", { "M.1", "M.2" }))));
+            },
+            true, standardsXML(standardsFileXML("Math", { "M.1", "M.2" })),
+            standardsXML(standardsFileXML("Math", { "M.1", "M.2" })) },
+        { "categories to all: merged where present, copied elsewhere", categoriesXML("Unit", { "C1" }), QString(),
+            [&](const TGActivity &a) {
+                return ActivityStandards::applyLinkedCategoriesToAllQuestions(
+                    a, *element(categoriesXML("Unit", { "C2" })));
+            },
+            true, categoriesXML("Unit", { "C1", "C2" }), categoriesXML("Unit", { "C2" }) },
+        { "standards to one question are merged, a new file added", standardsXML(f1), standardsXML(f1),
+            [&](const TGActivity &a) {
+                return ActivityStandards::applyLinkedStandardsToQuestionWithID(a,
+                    *element(standardsXML(standardsFileXML("Math", { "M.2" }) + standardsFileXML("Art", { "A.1" }))),
+                    1);
+            },
+            true, standardsXML(standardsFileXML("Math", { "M.1", "M.2" }) + standardsFileXML("Art", { "A.1" })),
+            standardsXML(f1) },
+        { "categories to one question replace its own", categoriesXML("Unit", { "C1" }),
+            categoriesXML("Unit", { "C1" }),
+            [&](const TGActivity &a) {
+                return ActivityStandards::applyLinkedCategoriesToQuestionWithID(
+                    a, *element(categoriesXML("Other", { "C9" })), 1);
+            },
+            true, categoriesXML("Other", { "C9" }), categoriesXML("Unit", { "C1" }) },
+        { "linking to an unknown question does nothing", standardsXML(f1), QString(),
+            [&](const TGActivity &a) {
+                return ActivityStandards::applyLinkedStandardsToQuestionWithID(a, *element(standardsXML(f1)), 99);
+            },
+            false, standardsXML(f1), QString() },
+        { "the last standard takes its file and the Standards element with it", standardsXML(f1), standardsXML(f1),
+            [](const TGActivity &a) {
+                return ActivityStandards::detachLinkedStandardsToQuestionWithID(a, { "M.1" }, 1);
+            },
+            true, QString(), standardsXML(f1) },
+        { "an emptied file goes, its sibling stays", standardsXML(f1 + standardsFileXML("Art", { "A.1" })), QString(),
+            [](const TGActivity &a) { return ActivityStandards::detachLinkedStandardsFromAllQuestions(a, { "M.1" }); },
+            true, standardsXML(standardsFileXML("Art", { "A.1" })), QString() },
+        { "an ID given twice is removed once", standardsXML(standardsFileXML("Math", { "M.1", "M.2" })), QString(),
+            [](const TGActivity &a) {
+                return ActivityStandards::detachLinkedStandardsToQuestionWithID(a, { "M.1", "M.1" }, 1);
+            },
+            true, standardsXML(standardsFileXML("Math", { "M.2" })), QString() },
+        { "detaching from all questions", standardsXML(f1), standardsXML(f1 + standardsFileXML("Art", { "A.1" })),
+            [](const TGActivity &a) { return ActivityStandards::detachLinkedStandardsFromAllQuestions(a, { "M.1" }); },
+            true, QString(), standardsXML(standardsFileXML("Art", { "A.1" })) },
+        { "a standard nobody holds changes nothing", standardsXML(f1), QString(),
+            [](const TGActivity &a) { return ActivityStandards::detachLinkedStandardsFromAllQuestions(a, { "X" }); },
+            false, standardsXML(f1), QString() },
+        { "a misplaced standard stops the detach untouched",
+            QStringLiteral("<Standards><Standard>M.1</Standard></Standards>"), QString(),
+            [](const TGActivity &a) {
+                return ActivityStandards::detachLinkedStandardsToQuestionWithID(a, { "M.1" }, 1);
+            },
+            false, QStringLiteral("<Standards><Standard>M.1</Standard></Standards>"), QString() },
+        { "a category nobody holds is still written back", categoriesXML("Unit", { "C1" }), QString(),
+            [](const TGActivity &a) {
+                return ActivityStandards::detachLinkedCategoriesToQuestionWithID(a, { "C7" }, 1);
+            },
+            true, categoriesXML("Unit", { "C1" }), QString() },
+        { "the last category takes its containers", categoriesXML("Unit", { "C1" }), QString(),
+            [](const TGActivity &a) {
+                return ActivityStandards::detachLinkedCategoriesToQuestionWithID(a, { "C1" }, 1);
+            },
+            true, QString(), QString() },
+        { "a standards file goes by name in any letters", standardsXML(f1 + standardsFileXML("Art", { "A.1" })),
+            standardsXML(f1),
+            [](const TGActivity &a) { return ActivityStandards::removeStandardsFromStandardsFile(a, "MATH"); }, true,
+            standardsXML(standardsFileXML("Art", { "A.1" })), QString() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto question = [](quint32 id, const QString &children) {
+            return QStringLiteral("<Question ID=\"%1\" Type=\"YesNo\">%2</Question>").arg(id).arg(children);
+        };
+        const TGActivity activity(
+            addLibraryActivity(QStringLiteral("Linked"), {}, question(1, c.firstBefore) + question(2, c.secondBefore)),
+            0);
+        EXPECT_EQ(c.operation(activity), c.result);
+        const auto after = [&](quint32 id) {
+            return compact(ActivityStandards::standardsElementForQuestionID(activity, id))
+                + compact(ActivityStandards::categoriesElementForQuestionID(activity, id));
+        };
+        EXPECT_EQ(after(1), compact(c.firstAfter));
+        EXPECT_EQ(after(2), compact(c.secondAfter));
+    }
+}
+
+TEST_F(ArchivistTest, EnableFlagsFollowTheKindOfNodeInFocus)
+{
+    const QString lesson = addLibraryActivity(QStringLiteral("Lesson"), {}, questionXML(1));
+    const QString key
+        = addLibraryActivity(QStringLiteral("Key"), { { QStringLiteral("Key.tgn"), "<AnswerKeyDataSet/>" } });
+    writeDirectoryDocument(QStringLiteral("<Topic Name=\"Unit\" Expanded=\"True\"><Activity Name=\"Lesson\" ID=\"%1\"/>"
+                                          "<Activity Name=\"Key\" ID=\"%2\"/></Topic>")
+                               .arg(lesson, key));
+    attachLibrary();
+    ActivityController controller;
+    int changes = 0;
+    QObject::connect(&controller, &ActivityController::flagsChanged, [&] { ++changes; });
+    struct Case
+    {
+        const char *name;
+        TGActivityNode *node;
+        QList<bool> flags; // in focus, attach, print, present, delete
+    };
+    TGActivityNode *unit = root()->childAtIndex(0);
+    const QList<Case> cases {
+        { "activity", unit->childAtIndex(0), { true, true, true, true, true } },
+        { "answer key", unit->childAtIndex(1), { true, false, false, true, true } },
+        { "folder", unit, { false, false, false, false, true } },
+        { "nothing", nullptr, { false, false, false, false, false } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = changes;
+        controller.activityWasSetToFocus(c.node);
+        EXPECT_EQ(QList<bool>({ controller.activityIsInFocus(), controller.canAttachStandardsToActivity(),
+                      controller.canPrintActivity(), controller.canPresentActivity(), controller.canDeleteActivity() }),
+            c.flags);
+        EXPECT_EQ(changes, before + 1);
+        controller.activityWasSetToFocus(c.node);
+        EXPECT_EQ(changes, before + 1) << "the same flags again are not announced";
+    }
+    EXPECT_TRUE(controller.waitForStandardsWorker());
+}
+
+TEST_F(ArchivistTest, TwoQuickFocusChangesRunOneWorkerAfterTheOtherAndShowTheLast)
+{
+    const auto linked = [](const QString &id) {
+        return QStringLiteral(
+            "<Question ID=\"1\" Type=\"YesNo\"><Slides><Slide Type=\"Question\"/></Slides>%1</Question>")
+            .arg(standardsXML(standardsFileXML(QStringLiteral("Math"), { id })));
+    };
+    const QString first = addLibraryActivity(QStringLiteral("First"), {}, linked(QStringLiteral("M.1")));
+    const QString second = addLibraryActivity(QStringLiteral("Second"), {}, linked(QStringLiteral("M.2")));
+    writeDirectoryDocument(
+        QStringLiteral("<Activity Name=\"First\" ID=\"%1\"/><Activity Name=\"Second\" ID=\"%2\"/>").arg(first, second));
+    ActivityController controller;
+    controller.activitiesTabViewItem(); // the controller owns its page
+    ASSERT_EQ(outline(), QStringLiteral("First Second"));
+    const int started = controller.standardsWorkersStarted();
+    ASSERT_TRUE(controller.isStandardsWorkerRunning());
+
+    // No event loop runs in between: the first worker is still going when both changes come.
+    selectNode(root()->childAtIndex(0));
+    selectNode(root()->childAtIndex(1));
+    EXPECT_EQ(controller.standardsWorkersStarted(), started) << "the running worker is not joined on the UI thread";
+    ASSERT_TRUE(controller.waitForStandardsWorker());
+    EXPECT_EQ(controller.standardsWorkersStarted(), started + 1) << "the waiting requests run as one";
+    EXPECT_EQ(controller.linkedStandards()->shownEntries(), QStringList { QStringLiteral("Math: M.2") });
+    EXPECT_EQ(controller.linkedStandards()->loadCount(), 1) << "cancelled workers show nothing";
 }

@@ -106,7 +106,8 @@ void BM_Parse(benchmark::State &state)
     reportSize(state);
 }
 
-// The floor under BM_Parse: the stream reader's own tokenising, with no tree built.
+// For comparison with BM_Parse: Qt's stream reader tokenising alone, with no tree built (the tree
+// was once built from it).
 void BM_StreamReaderOnly(benchmark::State &state)
 {
     const QByteArray &data = activityData();

@@ -1,7 +1,9 @@
 // Rendering a typical slide to a 1600 x 1200 image and to a 160 x 120 thumbnail: three shapes
 // (one with a shadow, one turned), two lines (one dashed, one with an arrow head), a pen stroke,
-// an image, a heading and four answer choices, and a background colour under a filter. Items per
-// second are slides per second.
+// a shadowed image, a shadowed heading and four answer choices, and a background colour under a
+// filter. Items per second are slides per second. Runs on one core; after the table it prints
+// the full image against a plain fill of the canvas and against an empty slide, both measured
+// in the same run, and how far the thumbnail is from the reduced full image.
 #include "Slidework/objects/TGImage.h"
 #include "Slidework/objects/TGLine.h"
 #include "Slidework/objects/TGPen.h"
@@ -14,6 +16,8 @@
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGThumbnail.h"
 
+#include "bench_support.h"
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
@@ -25,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -104,12 +109,15 @@ std::unique_ptr<TGSlide> typicalSlide()
     add(*slide, std::move(pen));
 
     auto image = std::make_unique<TGImage>(samplePicture(), QPointF(160, 700));
+    image->setShadow(TGShadow(QSizeF(10, -10), 8, TGShadow::defaultShadowColor()));
     add(*slide, std::move(image));
 
     auto heading = std::make_unique<TGText>(
         nullptr, sampleText(QStringLiteral("Which of these fractions is the largest?"), 64, true, Qt::white).get());
     heading->setTextType(TGText::Heading);
     heading->setFrame(QRectF(120, 20, 1360, 100));
+    heading->setContainsUserData(true);
+    heading->setShadow(TGShadow(QSizeF(4, -4), 4, QColor(0, 0, 0, 120)));
     add(*slide, std::move(heading));
     auto choices = std::make_unique<TGBulletedText>();
     choices->setFrame(QRectF(1000, 560, 560, 360));
@@ -123,6 +131,33 @@ std::unique_ptr<TGSlide> typicalSlide()
     add(*slide, std::move(choices));
     return slide;
 }
+
+// The floor: a new 1600 x 1200 image filled with one opaque colour through a painter.
+void BM_CanvasFill(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QImage image(1600, 1200, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), QColor(30, 80, 160));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_CanvasFill)->Unit(benchmark::kMillisecond);
+
+// What every full image costs before its objects: the look's background, filter and frame and
+// the content layer's wash and filter.
+void BM_EmptySlideImage(benchmark::State &state)
+{
+    TGSlide slide;
+    slide.slideDataSource()->setBackgroundColor(QColor(30, 80, 160));
+    slide.slideDataSource()->setBackgroundFilterColorOpacity(Qt::white, 0.15f);
+    for (auto _ : state) {
+        QImage image = TGSlideRenderer::newImageDerivedFromSlide(&slide);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_EmptySlideImage)->Unit(benchmark::kMillisecond);
 
 void BM_FullSizeImage(benchmark::State &state)
 {
@@ -183,11 +218,34 @@ int main(int argc, char **argv)
 {
     // Rendering needs a GUI application (fonts, colours), never a window server.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool pinned = benchsupport::pinToOneCore();
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+
+    std::printf("\n%s\n", pinned ? "On one core." : "Not pinned to one core.");
+    const double full = reporter.seconds("BM_FullSizeImage");
+    if (reporter.has("BM_CanvasFill") && full > 0)
+        std::printf("Full 1600 x 1200 image %.2f ms = %.1fx a plain canvas fill (%.2f ms)\n", full * 1e3,
+            full / reporter.seconds("BM_CanvasFill"), reporter.seconds("BM_CanvasFill") * 1e3);
+    if (reporter.has("BM_EmptySlideImage") && full > 0)
+        std::printf("Full 1600 x 1200 image %.2f ms = %.1fx an empty slide's image (%.2f ms)\n", full * 1e3,
+            full / reporter.seconds("BM_EmptySlideImage"), reporter.seconds("BM_EmptySlideImage") * 1e3);
+    if (reporter.has("BM_Thumbnail") && reporter.has("BM_ThumbnailByReducingTheFullImage"))
+        std::printf("Thumbnail %.3f ms, %.1fx faster than reducing the full image (%.2f ms)\n",
+            reporter.seconds("BM_Thumbnail") * 1e3,
+            reporter.seconds("BM_ThumbnailByReducingTheFullImage") / reporter.seconds("BM_Thumbnail"),
+            reporter.seconds("BM_ThumbnailByReducingTheFullImage") * 1e3);
+    const std::unique_ptr<TGSlide> slide = typicalSlide();
+    const QSizeF size(TGThumbnail::defaultThumbnailSize());
+    const double share = benchsupport::shareOfDifferingPixels(
+        TGSlideRenderer::newThumbnailImageDerivedFromSlideScaleThumbnailSize(slide.get(), size),
+        TGThumbnail::newThumbnailImageBasedOnImageScaleToSize(
+            TGSlideRenderer::newImageDerivedFromSlide(slide.get()), size));
+    std::printf("Thumbnail against the reduced full image: %.3f %% of pixels more than 16/255 off\n", share * 100);
     return 0;
 }

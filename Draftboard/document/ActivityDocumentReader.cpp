@@ -35,12 +35,10 @@ ActivityDocumentReader::ActivityDocumentReader(const QString &path)
         root->setAttributeWithStringValue(IDAttribute, folderID.isNull() ? TGUtilities::generatedUUID() : folderID);
         m_assignedActivityID = true;
     }
-    if (m_assignedActivityID) {
-        m_activity = TGActivity::instanceForAXLActivityDocument(m_document.get());
-    } else {
-        // Read from its path, so that the working copy is made from this very file.
-        m_activity = TGActivity::instanceForActivityDocumentAtPath(path);
-    }
+    // With its path, so that a working copy is made from this very file; one given an ID is not
+    // the file on disk.
+    m_activity = m_assignedActivityID ? TGActivity::instanceForAXLActivityDocument(m_document.get())
+                                      : TGActivity::instanceForAXLActivityDocumentAtPath(m_document.get(), path);
     if (!m_activity)
         m_failureReason = QStringLiteral("Its activity ID \"%1\" can't name an activity.")
                               .arg(root->stringValueOfAttributeForName(IDAttribute));
@@ -51,6 +49,11 @@ ActivityDocumentReader::~ActivityDocumentReader() = default;
 std::unique_ptr<TGActivity> ActivityDocumentReader::takeActivity()
 {
     return std::move(m_activity);
+}
+
+std::unique_ptr<TGXMLDocument> ActivityDocumentReader::takeDocument()
+{
+    return std::move(m_document);
 }
 
 QString ActivityDocumentReader::libraryFolderIDOfDocumentAtPath(const QString &path)

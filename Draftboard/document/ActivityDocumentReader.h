@@ -25,6 +25,8 @@ public:
     const TGXMLDocument *document() const { return m_document.get(); }
     // The activity, taken out; nullptr when the document can't be opened.
     std::unique_ptr<TGActivity> takeActivity();
+    // The document as read, taken out (its questions go to the question list without a copy).
+    std::unique_ptr<TGXMLDocument> takeDocument();
     // The document had no activity ID and was given one: the file on disk does not carry it.
     bool hasAssignedActivityID() const { return m_assignedActivityID; }
 

@@ -14,6 +14,7 @@
 #include "Medialib/TGMediaManager.h"
 #include "Platform/TGDistributedNotificationCenter.h"
 #include "Platform/TGDistributedNotificationNames.h"
+#include "Platform/TGHiddenFeatures.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGUserDefaults.h"
 #include "Platform/TGWorkspace.h"
@@ -43,8 +44,6 @@
 namespace {
 
 AppController *g_delegate = nullptr;
-bool g_hiddenFeaturesChecked = false;
-bool g_hiddenFeaturesEnabled = false;
 
 const QString FlashPlayerDownloadAddressKey = QStringLiteral("FlashPlayerDownloadAddress");
 const QString DefaultFlashPlayerDownloadAddress = QStringLiteral("https://get.adobe.com/flashplayer/");
@@ -102,23 +101,17 @@ void AppController::requestTermination()
 
 void AppController::checkHiddenFeaturesEnabled()
 {
-    if (g_hiddenFeaturesChecked)
-        return;
-    checkHiddenFeaturesEnabledInDirectory(
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
+    TGHiddenFeatures::checkEnabled();
 }
 
 void AppController::checkHiddenFeaturesEnabledInDirectory(const QString &directory)
 {
-    g_hiddenFeaturesChecked = true;
-    g_hiddenFeaturesEnabled = !directory.isEmpty()
-        && QFileInfo(QDir(directory).filePath(QStringLiteral("EnableHiddenFeatures.txt"))).isFile();
+    TGHiddenFeatures::checkEnabledInDirectory(directory);
 }
 
 bool AppController::hiddenFeaturesEnabled()
 {
-    checkHiddenFeaturesEnabled();
-    return g_hiddenFeaturesEnabled;
+    return TGHiddenFeatures::isEnabled();
 }
 
 QString AppController::applicationBundleID()
@@ -255,7 +248,7 @@ void AppController::applicationOpenFiles(const QStringList &paths)
         StyleController::sharedInstance().filesController().importStylesAtPaths(paths);
 }
 
-void AppController::replyToOpenOrPrint(int reply)
+void AppController::replyToOpenOrPrint(OpenOrPrintReply reply)
 {
     if (reply == ReplyFailure)
         qCWarning(lcDraftboard).noquote() << "Failed to open all files.";
@@ -308,8 +301,14 @@ void AppController::applicationWillTerminate()
             = SlideController::hasSharedInstance() && SlideController::sharedInstance()->slideHasBeenModified();
         if (modified) {
             manager.save();
-            qCWarning(lcDraftboard) << "Unsaved edits of" << manager.clientActivity()->title()
-                                    << "are kept in the working copy for the next start";
+            // The writer works in the background: the edits must be on disk before the process ends.
+            QString error;
+            if (TGActivityFileManager::flushWorkingCopyUpdates(&error))
+                qCWarning(lcDraftboard) << "Unsaved edits of" << manager.clientActivity()->title()
+                                        << "are kept in the working copy for the next start";
+            else
+                qCWarning(lcDraftboard).noquote()
+                    << "Unsaved edits of" << manager.clientActivity()->title() << "could not be kept:" << error;
         } else {
             TGActivityFileManager::removeWorkingCopy();
         }

@@ -47,7 +47,7 @@ public:
     void applicationDidResignActive();
     float menuBarHeight() const { return m_menuBarHeight; }
     void applicationOpenFiles(const QStringList &paths);
-    void replyToOpenOrPrint(int reply);
+    void replyToOpenOrPrint(OpenOrPrintReply reply);
 
     // The application is asked to quit: the quit prompts, then the clean-up and the end of the
     // event loop. False when the user cancelled (or a quit is under way already).

@@ -23,11 +23,16 @@
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -60,6 +65,9 @@ void setUnnamedUntitledActivityID(const QString &activityID)
 // The buttons of the "Unsaved Activity" alert and of the untitled prompt at quit, in the order shown.
 enum class LeftoverAlertButton : int { Save, Resume, Discard };
 enum class UntitledAlertButton : int { Leave, Rename, Delete };
+// Copying the questions: pool threads that help, and the list size below which one thread does.
+constexpr int MaximumCopyingHelpers = 3;
+constexpr size_t MinimumQuestionsForCopyingHelpers = 16;
 
 std::unique_ptr<QuestionManager> &sharedManager()
 {
@@ -117,7 +125,8 @@ QuestionManager::~QuestionManager()
 
 std::optional<QuestionManager::LeftoverAnswer> QuestionManager::askAboutWorkingCopy()
 {
-    const std::unique_ptr<TGXMLDocument> document = TGActivityFileManager::workingCopyActivityDocument();
+    // A copy without edits the library lacks (a crash right after a save) is nothing to offer.
+    const std::unique_ptr<TGXMLDocument> document = TGActivityFileManager::workingCopyDocument();
     if (!document || !document->rootElement())
         return std::nullopt;
     const TGXMLElement *root = document->rootElement();
@@ -166,6 +175,16 @@ void QuestionManager::resumeWorkingCopy()
     slideController().setSlideHasBeenModified(true);
 }
 
+bool QuestionManager::commitLeftoverWorkingCopy()
+{
+    QString error;
+    if (TGActivityFileManager::commitWorkingCopy(&error))
+        return true;
+    TGModal::runAlert(AppController::applicationName(),
+        QStringLiteral("The unsaved activity could not be saved. It is kept as it is.\n\n%1").arg(error));
+    return false;
+}
+
 TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path, QString *failureReason)
 {
     m_lastLoadResumedWorkingCopy = false;
@@ -179,6 +198,10 @@ TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path, QSt
         return nullptr;
     }
 
+    std::unique_ptr<TGXMLDocument> document = reader.takeDocument();
+    // A document inside the working copy folder is not a source: the copy starts from the library.
+    bool documentInHandIsCurrent = !QFileInfo(path).absoluteFilePath().startsWith(
+        QFileInfo(TGActivityFileManager::workingCopiesDirectory()).absoluteFilePath() + QLatin1Char('/'));
     QString untitledActivityToDelete;
     const bool leftoverCheckDue = !m_clientActivity || slideController().slideHasBeenModified();
     if (leftoverCheckDue) {
@@ -197,14 +220,13 @@ TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path, QSt
                     slideController().setSlideHasBeenModified(true);
                 return m_clientActivity.get();
             case LeftoverAnswer::Save:
-                if (!TGActivityFileManager::commitWorkingCopy()) {
-                    TGModal::runAlert(AppController::applicationName(),
-                        QStringLiteral("The unsaved activity could not be saved. It is kept as it is."));
+                if (!commitLeftoverWorkingCopy())
                     return nullptr;
-                }
                 if (leftoverIsUntitled)
                     setUnnamedUntitledActivityID(QString());
                 slideController().setSlideHasBeenModified(false);
+                // The commit may have replaced the very file opened: it is read again.
+                documentInHandIsCurrent = false;
                 break;
             case LeftoverAnswer::Discard:
                 if (leftoverIsUntitled)
@@ -218,7 +240,13 @@ TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path, QSt
         untitledActivityToDelete = TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy();
     }
 
-    std::unique_ptr<TGActivity> workingCopy = TGActivityFileManager::createWorkingCopyForActivity(*activity);
+    // The document in hand becomes the working copy and its questions the question list: the
+    // open reads it once. A document that had no ID takes the one it was given into the copy.
+    if (!documentInHandIsCurrent && !reader.hasAssignedActivityID())
+        document.reset();
+    std::unique_ptr<TGActivity> workingCopy = document
+        ? TGActivityFileManager::createWorkingCopyForActivityWithDocument(*activity, *document)
+        : TGActivityFileManager::createWorkingCopyForActivity(*activity);
     if (!workingCopy) {
         // The attempt took the open activity's working copy with it; the library still has it.
         if (m_clientActivity) {
@@ -231,14 +259,10 @@ TGActivity *QuestionManager::clientActivityLoadedAtPath(const QString &path, QSt
             *failureReason = QStringLiteral("No copy of it could be made for editing.");
         return nullptr;
     }
-    // A document that had no ID takes the one it was given, whole, into its working copy.
-    if (reader.hasAssignedActivityID()
-        && !TGActivityFileManager::updateWorkingCopyWithActivityDocument(*reader.document()))
-        qCWarning(lcDraftboard) << "The questions of" << path << "could not be put into its working copy";
     if (!untitledActivityToDelete.isNull() && untitledActivityToDelete != workingCopy->activityID())
         deleteActivityWithID(untitledActivityToDelete);
     setCreatedEmptyClientActivity(false);
-    setClientActivity(std::move(workingCopy));
+    setClientActivity(std::move(workingCopy), std::move(document));
     return m_clientActivity.get();
 }
 
@@ -251,7 +275,7 @@ void QuestionManager::setCreatedEmptyClientActivity(bool created)
         setUnnamedUntitledActivityID(m_clientActivity->activityID());
 }
 
-void QuestionManager::setClientActivity(std::unique_ptr<TGActivity> activity)
+void QuestionManager::setClientActivity(std::unique_ptr<TGActivity> activity, std::unique_ptr<TGXMLDocument> document)
 {
     m_questions.clear();
     m_clientActivity = std::move(activity);
@@ -260,15 +284,16 @@ void QuestionManager::setClientActivity(std::unique_ptr<TGActivity> activity)
         setUnnamedUntitledActivityID(QString());
 
     if (m_clientActivity) {
-        const std::unique_ptr<TGXMLDocument> document
-            = TGActivityFileManager::activityAXLDocumentForActivity(*m_clientActivity);
+        if (!document)
+            document = TGActivityFileManager::activityAXLDocumentForActivity(*m_clientActivity);
         if (document && document->rootElement()) {
             QList<TGXMLElement *> questionElements;
             if (const TGXMLElement *questions
                 = document->rootElement()->firstChildElementNamedRecursiveSearch(QStringLiteral("Questions"), false))
                 questionElements = questions->childElementsNamedRecursiveSearch(QStringLiteral("Question"), false);
-            for (const TGXMLElement *element : questionElements) {
-                std::unique_ptr<LocalQuestion> question = LocalQuestion::questionForXMLElement(*element);
+            for (TGXMLElement *element : questionElements) {
+                // The document goes with this call: its slides move into the questions uncopied.
+                std::unique_ptr<LocalQuestion> question = LocalQuestion::questionTakingXMLElement(*element);
                 question->setCreatedStatus(LocalQuestion::LoadedFromActivity);
                 m_questions.push_back(std::move(question));
             }
@@ -296,11 +321,8 @@ void QuestionManager::createEmptyClientActivity()
                     return;
                 break;
             case LeftoverAnswer::Save:
-                if (!TGActivityFileManager::commitWorkingCopy()) {
-                    TGModal::runAlert(AppController::applicationName(),
-                        QStringLiteral("The unsaved activity could not be saved. It is kept as it is."));
+                if (!commitLeftoverWorkingCopy())
                     return;
-                }
                 if (leftoverIsUntitled)
                     setUnnamedUntitledActivityID(QString());
                 break;
@@ -447,7 +469,7 @@ void QuestionManager::openActivityAndSelectQuestion(const TGDistributedNotificat
                 SlideNavigationController::Controls::Maximum, SlideNavigationController::MenuBarOffset::BelowMenuBar);
         }
         remoteSession.setCloseAppWhenFinished(true);
-        remoteSession.beginPresentation(3);
+        remoteSession.beginPresentation(RemoteSessionController::GlassModePresentationKind);
     } else {
         // The question is looked up when the focus is set, by ID: the list may change meanwhile.
         bool ok = false;
@@ -484,7 +506,7 @@ void QuestionManager::enterGlassMode(const TGDistributedNotification &)
     }
     m_startedInGlassMode = true;
     remoteSession.setCloseAppWhenFinished(true);
-    remoteSession.beginPresentation(3);
+    remoteSession.beginPresentation(RemoteSessionController::GlassModePresentationKind);
 }
 
 void QuestionManager::notifyOfNewClientActivity()
@@ -497,23 +519,43 @@ bool QuestionManager::save()
 {
     if (!m_clientActivity)
         return false;
-    const std::unique_ptr<TGXMLDocument> document = m_clientActivity->activityDocument();
+    std::unique_ptr<TGXMLDocument> document = m_clientActivity->activityDocument();
     if (!document || !document->rootElement())
         return false;
-    // One Questions element, whatever the activity's document carried.
+    // One Questions element, whatever the activity's document carried. The document is a copy of
+    // everything it holds, so it is handed to the background writer whole and this thread goes on.
     document->rootElement()->removeChildElementsNamedRecursively(QStringLiteral("Questions"), false);
     document->rootElement()->appendChild(questionsElement());
-    if (!TGActivityFileManager::updateWorkingCopyWithActivityDocument(*document)) {
+    if (!TGActivityFileManager::scheduleWorkingCopyUpdateWithActivityDocument(std::move(document))) {
         qCWarning(lcDraftboard) << "The questions could not be written into the working copy";
         return false;
     }
     return true;
 }
 
-bool QuestionManager::saveAndCommit()
+void QuestionManager::scheduleSave()
+{
+    if (m_saveScheduled)
+        return;
+    m_saveScheduled = true;
+    // Once the current burst of edits is over: one document for all of them.
+    QTimer::singleShot(0, this, [this] {
+        m_saveScheduled = false;
+        // A commit, a load or "Don't Save" since the edit leaves nothing to record.
+        if (slideController().slideHasBeenModified())
+            save();
+    });
+}
+
+bool QuestionManager::saveAndCommit(QString *error)
 {
     promptToRenameIfCreatedEmptyClientActivity();
-    if (!save() || !TGActivityFileManager::commitWorkingCopy())
+    if (!save()) {
+        if (error)
+            *error = QStringLiteral("The activity's questions could not be written.");
+        return false;
+    }
+    if (!TGActivityFileManager::commitWorkingCopy(error))
         return false;
     setCreatedEmptyClientActivity(false);
     return true;
@@ -570,7 +612,9 @@ LocalQuestion *QuestionManager::createAndAddQuestionOfTypeWithAnswerSetToFocus(
     const int index = focusedIndex == NoQuestionIndex ? 0 : focusedIndex + 1;
     LocalQuestion *question = newQuestion.get();
     m_questions.insert(m_questions.begin() + index, std::move(newQuestion));
-    question->createAndAddSlideElementOfTypeSetToHaveFocus(questionType != TGQuestionTypeDefines::None ? 1 : 0, false);
+    question->createAndAddSlideElementOfTypeSetToHaveFocus(
+        questionType != TGQuestionTypeDefines::None ? TGSlide::QuestionSlideType : TGSlide::InformationSlideType,
+        false);
     question->setAnswer(std::move(answer));
     TGNotificationCenter::defaultCenter().postNotificationName(TGQuestionWasCreatedNotification, question);
     if (setToFocus) {
@@ -592,7 +636,8 @@ LocalQuestion *QuestionManager::discreetlyCreateAndAddNoneQuestionIfNeeded()
     newQuestion->setQuestionType(TGQuestionTypeDefines::None);
     // Placed directly: nobody is told about this question or its slide.
     TGXMLElement slide(QStringLiteral("Slide"));
-    slide.setAttributeWithStringValue(QStringLiteral("Type"), TGSlide::stringForSlideType(0));
+    slide.setAttributeWithStringValue(
+        QStringLiteral("Type"), TGSlide::stringForSlideType(TGSlide::InformationSlideType));
     newQuestion->setSlideElements({ &slide });
     m_questions.push_back(std::move(newQuestion));
     return m_questions.back().get();
@@ -883,9 +928,53 @@ QList<TGXMLElement *> QuestionManager::allLinkElementsFromAllQuestions() const
 
 std::unique_ptr<TGXMLElement> QuestionManager::questionsElement() const
 {
-    auto element = std::make_unique<TGXMLElement>(QStringLiteral("Questions"));
+    // A large activity's questions take tens of milliseconds to copy on one thread, and the copy
+    // is made after every edit: idle pool threads copy questions beside this one. Each question is
+    // only read (questionElement() is const and touches nothing shared but implicitly shared
+    // strings), and this thread takes questions itself until none is left, so a busy pool never
+    // holds it up for longer than one question.
+    struct Copying
+    {
+        std::vector<const LocalQuestion *> questions;
+        std::vector<std::unique_ptr<TGXMLElement>> elements;
+        std::atomic<size_t> next { 0 };
+        std::mutex mutex;
+        std::condition_variable finished;
+        size_t done = 0;
+
+        void run()
+        {
+            for (;;) {
+                const size_t index = next.fetch_add(1);
+                if (index >= questions.size())
+                    return;
+                elements[index] = questions[index]->questionElement();
+                const std::lock_guard locker(mutex);
+                if (++done == questions.size())
+                    finished.notify_all();
+            }
+        }
+    };
+    const auto copying = std::make_shared<Copying>();
     for (const auto &question : m_questions)
-        element->appendChild(question->questionElement());
+        copying->questions.push_back(question.get());
+    copying->elements.resize(copying->questions.size());
+    const int helpers = std::clamp(QThread::idealThreadCount() - 1, 0, MaximumCopyingHelpers);
+    if (copying->questions.size() >= MinimumQuestionsForCopyingHelpers) {
+        // A helper that starts after the work is done finds nothing to take; it keeps the shared
+        // state alive by itself.
+        for (int i = 0; i < helpers; ++i)
+            QThreadPool::globalInstance()->start([copying] { copying->run(); });
+    }
+    copying->run();
+    {
+        std::unique_lock locker(copying->mutex);
+        copying->finished.wait(locker, [&copying] { return copying->done == copying->questions.size(); });
+    }
+
+    auto element = std::make_unique<TGXMLElement>(QStringLiteral("Questions"));
+    for (std::unique_ptr<TGXMLElement> &question : copying->elements)
+        element->appendChild(std::move(question));
     return element;
 }
 

@@ -16,6 +16,7 @@
 class LocalQuestion;
 class TGActivity;
 class TGActivityThumbnail;
+class TGXMLDocument;
 class TGXMLElement;
 
 // Posted on the default local centre with the question manager as object (the created notice has
@@ -64,7 +65,9 @@ public:
     // case the activity that was open stays as it was; *failureReason then says why in words
     // when the document itself could not be opened (it stays null when the user was told already).
     TGActivity *clientActivityLoadedAtPath(const QString &path, QString *failureReason = nullptr);
-    void setClientActivity(std::unique_ptr<TGActivity> activity);
+    // The activity's questions come from the document given, which is used up, else from its
+    // document on disk.
+    void setClientActivity(std::unique_ptr<TGActivity> activity, std::unique_ptr<TGXMLDocument> document = nullptr);
     void createEmptyClientActivity();
     void createEmptyClientActivityIfNeeded();
     void promptToRenameOrDeleteActivityIfNeeded();
@@ -74,8 +77,14 @@ public:
     void openActivityAndSelectQuestion(const TGDistributedNotification &notification);
     void enterGlassMode(const TGDistributedNotification &notification);
     void notifyOfNewClientActivity();
+    // Writes the questions into the working copy. The document is made here and written by a
+    // background writer, so the call returns before it is on disk (every later read of the working
+    // copy waits for it).
     bool save();
-    bool saveAndCommit();
+    // The same once the current burst of edits is over, when the activity is still modified.
+    void scheduleSave();
+    // false, with a sentence for the user in error, when the library kept its old version.
+    bool saveAndCommit(QString *error = nullptr);
     bool startedInGlassMode() const { return m_startedInGlassMode; }
     void setStartedInGlassMode(bool startedInGlassMode) { m_startedInGlassMode = startedInGlassMode; }
     bool createdEmptyClientActivity() const { return m_createdEmptyClientActivity; }
@@ -149,6 +158,8 @@ private:
     // ended before the activity was named, kept or deleted.
     bool workingCopyIsUnnamedUntitledActivity() const;
     void resumeWorkingCopy();
+    // "Save" at the "Unsaved Activity" alert; an alert with the reason when it fails.
+    bool commitLeftoverWorkingCopy();
     void postArchivistRequest(const QString &request, const QString &activityID, const QString &name = QString());
     void deleteActivityWithID(const QString &activityID);
     bool isInsideLibrary(const QString &path) const;
@@ -160,6 +171,7 @@ private:
     bool m_startedInGlassMode = false;
     bool m_createdEmptyClientActivity = false;
     bool m_lastLoadResumedWorkingCopy = false;
+    bool m_saveScheduled = false;
 
     TGDistributedNotificationCenter::Token m_openActivityToken = 0;
     TGDistributedNotificationCenter::Token m_enterGlassModeToken = 0;

@@ -215,6 +215,9 @@ void SlideController::setSlideHasBeenModified(bool modified)
     if (!m_canSetModified)
         return;
     storeSlideHasBeenModified(modified);
+    // Every edit goes into the working copy soon after, so that a crash does not take it along.
+    if (modified && QuestionManager::hasSharedInstance())
+        QuestionManager::sharedInstance().scheduleSave();
 }
 
 void SlideController::storeSlideHasBeenModified(bool modified)
@@ -479,12 +482,14 @@ void SlideController::recordActivityAndCommitIfNeeded(RecordMode mode, ModifiedC
         manager.save();
         return;
     }
-    if (manager.saveAndCommit()) {
+    QString error;
+    if (manager.saveAndCommit(&error)) {
         storeSlideHasBeenModified(false);
         return;
     }
     TGModal::runAlert(AppController::applicationName(),
-        QStringLiteral("The activity could not be saved. Your changes are kept until you save again."));
+        QStringLiteral("The activity could not be saved. Your changes are kept until you save again.\n\n%1")
+            .arg(error));
 }
 
 // Presentations.
@@ -493,12 +498,14 @@ void SlideController::showPresentationSetup()
 {
     RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
     remoteSession.endPresentation();
-    remoteSession.showPresentationSetupIsUserAction(2, true);
+    remoteSession.showPresentationSetupIsUserAction(RemoteSessionController::PresentationWithSetupKind, true);
 }
 
 void SlideController::presentWithPresentationSetup(bool withPresentationSetup)
 {
-    RemoteSessionController::sharedInstance().beginPresentation(withPresentationSetup ? 2 : 1);
+    RemoteSessionController::sharedInstance().beginPresentation(withPresentationSetup
+            ? RemoteSessionController::PresentationWithSetupKind
+            : RemoteSessionController::PresentationWithoutSetupKind);
 }
 
 void SlideController::setInPresentionMode(bool inPresentation)

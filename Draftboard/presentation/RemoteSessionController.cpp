@@ -48,15 +48,15 @@ void RemoteSessionController::setCloseAppWhenFinished(bool closeAppWhenFinished)
     m_closeAppWhenFinished = closeAppWhenFinished;
 }
 
-void RemoteSessionController::beginPresentation(int kind)
+void RemoteSessionController::beginPresentation(PresentationKind kind)
 {
-    StandInJournal::record(QStringLiteral("RemoteSessionController::beginPresentation %1").arg(kind));
+    StandInJournal::record(QStringLiteral("RemoteSessionController::beginPresentation %1").arg(int(kind)));
 }
 
-void RemoteSessionController::showPresentationSetupIsUserAction(int kind, bool isUserAction)
+void RemoteSessionController::showPresentationSetupIsUserAction(PresentationKind kind, bool isUserAction)
 {
     StandInJournal::record(QStringLiteral("RemoteSessionController::showPresentationSetupIsUserAction %1 %2")
-                               .arg(kind)
+                               .arg(int(kind))
                                .arg(int(isUserAction)));
 }
 

@@ -31,6 +31,13 @@ private:
 class RemoteSessionController
 {
 public:
+    // The kinds of presentation the editor asks for.
+    enum PresentationKind : int {
+        PresentationWithoutSetupKind = 1,
+        PresentationWithSetupKind = 2,
+        GlassModePresentationKind = 3,
+    };
+
     static RemoteSessionController &sharedInstance();
     // Tests: forget every flag and any presentation.
     static void resetSharedInstance();
@@ -43,8 +50,8 @@ public:
     bool closeAppWhenFinished() const { return m_closeAppWhenFinished; }
     void setCloseAppWhenFinished(bool closeAppWhenFinished);
     TanagerRemoteServiceClient &remoteServiceClient() { return m_remoteServiceClient; }
-    void beginPresentation(int kind);
-    void showPresentationSetupIsUserAction(int kind, bool isUserAction);
+    void beginPresentation(PresentationKind kind);
+    void showPresentationSetupIsUserAction(PresentationKind kind, bool isUserAction);
     void endPresentation();
     void toggleIsPosing();
     bool isPosing() const { return m_isPosing; }

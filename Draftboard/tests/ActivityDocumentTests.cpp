@@ -579,3 +579,90 @@ TEST_F(ActivityDocumentTest, TheWindowShowsUnsavedChangesAndTheKeysMoveTheFocuse
     }
     EXPECT_FALSE(window->isWindowModified()) << "moving the focus is no edit";
 }
+
+// Edits reach the working copy as they are made, without Save, so a kill loses none of them: the
+// next start offers the last edited state.
+TEST_F(ActivityDocumentTest, EditsReachTheWorkingCopyWithoutSaveAndSurviveAKill)
+{
+    const QString activityID = addLibraryActivity(QStringLiteral("Live"), questionXML(1, QStringLiteral("YesNo")));
+    ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(activityID)));
+    edit();
+    for (int i = 0; i < 4; ++i) // a burst
+        manager().createAndAddQuestionOfType(TGQuestionTypeDefines::TrueFalse);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return questionCount(TGActivityFileManager::workingCopyDocument().get()) == 6; }, 5000));
+    EXPECT_EQ(questionCount(libraryDocument(activityID).get()), 1) << "nothing reaches the library before a save";
+
+    // Killed: nothing quits, nothing is saved; the next start asks.
+    resetSharedState();
+    TGModal::queueAnswer(TGModalAnswer::buttonAt(1)); // Resume
+    manager().createEmptyClientActivityIfNeeded();
+    EXPECT_EQ(alertTitles(), QStringList { UnsavedActivity });
+    ASSERT_TRUE(manager().clientActivity());
+    EXPECT_EQ(manager().clientActivity()->activityID(), activityID);
+    EXPECT_EQ(manager().numberOfQuestions(), 6);
+}
+
+// A kill with no edit since the last save leaves a working copy that holds nothing new: the next
+// start offers nothing and starts as usual.
+TEST_F(ActivityDocumentTest, AKillWithNoEditSinceTheLastSaveOffersNothing)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &activityID)> before;
+        int questionsInLibrary;
+    } rows[] = {
+        { "opened, not edited",
+            [this](
+                const QString &activityID) { ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(activityID))); },
+            1 },
+        { "edited, then saved",
+            [this](const QString &activityID) {
+                ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(activityID)));
+                edit();
+                slideController().save();
+                manager().setFocusForQuestion(manager().firstQuestion()); // not an edit
+            },
+            2 },
+        { "an untouched untitled activity", [this](const QString &) { manager().createEmptyClientActivity(); }, 1 },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        resetSharedState();
+        TGActivityFileManager::removeWorkingCopy();
+        const QString activityID = addLibraryActivity(QStringLiteral("Saved"), questionXML(1, QStringLiteral("YesNo")));
+        row.before(activityID);
+        QTest::qWait(20); // whatever the edits scheduled runs
+        resetSharedState();
+
+        TGModal::clearPresentedRequests();
+        manager().createEmptyClientActivityIfNeeded();
+        EXPECT_TRUE(TGModal::presentedRequests().isEmpty());
+        ASSERT_TRUE(manager().clientActivity());
+        EXPECT_TRUE(manager().createdEmptyClientActivity()) << "a plain start";
+        ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(activityID)));
+        EXPECT_TRUE(TGModal::presentedRequests().isEmpty());
+        EXPECT_EQ(manager().numberOfQuestions(), row.questionsInLibrary);
+    }
+}
+
+TEST_F(ActivityDocumentTest, ASaveThatFailsTellsTheUserWhyAndKeepsTheEdits)
+{
+    const QString activityID = addLibraryActivity(QStringLiteral("Kept"), questionXML(1, QStringLiteral("YesNo")));
+    ASSERT_TRUE(manager().clientActivityLoadedAtPath(pathOf(activityID)));
+    edit();
+    // The library can't be written: its folder became a file.
+    const QString library = TGActivityFileManager::activitiesDirectory();
+    ASSERT_TRUE(QDir(library).removeRecursively());
+    ASSERT_TRUE(QFile(library).open(QIODevice::WriteOnly));
+
+    TGModal::queueAnswer(TGModalAnswer::buttonAt(0));
+    slideController().save();
+    ASSERT_EQ(TGModal::presentedRequests().size(), 1);
+    const QString message = TGModal::presentedRequests().first().message;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The activity could not be saved.")));
+    EXPECT_TRUE(message.contains(QStringLiteral("Not a directory"))) << message.toStdString();
+    EXPECT_TRUE(slideController().slideHasBeenModified());
+    EXPECT_EQ(questionCount(TGActivityFileManager::workingCopyDocument().get()), 2) << "the edit is kept";
+}

@@ -370,7 +370,7 @@ TEST_F(AppControllerTest, ADamagedDocumentIsRefusedWithItsReasonAndNothingIsAnno
         QByteArray content; // null: a folder stands where the file should be
         QString reason;
     } rows[] = {
-        { "cut short", "<Activity ID=\"A1\">\n<Questions>", QStringLiteral("XML error at line 2, column 11") },
+        { "cut short", "<Activity ID=\"A1\">\n<Questions>", QStringLiteral("XML error at line 2, column 12") },
         { "not XML", "Solar system quiz, version 2", QStringLiteral("XML error at line 1, column 1") },
         { "empty", "", QStringLiteral("XML error at line 1") },
         { "unreadable", QByteArray(), QStringLiteral("Could not open") },

@@ -61,6 +61,8 @@ protected:
         m_environment.insert(QStringLiteral("TANAGER_SUPPORT_DIR"), m_home.filePath(QStringLiteral("Support")));
         m_environment.insert(QStringLiteral("DISPLAY"), m_display->name());
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // A Flash engine folder with nothing in it: the start meets the Flash notice.
+        m_environment.insert(QStringLiteral("TANAGER_FLASH_ENGINE_DIR"), m_home.filePath(QStringLiteral("no-engine")));
     }
 
     QString writeActivity(const QString &title, const QString &activityID)
@@ -127,7 +129,7 @@ TEST_F(DraftboardProgramTest, ReturnGoesOnASecondStartHandsItsDocumentOverAndQui
         editor.start(QStringLiteral(TG_DRAFTBOARD_PROGRAM), { first });
         ASSERT_TRUE(editor.waitForStarted(5000));
 
-        // This machine has no Flash Player: the notice comes first, and Return must go on.
+        // Without the Flash engine the notice comes first, and Return must go on.
         const QString notice = windowNamed(QStringLiteral("Required Flash Player Not Found"));
         ASSERT_FALSE(notice.isEmpty()) << "no Flash notice";
         pressKey(notice, QStringLiteral("Return"));

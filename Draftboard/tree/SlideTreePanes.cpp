@@ -240,7 +240,7 @@ void SlideTreePanes::refreshThumbnails()
     std::vector<std::unique_ptr<TGActivityThumbnail>> questions;
     for (LocalQuestion *question : questionManager().questions()) {
         if (question->numberOfSlides() == 0)
-            question->createAndAddSlideElementOfTypeSetToHaveFocus(0, false);
+            question->createAndAddSlideElementOfTypeSetToHaveFocus(TGSlide::InformationSlideType, false);
         if (std::unique_ptr<TGActivityThumbnail> thumbnail = newQuestionThumbnail(question->slideElements()))
             questions.push_back(std::move(thumbnail));
     }

@@ -225,9 +225,10 @@ void SlideController::enterGlassModeWithScreenCapture(bool capture)
         QuestionManager &manager = QuestionManager::sharedInstance();
         LocalQuestion *question = manager.questionInFocus();
         if (question && question->questionType() != 0) {
-            const qint32 focusedType = LocalQuestion::slideTypeForSlideElement(question->slideElementWithFocus());
+            const TGSlide::SlideType focusedType
+                = LocalQuestion::slideTypeForSlideElement(question->slideElementWithFocus());
             question->createAndAddSlideElementOfTypeSetToHaveFocus(
-                focusedType == TGSlide::QuestionSlideType ? qint32(TGSlide::AnswerSlideType) : focusedType, true);
+                focusedType == TGSlide::QuestionSlideType ? TGSlide::AnswerSlideType : focusedType, true);
         } else {
             manager.addNewQuestion();
         }

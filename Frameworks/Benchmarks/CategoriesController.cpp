@@ -1,6 +1,7 @@
 #include "Benchmarks/CategoriesController.h"
 
 #include "Benchmarks/TGBenchmarksLog.h"
+#include "Benchmarks/TGBenchmarksMerge.h"
 #include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGSafeName.h"
 
@@ -20,4 +21,9 @@ QString CategoriesController::pathForCategoriesFileName(const QString &fileName)
     }
     const QString path = QDir(categoriesDirectory()).filePath(fileName);
     return QFileInfo(path).isFile() ? path : QString();
+}
+
+void CategoriesController::mergeCategoriesElementIntoCategoriesElement(const TGXMLElement &source, TGXMLElement &target)
+{
+    Benchmarks::mergeLinkedEntriesElement(source, target, QStringLiteral("CategoryFile"), QStringLiteral("Category"));
 }

@@ -1,6 +1,7 @@
 #include "Benchmarks/StandardsController.h"
 
 #include "Benchmarks/TGBenchmarksLog.h"
+#include "Benchmarks/TGBenchmarksMerge.h"
 #include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGSafeName.h"
 
@@ -18,4 +19,9 @@ QString StandardsController::pathForStandardFileName(const QString &fileName)
         return QString();
     }
     return QDir(standardsDirectory()).filePath(fileName);
+}
+
+void StandardsController::mergeStandardsElementIntoStandardsElement(const TGXMLElement &source, TGXMLElement &target)
+{
+    Benchmarks::mergeLinkedEntriesElement(source, target, QStringLiteral("StandardsFile"), QStringLiteral("Standard"));
 }

@@ -44,3 +44,18 @@ int TGQuestionStandardsCollection::count() const
         total += static_cast<int>(standardIDs.size());
     return total;
 }
+
+std::unique_ptr<TGQuestionStandardsCollection> TGQuestionStandardsCollection::mergeQuestionStandards(
+    const QList<const TGQuestionStandardsCollection *> &collections)
+{
+    auto merged = std::make_unique<TGQuestionStandardsCollection>();
+    for (const TGQuestionStandardsCollection *collection : collections) {
+        if (!collection)
+            continue;
+        for (const auto &[file, ids] : collection->standards()) {
+            for (const QString &id : ids)
+                merged->addStandardWithIDFilename(id, file);
+        }
+    }
+    return merged;
+}

@@ -31,6 +31,10 @@ public:
     static std::unique_ptr<TGQuestionStandardsCollection> createQuestionStandardsCollectionForStandardsElement(
         const TGXMLElement *standardsElement);
 
+    // One collection of every standard of the given ones, in their order.
+    static std::unique_ptr<TGQuestionStandardsCollection> mergeQuestionStandards(
+        const QList<const TGQuestionStandardsCollection *> &collections);
+
     const StandardsDictionary &standards() const { return m_standards; }
     void addStandardWithIDFilename(const QString &standardID, const QString &filename);
     // The number of standard IDs under all file names.

@@ -1,10 +1,14 @@
 #include "FlashKit/ESFlashView.h"
 
 #include "FlashKit/ESFlashPlayer.h"
+#include "FlashKit/ESWebFlashPlayer.h"
 #include "FlashKit/TGFlashKitLog.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QShowEvent>
 
 namespace {
 
@@ -28,6 +32,8 @@ ESFlashView::ESFlashView(const QRectF &frame, QWidget *parent)
     setGeometry(frame.toAlignedRect());
     if (const PlayerFactory &factory = sharedPlayerFactory())
         m_player = factory(this);
+    else if (!sharedPluginPath().isEmpty())
+        m_player = std::make_unique<ESWebFlashPlayer>(this, sharedPluginPath());
 }
 
 ESFlashView::~ESFlashView() = default;
@@ -58,7 +64,13 @@ bool ESFlashView::loadMovieAtURLWithBaseURL(const QByteArray &data, const QUrl &
 {
     m_movieURL = url;
     m_playing = false;
-    m_movieLoaded = m_player && m_player->loadMovie(data, url, baseURL);
+    m_movieLoaded = false;
+    // Loading may wait in the event loop, where the view can be released.
+    const QPointer<ESFlashView> self(this);
+    const bool loaded = m_player && m_player->loadMovie(data, url, baseURL);
+    if (!self)
+        return false;
+    m_movieLoaded = loaded;
     if (!m_player)
         qCInfo(lcFlashKit).noquote() << QStringLiteral("No Flash Player to load \"%1\".").arg(url.toString());
     return m_movieLoaded;
@@ -79,7 +91,7 @@ void ESFlashView::stopPlay()
     m_playing = false;
 }
 
-QImage ESFlashView::snapshotOriginalSize() const
+QImage ESFlashView::snapshotOriginalSize()
 {
     return m_player ? m_player->snapshotOriginalSize() : QImage();
 }
@@ -105,4 +117,25 @@ void ESFlashView::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
+}
+
+void ESFlashView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_player)
+        m_player->viewDidChange();
+}
+
+void ESFlashView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_player)
+        m_player->viewDidChange();
+}
+
+void ESFlashView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_player)
+        m_player->viewDidChange();
 }

@@ -23,8 +23,9 @@ public:
     virtual QString flashViewCallFunction(ESFlashView *view, const QString &request) = 0;
 };
 
-// The view that shows a Flash movie. There is no Flash Player on this platform: without an
-// installed player factory a view loads nothing (loadMovie answers false), plays nothing, has no
+// The view that shows a Flash movie. Movies play in the Flash engine once the engine's folder is
+// set as the plug-in path (views made afterwards use it), or in the player an installed factory
+// makes. Without either a view loads nothing (loadMovie answers false), plays nothing, has no
 // snapshot, a zero original rectangle, and answers every call into the movie with "" (the
 // answer of a movie that lacks the function).
 class ESFlashView : public QWidget
@@ -37,10 +38,11 @@ public:
     explicit ESFlashView(const QRectF &frame = QRectF(), QWidget *parent = nullptr);
     ~ESFlashView() override;
 
-    // The plug-in that views made afterwards use (kept for them; nothing here can run it).
+    // The Flash engine's folder that views made afterwards play with; empty: none.
     static void setPluginPath(const QString &path);
     static QString pluginPath();
-    // Who hosts movies in views made afterwards; an empty factory: nobody (the default).
+    // Who hosts movies in views made afterwards, before the plug-in; an empty factory: the
+    // plug-in (the default).
     static void setPlayerFactory(const PlayerFactory &factory);
 
     ESFlashViewDelegate *delegate() const { return m_delegate; }
@@ -60,7 +62,7 @@ public:
     void play();
     void stopPlay();
     bool isPlaying() const { return m_playing; }
-    QImage snapshotOriginalSize() const;
+    QImage snapshotOriginalSize();
     std::array<qint32, 4> originalRect() const;
 
     // A call into the movie ("" without a player).
@@ -72,6 +74,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     ESFlashViewDelegate *m_delegate = nullptr;

@@ -51,7 +51,13 @@ std::unique_ptr<TGActivity> TGActivity::instanceForActivityDocumentAtPath(const 
         qCWarning(lcQuizbase) << "Could not read the activity document" << path << error;
         return nullptr;
     }
-    std::unique_ptr<TGActivity> activity = instanceForAXLActivityDocument(document.get());
+    return instanceForAXLActivityDocumentAtPath(document.get(), path);
+}
+
+std::unique_ptr<TGActivity> TGActivity::instanceForAXLActivityDocumentAtPath(
+    const TGXMLDocument *document, const QString &path)
+{
+    std::unique_ptr<TGActivity> activity = instanceForAXLActivityDocument(document);
     if (activity)
         activity->m_documentPath = path;
     return activity;
@@ -78,8 +84,8 @@ std::unique_ptr<TGActivity> TGActivity::instanceForAXLActivityDocument(const TGX
     activity->m_OSPlatformCreatedOn = root->stringValueOfAttributeForName(kPlatformAttribute);
     activity->m_majorAXLDocumentVersion = root->stringValueOfAttributeForName(kMajorVersionAttribute).toInt();
     activity->m_minorAXLDocumentVersion = root->stringValueOfAttributeForName(kMinorVersionAttribute).toInt();
-    activity->m_carriedRoot = root->copy();
-    activity->m_carriedRoot->removeChildElementsNamedRecursively(kQuestionsName, false);
+    // Everything but the questions, which are the bulk of a document and go to the question list.
+    activity->m_carriedRoot = root->copyWithoutChildElementsNamed(kQuestionsName);
     return activity;
 }
 

@@ -30,6 +30,9 @@ public:
     static std::unique_ptr<TGActivity> instanceForActivityDocumentAtPath(const QString &path);
     // The activity of a parsed AXL document; nullptr for nullptr, no root or no usable ID.
     static std::unique_ptr<TGActivity> instanceForAXLActivityDocument(const TGXMLDocument *document);
+    // The same, for a parsed document that is stored at path.
+    static std::unique_ptr<TGActivity> instanceForAXLActivityDocumentAtPath(
+        const TGXMLDocument *document, const QString &path);
 
     std::unique_ptr<TGActivity> copy() const;
 

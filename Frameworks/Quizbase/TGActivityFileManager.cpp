@@ -2,7 +2,9 @@
 
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityThumbnail.h"
+#include "Quizbase/TGLibraryLock.h"
 #include "Quizbase/TGQuizbaseLog.h"
+#include "Quizbase/TGWorkingCopyWriter.h"
 #include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGSafeName.h"
 #include "Toolbelt/TGUtilities.h"
@@ -12,12 +14,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -27,16 +33,18 @@ const QString kWorkingCopiesFolderName = QStringLiteral("Working Copies");
 const QString kThumbnailsFolderName = QStringLiteral("Thumbnails");
 const QString kAXLExtension = QStringLiteral("axl");
 const QString kThumbnailExtension = QStringLiteral("png");
-const QString kLockFileName = QStringLiteral(".lock");
+// Beside a working copy: the copy holds edits the library does not have.
+const QString kEditedPrefix = QStringLiteral(".edited-");
 
 // Names of the folders a commit or deletion passes through. They start with a dot, so no activity
-// ID can ever take one of them.
+// ID can ever take one of them. A folder moved aside or being deleted is ".outgoing-<ID>" or
+// ".deleting-<ID>", or, when an earlier one could not be removed, ".outgoing<n>-<ID>" with a
+// larger n: the digits come before the dash, so they can't be mistaken for part of an ID.
 const QString kIncomingPrefix = QStringLiteral(".incoming-");
 const QString kPartialSuffix = QStringLiteral(".partial");
-const QString kOutgoingPrefix = QStringLiteral(".outgoing-");
-const QString kDeletingPrefix = QStringLiteral(".deleting-");
+const QString kOutgoingStem = QStringLiteral(".outgoing");
+const QString kDeletingStem = QStringLiteral(".deleting");
 
-constexpr int kLockTimeoutMilliseconds = 10000;
 constexpr int kMaximumTitleLengthInFileName = 100;
 
 TGActivityFileManager::CommitStep g_commitInterruption = TGActivityFileManager::CommitStep::None;
@@ -44,6 +52,18 @@ TGActivityFileManager::CommitStep g_commitInterruption = TGActivityFileManager::
 QString joined(const QString &directory, const QString &name)
 {
     return directory + QLatin1Char('/') + name;
+}
+
+void setError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+// The system's words for an errno value (thread-safe, unlike strerror).
+QString systemErrorText(int code)
+{
+    return QString::fromStdString(std::error_code(code, std::generic_category()).message());
 }
 
 bool isUsableID(const QString &identifier, const char *what)
@@ -65,31 +85,74 @@ bool syncPath(const QString &path, bool directory)
     return synced;
 }
 
-bool renamePath(const QString &from, const QString &to)
+bool renamePath(const QString &from, const QString &to, QString *error = nullptr)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        qCWarning(lcQuizbase) << "Could not rename" << from << "to" << to;
+        const QString reason = systemErrorText(errno);
+        qCWarning(lcQuizbase).noquote() << "Could not rename" << from << "to" << to << ":" << reason;
+        setError(error, QStringLiteral("\"%1\" could not be renamed: %2").arg(from, reason));
         return false;
     }
     syncPath(QFileInfo(to).absolutePath(), true);
     return true;
 }
 
-bool removeTree(const QString &path)
+// Removes a file or a whole folder without following symbolic links. It goes on past what it
+// can't remove, so that as little as possible is left; error gets the first failure and its
+// reason.
+bool removeTree(const QString &path, QString *error = nullptr)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return QFile::remove(path);
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status;
+    if (::lstat(encoded.constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return true;
+        setError(error, QStringLiteral("\"%1\" could not be examined: %2").arg(path, systemErrorText(errno)));
+        return false;
+    }
+    bool removed = true;
+    if (S_ISDIR(status.st_mode)) {
+        const QStringList names
+            = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &name : names) {
+            QString childError;
+            if (!removeTree(joined(path, name), &childError)) {
+                if (removed)
+                    setError(error, childError);
+                removed = false;
+            }
+        }
+        if (::rmdir(encoded.constData()) != 0) {
+            if (removed)
+                setError(error, QStringLiteral("\"%1\" could not be removed: %2").arg(path, systemErrorText(errno)));
+            return false;
+        }
+        return removed;
+    }
+    if (::unlink(encoded.constData()) != 0) {
+        setError(error, QStringLiteral("\"%1\" could not be removed: %2").arg(path, systemErrorText(errno)));
+        return false;
+    }
+    return true;
 }
 
-// Copies regular files and folders; symbolic links and special files are not followed or copied.
-bool copyDirectoryContents(const QString &from, const QString &to, bool skipTopLevelAXLFiles)
+// Removes a leftover; one that stays is logged with the reason and left for a later attempt.
+void removeLeftover(const QString &path)
 {
-    if (!QDir().mkpath(to))
+    QString error;
+    if (!removeTree(path, &error))
+        qCWarning(lcQuizbase).noquote() << "Could not remove" << path << ":" << error;
+}
+
+enum class TopLevelAXLFiles { Copy, Skip };
+
+// Copies regular files and folders; symbolic links and special files are not followed or copied.
+bool copyDirectoryContents(const QString &from, const QString &to, TopLevelAXLFiles axlFiles, QString *error)
+{
+    if (!QDir().mkpath(to)) {
+        setError(error, QStringLiteral("The folder \"%1\" could not be created.").arg(to));
         return false;
+    }
     const QFileInfoList entries
         = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
@@ -97,52 +160,116 @@ bool copyDirectoryContents(const QString &from, const QString &to, bool skipTopL
             continue;
         const QString target = joined(to, entry.fileName());
         if (entry.isDir()) {
-            if (!copyDirectoryContents(entry.filePath(), target, false))
+            if (!copyDirectoryContents(entry.filePath(), target, TopLevelAXLFiles::Copy, error))
                 return false;
         } else if (entry.isFile()) {
-            if (skipTopLevelAXLFiles && entry.suffix().compare(kAXLExtension, Qt::CaseInsensitive) == 0)
+            if (axlFiles == TopLevelAXLFiles::Skip && entry.suffix().compare(kAXLExtension, Qt::CaseInsensitive) == 0)
                 continue;
-            if (!TGFileManager::copyFileDurably(entry.filePath(), target)) {
-                qCWarning(lcQuizbase) << "Could not copy" << entry.filePath() << "to" << target;
+            if (!TGFileManager::copyFileDurably(entry.filePath(), target, error))
                 return false;
-            }
         }
     }
     syncPath(to, true);
     return true;
 }
 
+// The AXL documents of a folder, newest first: a crash between writing a renamed document and
+// removing the old one leaves the newer one in charge. Ties go by name, so every reader picks the
+// same one.
 QStringList axlFilesInDirectory(const QString &directory)
 {
+    struct Candidate
+    {
+        QString path;
+        qint64 seconds;
+        qint64 nanoseconds;
+    };
     QDir folder(directory);
     folder.setNameFilters({ QStringLiteral("*.") + kAXLExtension });
     folder.setFilter(QDir::Files);
-    folder.setSorting(QDir::Time); // newest first: a crash between writing a renamed file and
-                                   // removing the old one leaves the newer one in charge
-    QStringList paths;
-    for (const QString &name : folder.entryList()) {
-        if (!name.startsWith(QLatin1Char('.')))
-            paths.append(folder.filePath(name));
+    std::vector<Candidate> candidates;
+    // The working copy's writer puts a renamed document in place before it removes the old one, so
+    // a listing whose every file went meanwhile was taken before the new one came: list again.
+    for (int attempt = 0; attempt < 8 && candidates.empty(); ++attempt) {
+        bool vanished = false;
+        folder.refresh();
+        for (const QString &name : folder.entryList()) {
+            if (name.startsWith(QLatin1Char('.')))
+                continue;
+            const QString path = folder.filePath(name);
+            struct stat status;
+            if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+                vanished = true;
+                continue;
+            }
+            candidates.push_back({ path, qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec) });
+        }
+        if (!vanished)
+            break;
     }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        if (a.seconds != b.seconds)
+            return a.seconds > b.seconds;
+        if (a.nanoseconds != b.nanoseconds)
+            return a.nanoseconds > b.nanoseconds;
+        return a.path < b.path;
+    });
+    QStringList paths;
+    for (const Candidate &candidate : candidates)
+        paths.append(candidate.path);
     return paths;
 }
 
-// Writes the document into the folder under its file name and removes AXL files of other names.
-bool writeActivityDocumentInDirectory(const TGXMLDocument &document, const QString &directory)
+// Writes data to path through a temporary file renamed into place. The buffer is flushed before
+// the rename, so a full disk is reported as such and never leaves a cut-short file in place.
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
-    if (!QDir().mkpath(directory)) {
-        qCWarning(lcQuizbase) << "Could not create" << directory;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("\"%1\" could not be written: %2").arg(path, file.errorString()));
         return false;
     }
+    if (file.write(data) != data.size() || !file.flush()) {
+        setError(error, QStringLiteral("\"%1\" could not be written: %2").arg(path, file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    if (::fsync(file.handle()) != 0) {
+        setError(error, QStringLiteral("\"%1\" could not be written: %2").arg(path, systemErrorText(errno)));
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, QStringLiteral("\"%1\" could not be written: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+// Writes the document into the folder under its file name and removes AXL files of other names.
+bool writeActivityDocumentInDirectory(const TGXMLDocument &document, const QString &directory, QString *error = nullptr)
+{
+    QString failure;
+    bool written = false;
     const QString path = joined(directory, TGActivityFileManager::activityAXLFileNameForDocument(document));
-    QString error;
-    if (!document.writeToFile(path, &error)) {
-        qCWarning(lcQuizbase) << "Could not write the activity document" << path << error;
+    if (!document.rootElement())
+        failure = QStringLiteral("The activity document has no root element.");
+    else if (!QDir().mkpath(directory))
+        failure = QStringLiteral("The folder \"%1\" could not be created.").arg(directory);
+    else
+        written = writeFileAtomically(path, document.XMLData(), &failure);
+    if (!written) {
+        qCWarning(lcQuizbase).noquote() << "Could not write the activity document" << path << ":" << failure;
+        setError(error, failure);
         return false;
     }
     for (const QString &other : axlFilesInDirectory(directory)) {
-        if (QFileInfo(other).fileName() != QFileInfo(path).fileName())
-            QFile::remove(other);
+        if (QFileInfo(other).fileName() == QFileInfo(path).fileName())
+            continue;
+        // The new document is the newest, so readers take it even while the old one stays.
+        QString reason;
+        if (!removeTree(other, &reason))
+            qCWarning(lcQuizbase).noquote() << "Could not remove the replaced activity document:" << reason;
     }
     return true;
 }
@@ -174,58 +301,119 @@ QString activitiesDirectoryUnchecked()
     return path;
 }
 
-// Both applications change the library, so changes take a lock that other processes respect.
-class LibraryLock
+// The number in a name of the form <stem>[<n>]-<ID>; nullopt when the name is not of that form.
+std::optional<qint64> leftoverNumber(const QString &name, const QString &stem, const QString &activityID)
 {
-public:
-    explicit LibraryLock(const QString &library)
-        : m_lock(joined(library, kLockFileName))
-    {
-        m_locked = m_lock.tryLock(kLockTimeoutMilliseconds);
-        if (!m_locked)
-            qCWarning(lcQuizbase) << "The activity library is busy; could not lock" << library;
+    const QString tail = QLatin1Char('-') + activityID;
+    if (!name.startsWith(stem) || !name.endsWith(tail) || name.size() < stem.size() + tail.size())
+        return std::nullopt;
+    const QString digits = name.mid(stem.size(), name.size() - stem.size() - tail.size());
+    if (digits.isEmpty())
+        return 0;
+    if (digits.size() > 15 || digits.at(0) == QLatin1Char('0'))
+        return std::nullopt;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
     }
-    bool isLocked() const { return m_locked; }
+    return digits.toLongLong();
+}
 
-private:
-    QLockFile m_lock;
-    bool m_locked = false;
-};
+// The folders named <stem>[<n>]-<ID> for one ID, by n (none counts as 0), oldest first.
+QStringList numberedLeftovers(const QString &library, const QString &stem, const QString &activityID)
+{
+    QList<std::pair<qint64, QString>> found;
+    const QStringList names
+        = QDir(library).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (const std::optional<qint64> n = leftoverNumber(name, stem, activityID))
+            found.append({ *n, joined(library, name) });
+    }
+    std::sort(found.begin(), found.end());
+    QStringList paths;
+    for (const auto &entry : std::as_const(found))
+        paths.append(entry.second);
+    return paths;
+}
 
-// Brings one activity's folder to a whole state after an interrupted commit or deletion.
+// A name of the form <stem>[<n>]-<ID> that nothing holds, numbered after every one that exists.
+QString freshLeftoverName(const QString &library, const QString &stem, const QString &activityID)
+{
+    const QStringList existing = numberedLeftovers(library, stem, activityID);
+    if (existing.isEmpty())
+        return joined(library, stem + QLatin1Char('-') + activityID);
+    const qint64 last = leftoverNumber(QFileInfo(existing.last()).fileName(), stem, activityID).value_or(0);
+    return joined(library, stem + QString::number(last + 1) + QLatin1Char('-') + activityID);
+}
+
+// The ID a leftover's name belongs to; null for a name that is not one.
+QString activityIDOfLeftover(const QString &name)
+{
+    QString rest;
+    if (name.startsWith(kIncomingPrefix)) {
+        rest = name.mid(kIncomingPrefix.size());
+        if (rest.endsWith(kPartialSuffix))
+            rest.chop(kPartialSuffix.size());
+    } else {
+        for (const QString &stem : { kOutgoingStem, kDeletingStem }) {
+            if (!name.startsWith(stem))
+                continue;
+            qsizetype position = stem.size();
+            while (position < name.size() && name.at(position).isDigit() && name.at(position).unicode() < 128)
+                ++position;
+            if (position < name.size() && name.at(position) == QLatin1Char('-'))
+                rest = name.mid(position + 1);
+            break;
+        }
+    }
+    return Toolbelt::isSafeFileNameComponent(rest) ? rest : QString();
+}
+
+bool holdsActivityDocument(const QString &directory)
+{
+    const QString path = TGActivityFileManager::activityAXLPathForActivityDirectory(directory);
+    return !path.isNull() && TGXMLDocument::documentWithContentsOfFile(path) != nullptr;
+}
+
+// Brings one activity's folder to a whole state after an interrupted commit or deletion. Old
+// versions that can't be removed are logged and left where they are; they never stop this or a
+// later commit.
 void recoverActivity(const QString &library, const QString &activityID)
 {
     const QString live = joined(library, activityID);
     const QString partial = joined(library, kIncomingPrefix + activityID + kPartialSuffix);
     const QString incoming = joined(library, kIncomingPrefix + activityID);
-    const QString outgoing = joined(library, kOutgoingPrefix + activityID);
-    const QString deleting = joined(library, kDeletingPrefix + activityID);
 
-    // A copy still being written when the process stopped is not trusted.
-    removeTree(partial);
-    removeTree(deleting);
+    // A copy still being written when the process stopped is not trusted; a deletion is finished.
+    removeLeftover(partial);
+    const QStringList deletions = numberedLeftovers(library, kDeletingStem, activityID);
+    for (const QString &deleting : deletions)
+        removeLeftover(deleting);
     if (QFileInfo::exists(incoming)) {
         // The new version was complete: finish the swap.
         qCWarning(lcQuizbase) << "Completing an interrupted commit of activity" << activityID;
-        if (QFileInfo::exists(live)) {
-            if (QFileInfo::exists(outgoing))
-                removeTree(outgoing);
-            if (!renamePath(live, outgoing))
-                return;
-        }
-        if (!renamePath(incoming, live)) {
-            if (!QFileInfo::exists(live) && QFileInfo::exists(outgoing))
-                renamePath(outgoing, live);
+        if (QFileInfo::exists(live) && !renamePath(live, freshLeftoverName(library, kOutgoingStem, activityID)))
             return;
-        }
-        removeTree(outgoing);
-    } else if (QFileInfo::exists(outgoing)) {
-        if (QFileInfo::exists(live)) {
-            removeTree(outgoing); // the new version is in place
-        } else {
+        if (!renamePath(incoming, live))
+            return; // the newest old version is put back below, the new one is kept for the next try
+    }
+    QStringList asides = numberedLeftovers(library, kOutgoingStem, activityID);
+    const bool deleted = !deletions.isEmpty() && !QFileInfo::exists(live);
+    if (!QFileInfo::exists(live) && !deleted) {
+        // Interrupted with the old version aside and no new one: the newest old version that is
+        // whole goes back.
+        for (qsizetype i = asides.size() - 1; i >= 0; --i) {
+            if (!holdsActivityDocument(asides.at(i)))
+                continue;
             qCWarning(lcQuizbase) << "Restoring activity" << activityID << "after an interrupted commit";
-            renamePath(outgoing, live);
+            if (renamePath(asides.at(i), live))
+                asides.removeAt(i);
+            break;
         }
+    }
+    if (QFileInfo::exists(live) || deleted) {
+        for (const QString &aside : std::as_const(asides))
+            removeLeftover(aside);
     }
 }
 
@@ -233,17 +421,10 @@ void recoverLibrary(const QString &library)
 {
     QSet<QString> activityIDs;
     const QStringList names = QDir(library).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (QString name : names) {
-        for (const QString &prefix : { kIncomingPrefix, kOutgoingPrefix, kDeletingPrefix }) {
-            if (!name.startsWith(prefix))
-                continue;
-            name = name.mid(prefix.size());
-            if (name.endsWith(kPartialSuffix))
-                name.chop(kPartialSuffix.size());
-            if (Toolbelt::isSafeFileNameComponent(name))
-                activityIDs.insert(name);
-            break;
-        }
+    for (const QString &name : names) {
+        const QString activityID = activityIDOfLeftover(name);
+        if (!activityID.isNull())
+            activityIDs.insert(activityID);
     }
     for (const QString &activityID : activityIDs)
         recoverActivity(library, activityID);
@@ -256,7 +437,7 @@ QString library()
     const QString path = activitiesDirectoryUnchecked();
     if (!recovered.contains(path)) {
         recovered.insert(path);
-        LibraryLock lock(path);
+        TGLibraryLock lock(path);
         if (lock.isLocked())
             recoverLibrary(path);
     }
@@ -295,6 +476,43 @@ QString directoryInUseForActivityID(const QString &activityID)
 QString thumbnailPath(const QString &directory, const QString &thumbnailID)
 {
     return joined(joined(directory, kThumbnailsFolderName), thumbnailID + QLatin1Char('.') + kThumbnailExtension);
+}
+
+// --- Background updates of the working copy -----------------------------------------------
+
+QString editedMarkerPath(const QString &root, const QString &activityID)
+{
+    return joined(root, kEditedPrefix + activityID);
+}
+
+bool markWorkingCopyEdited(const QString &root, const QString &activityID, QString *error)
+{
+    const QString marker = editedMarkerPath(root, activityID);
+    if (QFileInfo::exists(marker))
+        return true;
+    QFile file(marker);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("\"%1\" could not be written: %2").arg(marker, file.errorString()));
+        return false;
+    }
+    file.close();
+    syncPath(root, true);
+    return true;
+}
+
+// Marked first: a crash between the two steps leaves a copy that is offered to the user although
+// it may hold nothing new, never new edits that are not offered.
+bool writeWorkingCopyDocument(
+    const TGXMLDocument &document, const QString &root, const QString &activityID, QString *error)
+{
+    return markWorkingCopyEdited(root, activityID, error)
+        && writeActivityDocumentInDirectory(document, joined(root, activityID), error);
+}
+
+// Operations that read or replace the working copy see every update handed over before them.
+void waitForWorkingCopyUpdates()
+{
+    TGWorkingCopyWriter::sharedWriter().flush(nullptr);
 }
 
 bool interruptedAfter(TGActivityFileManager::CommitStep step)
@@ -355,6 +573,8 @@ std::unique_ptr<TGXMLDocument> TGActivityFileManager::activityAXLDocumentForActi
         isUsableID(activity.activityID(), "activity ID");
         return nullptr;
     }
+    if (directory == workingCopyDirectoryOfID(activity.activityID()))
+        waitForWorkingCopyUpdates();
     return readActivityDocument(activityAXLPathForActivityDirectory(directory));
 }
 
@@ -367,7 +587,7 @@ bool TGActivityFileManager::updateActivityAXLDocumentInActivityDirectory(
     if (!isUsableID(activityID, "activity ID"))
         return false;
     const QString path = library();
-    LibraryLock lock(path);
+    TGLibraryLock lock(path);
     return lock.isLocked() && writeActivityDocumentInDirectory(document, joined(path, activityID));
 }
 
@@ -376,19 +596,21 @@ bool TGActivityFileManager::deleteActivityDirectoryWithID(const QString &activit
     if (!isUsableID(activityID, "activity ID"))
         return false;
     const QString path = library();
-    LibraryLock lock(path);
+    TGLibraryLock lock(path);
     if (!lock.isLocked())
         return false;
     const QString live = joined(path, activityID);
     if (!QFileInfo(live).isDir())
         return false;
-    // Out of the library in one step, so a half-deleted folder is never taken for an activity.
-    const QString deleting = joined(path, kDeletingPrefix + activityID);
-    removeTree(deleting);
+    // Out of the library in one step, so a half-deleted folder is never taken for an activity;
+    // under a fresh name, so an earlier one that could not be removed is not in the way.
+    const QString deleting = freshLeftoverName(path, kDeletingStem, activityID);
     if (!renamePath(live, deleting))
         return false;
-    if (!removeTree(deleting))
-        qCWarning(lcQuizbase) << "Could not remove all of" << deleting;
+    // Old versions that earlier commits could not remove go with it.
+    for (const QString &leftover :
+        numberedLeftovers(path, kDeletingStem, activityID) + numberedLeftovers(path, kOutgoingStem, activityID))
+        removeLeftover(leftover);
     return true;
 }
 
@@ -416,30 +638,53 @@ std::unique_ptr<TGActivity> TGActivityFileManager::createWorkingCopyForActivity(
         document = readActivityDocument(activityAXLPathForActivityDirectory(libraryDirectory));
     if (!document || documentActivityID(*document) != activityID)
         document = activity.activityDocument();
-    activity.applyAttributesToRootElement(*document->rootElement());
+    return createWorkingCopyForActivityWithDocument(activity, *document);
+}
+
+std::unique_ptr<TGActivity> TGActivityFileManager::createWorkingCopyForActivityWithDocument(
+    const TGActivity &activity, TGXMLDocument &document)
+{
+    const QString activityID = activity.activityID();
+    if (!isUsableID(activityID, "activity ID") || !document.rootElement())
+        return nullptr;
+    const QString root = workingCopyRoot();
+    const QString libraryDirectory = joined(library(), activityID);
+    activity.applyAttributesToRootElement(*document.rootElement());
     removeWorkingCopy();
 
     const QString staging = joined(root, kIncomingPrefix + activityID);
     const QString target = joined(root, activityID);
     removeTree(staging);
-    const bool copied = (!QFileInfo(libraryDirectory).isDir() || copyDirectoryContents(libraryDirectory, staging, true))
-        && writeActivityDocumentInDirectory(*document, staging) && renamePath(staging, target);
+    QString failure;
+    const bool copied = (!QFileInfo(libraryDirectory).isDir()
+                            || copyDirectoryContents(libraryDirectory, staging, TopLevelAXLFiles::Skip, &failure))
+        && writeActivityDocumentInDirectory(document, staging, &failure) && renamePath(staging, target, &failure);
     if (!copied) {
-        qCWarning(lcQuizbase) << "Could not create a working copy of activity" << activityID;
+        qCWarning(lcQuizbase).noquote() << "Could not create a working copy of activity" << activityID << ":"
+                                        << failure;
         removeTree(staging);
         return nullptr;
     }
-    const QString path = activityAXLPathForActivityDirectory(target);
-    std::unique_ptr<TGActivity> copy = TGActivity::instanceForActivityDocumentAtPath(path);
-    return copy;
+    return TGActivity::instanceForAXLActivityDocumentAtPath(
+        &document, joined(target, activityAXLFileNameForDocument(document)));
 }
 
 std::unique_ptr<TGXMLDocument> TGActivityFileManager::workingCopyActivityDocument()
 {
+    waitForWorkingCopyUpdates();
     const QString activityID = activityIDOfActivityRepresentedByWorkingCopy();
     if (activityID.isNull())
         return nullptr;
     return readActivityDocument(activityAXLPathForActivityDirectory(workingCopyDirectoryOfID(activityID)));
+}
+
+std::unique_ptr<TGXMLDocument> TGActivityFileManager::workingCopyDocument()
+{
+    waitForWorkingCopyUpdates();
+    const QString activityID = activityIDOfActivityRepresentedByWorkingCopy();
+    if (activityID.isNull() || !QFileInfo::exists(editedMarkerPath(workingCopyRoot(), activityID)))
+        return nullptr;
+    return workingCopyActivityDocument();
 }
 
 QString TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy()
@@ -454,19 +699,54 @@ QString TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy()
     return {};
 }
 
-bool TGActivityFileManager::updateWorkingCopyWithActivityDocument(const TGXMLDocument &document)
+namespace {
+
+// The working copy a document may go into: its activity's, when that is the one on disk.
+QString workingCopyIDForDocument(const TGXMLDocument &document)
 {
-    const QString activityID = activityIDOfActivityRepresentedByWorkingCopy();
+    const QString activityID = TGActivityFileManager::activityIDOfActivityRepresentedByWorkingCopy();
     if (activityID.isNull()) {
         qCWarning(lcQuizbase) << "There is no working copy to update";
-        return false;
+        return {};
     }
     if (documentActivityID(document) != activityID) {
         qCWarning(lcQuizbase) << "The document of activity" << documentActivityID(document)
                               << "does not belong to the working copy of" << activityID;
-        return false;
+        return {};
     }
-    return writeActivityDocumentInDirectory(document, workingCopyDirectoryOfID(activityID));
+    return activityID;
+}
+
+} // namespace
+
+bool TGActivityFileManager::updateWorkingCopyWithActivityDocument(const TGXMLDocument &document)
+{
+    const QString activityID = workingCopyIDForDocument(document);
+    if (activityID.isNull())
+        return false;
+    TGWorkingCopyWriter::sharedWriter().discardWaiting();
+    return writeWorkingCopyDocument(document, workingCopyRoot(), activityID, nullptr);
+}
+
+bool TGActivityFileManager::scheduleWorkingCopyUpdateWithActivityDocument(std::unique_ptr<TGXMLDocument> document)
+{
+    if (!document)
+        return false;
+    const QString activityID = workingCopyIDForDocument(*document);
+    if (activityID.isNull())
+        return false;
+    // Shared with the job only: nothing else holds the document any more.
+    const std::shared_ptr<const TGXMLDocument> update(std::move(document));
+    const QString root = workingCopyRoot();
+    TGWorkingCopyWriter::sharedWriter().schedule([update, root, activityID](QString *error) {
+        return writeWorkingCopyDocument(*update, root, activityID, error);
+    });
+    return true;
+}
+
+bool TGActivityFileManager::flushWorkingCopyUpdates(QString *error)
+{
+    return TGWorkingCopyWriter::sharedWriter().flush(error);
 }
 
 bool TGActivityFileManager::updateWorkingCopyWithAttributesOfActivity(const TGActivity &activity)
@@ -480,68 +760,83 @@ bool TGActivityFileManager::updateWorkingCopyWithAttributesOfActivity(const TGAc
     if (!document || !document->rootElement())
         return false;
     activity.applyAttributesToRootElement(*document->rootElement());
-    return writeActivityDocumentInDirectory(*document, workingCopyDirectoryOfID(activityID));
+    return updateWorkingCopyWithActivityDocument(*document);
 }
 
-bool TGActivityFileManager::commitWorkingCopy()
+bool TGActivityFileManager::commitWorkingCopy(QString *error)
 {
+    QString failure;
+    const auto fail = [&](const QString &message) {
+        qCWarning(lcQuizbase).noquote() << "Could not commit the working copy:" << message;
+        setError(error, message);
+        return false;
+    };
+    if (!flushWorkingCopyUpdates(&failure))
+        return fail(QStringLiteral("The latest changes could not be written: %1").arg(failure));
     const QString activityID = activityIDOfActivityRepresentedByWorkingCopy();
-    if (activityID.isNull()) {
-        qCWarning(lcQuizbase) << "There is no working copy to commit";
-        return false;
-    }
+    if (activityID.isNull())
+        return fail(QStringLiteral("There is no working copy to save."));
     const QString path = library();
-    LibraryLock lock(path);
+    TGLibraryLock lock(path);
     if (!lock.isLocked())
-        return false;
+        return fail(lock.failure());
     recoverActivity(path, activityID);
 
+    const QString source = workingCopyDirectoryOfID(activityID);
+    const QString document = activityAXLPathForActivityDirectory(source);
     const QString live = joined(path, activityID);
     const QString partial = joined(path, kIncomingPrefix + activityID + kPartialSuffix);
     const QString incoming = joined(path, kIncomingPrefix + activityID);
-    const QString outgoing = joined(path, kOutgoingPrefix + activityID);
 
     // 1. The new version, written whole beside the old one. Only a complete copy is renamed from
-    //    ".partial", so recovery can tell the two apart.
-    removeTree(partial);
-    if (!copyDirectoryContents(workingCopyDirectoryOfID(activityID), partial, false)
-        || !renamePath(partial, incoming)) {
-        qCWarning(lcQuizbase) << "Could not write activity" << activityID << "into the library";
+    //    ".partial", so recovery can tell the two apart. Of the copy's AXL documents only the one
+    //    it reads goes: a crash while it was renamed may have left an older one beside it.
+    //    Whatever is still in the way from an earlier attempt is older than this version.
+    if (!removeTree(partial, &failure) || !removeTree(incoming, &failure))
+        return fail(QStringLiteral("An unfinished earlier save is in the way: %1").arg(failure));
+    const bool written = copyDirectoryContents(source, partial, TopLevelAXLFiles::Skip, &failure)
+        && TGFileManager::copyFileDurably(document, joined(partial, QFileInfo(document).fileName()), &failure)
+        && renamePath(partial, incoming, &failure);
+    if (!written) {
         removeTree(partial);
-        return false;
+        return fail(QStringLiteral("The activity could not be written into the library: %1").arg(failure));
     }
     if (interruptedAfter(CommitStep::NewCopyWritten))
         return false;
 
     // 2. The old version aside, 3. the new one in, 4. the old one gone.
     const bool hadOldVersion = QFileInfo::exists(live);
-    if (hadOldVersion && !renamePath(live, outgoing)) {
+    const QString aside = freshLeftoverName(path, kOutgoingStem, activityID);
+    if (hadOldVersion && !renamePath(live, aside, &failure)) {
         removeTree(incoming);
-        return false;
+        return fail(QStringLiteral("The old version of the activity could not be replaced: %1").arg(failure));
     }
     if (interruptedAfter(CommitStep::OldMovedAside))
         return false;
-    if (!renamePath(incoming, live)) {
+    if (!renamePath(incoming, live, &failure)) {
         if (hadOldVersion)
-            renamePath(outgoing, live);
+            renamePath(aside, live);
         removeTree(incoming);
-        return false;
+        return fail(QStringLiteral("The new version of the activity could not be put in place: %1").arg(failure));
     }
     if (interruptedAfter(CommitStep::NewMovedIn))
         return false;
-    if (hadOldVersion && !removeTree(outgoing))
-        qCWarning(lcQuizbase) << "Could not remove the old version of activity" << activityID;
+    QFile::remove(editedMarkerPath(workingCopyRoot(), activityID));
+    if (hadOldVersion)
+        removeLeftover(aside);
     return true;
 }
 
 bool TGActivityFileManager::removeWorkingCopy()
 {
+    TGWorkingCopyWriter::sharedWriter().discardWaiting();
     const QString root = workingCopyRoot();
     bool removed = true;
+    QString failure;
     for (const QString &name : QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        removed = removeTree(joined(root, name)) && removed;
+        removed = removeTree(joined(root, name), removed ? &failure : nullptr) && removed;
     if (!removed)
-        qCWarning(lcQuizbase) << "Could not remove the working copy in" << root;
+        qCWarning(lcQuizbase).noquote() << "Could not remove the working copy in" << root << ":" << failure;
     return removed;
 }
 
@@ -591,9 +886,10 @@ QList<TGXMLElement *> TGActivityFileManager::duplicateAndReplaceThumbnailsForSli
         const QString newID = TGUtilities::generatedUUID();
         if (!directory.isNull() && Toolbelt::isSafeFileNameComponent(oldID)) {
             const QString oldPath = thumbnailPath(directory, oldID);
+            QString failure;
             if (QFileInfo(oldPath).isFile()
-                && !TGFileManager::copyFileDurably(oldPath, thumbnailPath(directory, newID)))
-                qCWarning(lcQuizbase) << "Could not copy the thumbnail" << oldPath;
+                && !TGFileManager::copyFileDurably(oldPath, thumbnailPath(directory, newID), &failure))
+                qCWarning(lcQuizbase).noquote() << "Could not copy the thumbnail:" << failure;
         }
         if (!thumbnailElement)
             thumbnailElement = slide->createAndAddChildNamed(QStringLiteral("ThumbnailID"));
@@ -644,7 +940,7 @@ std::vector<std::unique_ptr<TGXMLElement>> TGActivityFileManager::linkedItemElem
 void TGActivityFileManager::recoverInterruptedCommits()
 {
     const QString path = activitiesDirectoryUnchecked();
-    LibraryLock lock(path);
+    TGLibraryLock lock(path);
     if (lock.isLocked())
         recoverLibrary(path);
 }

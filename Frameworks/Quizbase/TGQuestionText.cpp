@@ -81,13 +81,13 @@ void TGQuestionText::setAlternateText(const QStringList &alternateTexts)
 
 void TGQuestionText::addAlternateText(const QString &alternateText)
 {
-    alternateTextsElement(true)->createAndAddChildNamedWithStringValue(kAlternateTextName, alternateText);
+    alternateTextsElementAddingOneIfNeeded()->createAndAddChildNamedWithStringValue(kAlternateTextName, alternateText);
 }
 
-TGXMLElement *TGQuestionText::alternateTextsElement(bool create)
+TGXMLElement *TGQuestionText::alternateTextsElementAddingOneIfNeeded()
 {
     TGXMLElement *alternates = m_element->firstChildElementNamedRecursiveSearch(kAlternateTextsName, false);
-    if (!alternates && create)
+    if (!alternates)
         alternates = m_element->createAndAddChildNamed(kAlternateTextsName);
     return alternates;
 }

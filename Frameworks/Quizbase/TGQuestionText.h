@@ -51,7 +51,7 @@ public:
 
 private:
     explicit TGQuestionText(std::unique_ptr<TGXMLElement> element);
-    TGXMLElement *alternateTextsElement(bool create);
+    TGXMLElement *alternateTextsElementAddingOneIfNeeded();
 
     std::unique_ptr<TGXMLElement> m_element;
 };

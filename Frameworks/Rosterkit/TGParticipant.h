@@ -43,6 +43,10 @@ class TGParticipant
 public:
     static inline const QString ParticipantElementName = QStringLiteral("Participant");
 
+    // The name a person reads for a field (an element name such as "FirstName" or "Group"):
+    // "First Name"; a field this class does not know is split where its words begin.
+    static QString localizedFriendlyNameForFieldName(const QString &fieldName);
+
     // initWithParticipantElement: missing fields read as empty texts, 0 and NO.
     explicit TGParticipant(const TGXMLElement &participantElement);
     virtual ~TGParticipant();

@@ -3,7 +3,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TGParticipantList;
+class TGXMLDocument;
+
+// Where a list stands with the online service; kept in the list's document. Values other than
+// these can be read from a document and count as none of them.
+enum class TGOnlineStatus : int { Local = 0, Pending = 1, Processing = 2, Failed = 3, Online = 4 };
+
+// What an import does when the store holds a list of the imported name already.
+enum class TGExistingListPolicy { KeepExisting, ReplaceExisting };
 
 // The store of participant lists: one participant-list document per list, named after the list's
 // title with the extension "tgl", in the "Participant Lists" folder of the suite's support folder.
@@ -26,4 +36,21 @@ public:
     // Removes the list named name (a file name without its extension). False when the name is
     // not a plain file name or there was no such list to remove.
     static bool deleteParticipantListNamed(const QString &name);
+
+    // Documents of the store (TGParticipantFileManagerDocuments.cpp).
+    //
+    // The element below the root that holds the online status: <OnlineStatus>4</OnlineStatus>.
+    static inline const QString OnlineStatusElementName = QStringLiteral("OnlineStatus");
+    // The participant-list document at path; nullptr when it can't be read or is no list
+    // (its root is not "ParticipantList").
+    static std::unique_ptr<TGXMLDocument> participantListDocumentAtPath(const QString &path);
+    // The status the document's root holds; Local without one.
+    static TGOnlineStatus onlineStatusFromRootElementOfDocument(const TGXMLDocument *document);
+    static void removeOnlineStatusFromParticipantsDocument(TGXMLDocument *document);
+    // Stores a copy of the list at path under the path's file name (made safe, extension "tgl").
+    // The stored path, or null (and a warning) when the file is no participant list, its name is
+    // unusable, or a list of that name is stored and the policy keeps it.
+    static QString importParticipantListAtPath(const QString &path, TGExistingListPolicy existingListPolicy);
+    // Writes the document to path, atomically; false (and a warning) when it could not be written.
+    static bool exportParticipantListWithDocumentToPath(const TGXMLDocument &document, const QString &path);
 };

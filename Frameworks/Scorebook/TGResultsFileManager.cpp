@@ -115,3 +115,54 @@ QMap<QString, QString> TGResultsFileManager::activityAttributesForResultsFileAtP
     }
     return attributes;
 }
+
+QStringList TGResultsFileManager::markupFilePaths()
+{
+    return Toolbelt::pathsWithExtensionInDirectory(MarkupFileExtension, resultsDirectory());
+}
+
+QString TGResultsFileManager::resultsDirectoryDocumentPath()
+{
+    return QDir(resultsDirectory()).filePath(QStringLiteral("ResultsDirectory.xml"));
+}
+
+std::unique_ptr<TGXMLDocument> TGResultsFileManager::resultsDirectoryDocument()
+{
+    const QString path = resultsDirectoryDocumentPath();
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    QString error;
+    std::unique_ptr<TGXMLDocument> document = TGXMLDocument::documentWithContentsOfFile(path, &error);
+    if (!document)
+        qCWarning(lcScorebook).noquote() << QStringLiteral("Could not read %1: %2").arg(path, error);
+    return document;
+}
+
+QString TGResultsFileManager::importParticipantResultsListAtPath(const QString &path)
+{
+    const QString fileName = storedFileName(QFileInfo(path).fileName());
+    if (fileName.isNull())
+        return QString();
+    const QString destination = QDir(resultsDirectory()).filePath(fileName);
+    if (QFileInfo::exists(destination)) {
+        qCWarning(lcScorebook) << "Did not import" << path << "over the stored file" << destination;
+        return QString();
+    }
+    QString error;
+    if (!TGFileManager::copyFileDurably(path, destination, &error)) {
+        qCWarning(lcScorebook).noquote() << QStringLiteral("Could not import %1: %2").arg(path, error);
+        return QString();
+    }
+    return destination;
+}
+
+bool TGResultsFileManager::exportParticipantResultsListWithDocumentToPath(
+    const TGXMLDocument &document, const QString &path)
+{
+    QString error;
+    if (!document.writeToFile(path, &error)) {
+        qCWarning(lcScorebook).noquote() << QStringLiteral("Could not write the results file %1: %2").arg(path, error);
+        return false;
+    }
+    return true;
+}

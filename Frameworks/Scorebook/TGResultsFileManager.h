@@ -21,6 +21,14 @@ class TGXMLDocument;
 //
 // QuestionList names the session's questions in order; each Participant (TGParticipant's
 // element) holds one Questions/Question per question in the same order.
+//
+// Results files made by marking paper answers by hand keep the markup file's layout: the root is
+// ClassDataSet with Date ("Monday, May 6, 2024") and OnlineClassID, the activity's attributes sit
+// on QuestionList, and the class is given by the children ClassName and ClassID. Readers take
+// either layout; an OnlineStatus child (TGResultsOnlineStatus.h) may follow QuestionList.
+//
+// Beside them the store keeps markup files (extension "markup") and the document that remembers
+// which class folders of Archivist's results tree are open.
 class TGResultsFileManager
 {
 public:
@@ -32,6 +40,11 @@ public:
     static inline const QString TestNumberKey = QStringLiteral("TestNumber");
     static inline const QString DateTakenKey = QStringLiteral("DateTaken");
     static inline const QString ClassNameKey = QStringLiteral("ClassName");
+    static inline const QString MarkedUpRootElementName = QStringLiteral("ClassDataSet");
+    static inline const QString DateKey = QStringLiteral("Date");
+    static inline const QString OnlineClassIDKey = QStringLiteral("OnlineClassID");
+    static inline const QString ClassIDElementName = QStringLiteral("ClassID");
+    static inline const QString MarkupFileExtension = QStringLiteral("markup");
 
     // The store's folder, created when missing.
     static QString resultsDirectory();
@@ -53,4 +66,17 @@ public:
     // ActivityID, ActivityName and TestNumber of the results file at path, as texts (empty
     // when the file does not give them); an empty dictionary when the file can't be read.
     static QMap<QString, QString> activityAttributesForResultsFileAtPath(const QString &path);
+
+    // The markup files of the store, sorted by file name.
+    static QStringList markupFilePaths();
+    // Where the results tree's state document is kept, and that document (nullptr when missing
+    // or unreadable).
+    static QString resultsDirectoryDocumentPath();
+    static std::unique_ptr<TGXMLDocument> resultsDirectoryDocument();
+    // Copies a results file into the store under its own name; the stored path, or null when
+    // the name is no plain file name, the store holds a file of that name already, or the copy
+    // failed.
+    static QString importParticipantResultsListAtPath(const QString &path);
+    // Writes a results document to path, atomically; false (and a warning) when that fails.
+    static bool exportParticipantResultsListWithDocumentToPath(const TGXMLDocument &document, const QString &path);
 };

@@ -6,9 +6,12 @@
 
 #include <memory>
 
+#include "Scorebook/TGResultsOnlineStatus.h"
+
 // The summary of one results file: where it is, the activity it holds the results of, when the
-// session was held and how many questions it asked. Read from the root of the file's document
-// (TGResultsFileManager describes the format).
+// session was held, the class, its online status and how many questions it asked. Read from the
+// file's document (TGResultsFileManager describes the format). A plain value: copies are
+// independent.
 class TGResultsInfo
 {
 public:
@@ -28,6 +31,21 @@ public:
     QDateTime dateTaken() const { return m_dateTaken; }
     int numberOfQuestions() const { return m_numberOfQuestions; }
     QString className() const { return m_className; }
+    void setClassName(const QString &className) { m_className = className; }
+    QString classID() const { return m_classID; }
+    void setClassID(const QString &classID) { m_classID = classID; }
+    void setPath(const QString &path) { m_path = path; }
+    void setActivityID(const QString &activityID) { m_activityID = activityID; }
+    void setActivityName(const QString &activityName) { m_activityName = activityName; }
+    void setTestNumber(quint32 testNumber) { m_testNumber = testNumber; }
+    void setDateTaken(const QDateTime &dateTaken) { m_dateTaken = dateTaken; }
+    // The date taken as the tree's tool tips show it; empty without a date.
+    QString dateTakenText() const;
+    // A file that belongs to an online class can be uploaded.
+    bool isOnlineEnabled() const { return m_onlineEnabled; }
+    void setOnlineEnabled(bool onlineEnabled) { m_onlineEnabled = onlineEnabled; }
+    TGResultsOnlineStatus onlineStatus() const { return m_onlineStatus; }
+    void setOnlineStatus(TGResultsOnlineStatus onlineStatus) { m_onlineStatus = onlineStatus; }
 
 private:
     QString m_path;
@@ -37,4 +55,7 @@ private:
     QDateTime m_dateTaken;
     int m_numberOfQuestions = 0;
     QString m_className;
+    QString m_classID;
+    bool m_onlineEnabled = false;
+    TGResultsOnlineStatus m_onlineStatus = TGResultsOnlineStatus::Local;
 };

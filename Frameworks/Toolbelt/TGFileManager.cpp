@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -543,7 +544,7 @@ QStringList TGFileManager::filePathsFromOpenFileDialogWithTitleFileTypesCanChoos
     const QString &title, const QStringList &fileTypes, bool canChooseDirectories)
 {
     if (canChooseDirectories) {
-        const QString path = TGModal::openFilePath(title, fileTypes, true);
+        const QString path = TGModal::openFilePath(title, fileTypes, canChooseDirectories);
         return path.isEmpty() ? QStringList() : QStringList { path };
     }
     QStringList paths = TGModal::openFilePaths(title, fileTypes);
@@ -590,13 +591,33 @@ bool TGFileManager::syncFile(QFile &file)
     return file.flush() && ::fsync(file.handle()) == 0;
 }
 
-bool TGFileManager::copyFileDurably(const QString &from, const QString &to)
+bool TGFileManager::copyFileDurably(const QString &from, const QString &to, QString *error)
 {
     QFile source(from);
     QFile destination(to);
-    if (!source.open(QIODevice::ReadOnly) || !destination.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!source.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("\"%1\" could not be read: %2").arg(from, source.errorString()));
         return false;
-    return copyStream(source, destination) && syncFile(destination);
+    }
+    if (!destination.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        setError(error, QStringLiteral("\"%1\" could not be written: %2").arg(to, destination.errorString()));
+        return false;
+    }
+    if (!copyStream(source, destination)) {
+        // Whichever side failed holds the reason.
+        const QString reason
+            = source.error() != QFileDevice::NoError ? source.errorString() : destination.errorString();
+        setError(error, QStringLiteral("\"%1\" could not be copied to \"%2\": %3").arg(from, to, reason));
+        return false;
+    }
+    if (!syncFile(destination)) {
+        const QString reason = destination.error() != QFileDevice::NoError
+            ? destination.errorString()
+            : QString::fromStdString(std::error_code(errno, std::generic_category()).message());
+        setError(error, QStringLiteral("\"%1\" could not be written: %2").arg(to, reason));
+        return false;
+    }
+    return true;
 }
 
 bool TGFileManager::copyFileReplacingAtomically(const QString &from, const QString &to, QString *error)
@@ -780,9 +801,29 @@ bool TGFileManager::unzipFileAtPathToDirectoryWithLimits(
     return extraction.finish(error);
 }
 
-bool TGFileManager::flashPlayerPluginExistsWithMinVersion(int)
+QString TGFileManager::flashEngineDirectory()
 {
-    return false;
+    QString path = qEnvironmentVariable("TANAGER_FLASH_ENGINE_DIR");
+    if (path.isEmpty())
+        path = QCoreApplication::applicationDirPath() + QStringLiteral("/flash-engine");
+    const QDir folder(path);
+    for (const char *file : { "host.html", "host.js", "ruffle/ruffle.js" }) {
+        if (!QFileInfo(folder.filePath(QLatin1String(file))).isFile())
+            return QString();
+    }
+    return QDir::cleanPath(folder.absolutePath());
+}
+
+QString TGFileManager::flashEngineFlashPlayerVersion()
+{
+    // The engine answers the movies' version checks as this Flash Player does.
+    return flashEngineDirectory().isNull() ? QString() : QStringLiteral("32.0.0");
+}
+
+bool TGFileManager::flashPlayerPluginExistsWithMinVersion(int minimumMajorVersion)
+{
+    const QString version = flashEngineFlashPlayerVersion();
+    return !version.isNull() && version.section(QLatin1Char('.'), 0, 0).toInt() >= minimumMajorVersion;
 }
 
 bool TGFileManager::canAccessFlashObjectsForTarget(const QString &)

@@ -51,10 +51,11 @@ public:
     // false when a read or a write fails. syncFile writes out the file's buffers and has the
     // system put them on the disk (fsync), so a file renamed into place afterwards survives a
     // power cut. copyFileDurably does both for two paths, replacing any file at the destination;
-    // false, with the destination perhaps partly written, when a step fails.
+    // false, with the destination perhaps partly written and the system's reason in error, when a
+    // step fails.
     static bool copyStream(QIODevice &source, QIODevice &destination);
     static bool syncFile(QFile &file);
-    static bool copyFileDurably(const QString &from, const QString &to);
+    static bool copyFileDurably(const QString &from, const QString &to, QString *error = nullptr);
     // Copies the file through a fixed buffer into a new file that replaces the destination only
     // once it is complete, so an existing file is never left half written. False, with the
     // reason in *error, when a step fails.
@@ -99,7 +100,21 @@ public:
     static bool unzipFileAtPathToDirectoryWithLimits(
         const QString &zipPath, const QString &directoryPath, const UnzipLimits &limits, QString *error = nullptr);
 
-    // There is no Flash Player on this platform: it is never found and grants nothing.
+    // The online service's addresses, by element name ("ClientAPIURL", "LoginURL", ...), from the
+    // suite's online configuration file: "OnlineConfiguration.xml" in the support folder, a root
+    // element whose children each hold one address. Null when the file or the element is missing
+    // or empty. (TGFileManagerOnline.cpp)
+    static QString onlineConfigurationFilePath();
+    static QString URLStringFromMeridianConfigFileForElementNamed(const QString &elementName);
+
+    // The Flash engine's files (the page that hosts the engine, and the engine itself):
+    // $TANAGER_FLASH_ENGINE_DIR when set, else "flash-engine" beside the program. Null when that
+    // folder does not hold them.
+    static QString flashEngineDirectory();
+    // The Flash Player version the engine stands in for ("32.0.0"); null without the engine.
+    static QString flashEngineFlashPlayerVersion();
+    // Flash plays through the engine: "installed" with its version when its files are there.
+    // Trust settings are a plug-in matter the engine doesn't have: none is granted.
     static bool flashPlayerPluginExistsWithMinVersion(int minimumMajorVersion);
     static bool canAccessFlashObjectsForTarget(const QString &target);
     static bool grantAccessToFlashObjectsInDirectoryToTarget(const QString &directory, const QString &target);

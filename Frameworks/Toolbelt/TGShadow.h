@@ -55,12 +55,13 @@ QMap<QString, QString> shadowAttributes(const TGShadow &shadow);
 // default shadow colour. Whole numbers ("%d", as the shadow panel writes them) read as well.
 std::optional<TGShadow> shadowForAttributes(const std::optional<QMap<QString, QString>> &attributes);
 
-// Paints what draw paints with the shadow under it: draw renders into a transparent layer the
-// size of the painter's device (or of bounds, in the painter's coordinates, when given), the
-// layer's alpha is blurred by the blur radius, tinted with the shadow colour, moved by the
-// offset (turned to y down) and composited; then draw paints the content itself on top, so draw
-// is called twice. Offset and blur scale with the painter's transform but do not turn with it.
-// Without a shadow, draw is simply called once.
+// Paints what draw paints with the shadow under it: draw renders into a transparent layer that
+// covers bounds (in the painter's coordinates; everything draw paints must lie within them), or
+// the painter's whole device when no bounds are given, within the part of it where the shadow
+// can show. The layer's alpha alone is blurred by the blur radius, tinted with the shadow
+// colour, moved by the offset (turned to y down) and composited; then draw paints the content
+// itself on top, so draw is called twice. Offset and blur scale with the painter's transform but
+// do not turn with it. Without a shadow, draw is simply called once.
 void drawWithShadow(QPainter *painter, const std::optional<TGShadow> &shadow,
     const std::function<void(QPainter *)> &draw, const QRectF &bounds = QRectF());
 

@@ -27,6 +27,8 @@ public:
 
     // A deep copy, not attached to any parent.
     std::unique_ptr<TGXMLElement> copy() const;
+    // A deep copy that leaves out the direct child elements of that name (and only those).
+    std::unique_ptr<TGXMLElement> copyWithoutChildElementsNamed(const QString &name) const;
 
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
@@ -81,6 +83,7 @@ public:
     // Serialisation. Pretty output indents by four spaces and writes empty elements compactly
     // ("<Name/>"); elements with text content keep it as it is.
     QString XMLString(bool pretty = true) const;
+    QString compactXMLString() const { return XMLString(false); } // on one line, without indentation
     // Parses one element from text (no XML declaration needed). nullptr and *error on failure.
     static std::unique_ptr<TGXMLElement> elementWithXMLString(const QString &xml, QString *error = nullptr);
 

@@ -31,6 +31,11 @@ void selectItemWithTag(QComboBox *popUp, int tag)
     popUp->setCurrentIndex(popUp->findData(tag));
 }
 
+TGLine::LineCapStyle capStyleOfItem(const QComboBox *popUp, int index)
+{
+    return static_cast<TGLine::LineCapStyle>(popUp->itemData(index).toInt());
+}
+
 } // namespace
 
 TGLineProperties::TGLineProperties()
@@ -58,9 +63,9 @@ TGLineProperties::TGLineProperties()
 
     connect(m_dashStylePopUp, &QComboBox::activated, this, &TGLineProperties::setDashStyle);
     connect(m_anchorCapPopUp, &QComboBox::activated, this,
-        [this](int index) { setSelectedAnchorTag(m_anchorCapPopUp->itemData(index).toInt()); });
+        [this](int index) { setSelectedAnchorTag(capStyleOfItem(m_anchorCapPopUp, index)); });
     connect(m_endCapPopUp, &QComboBox::activated, this,
-        [this](int index) { setSelectedEndCapTag(m_endCapPopUp->itemData(index).toInt()); });
+        [this](int index) { setSelectedEndCapTag(capStyleOfItem(m_endCapPopUp, index)); });
     connect(m_colorWell, &QPushButton::clicked, this, &TGLineProperties::showColorPanel);
     connect(lineWidthButton, &QPushButton::clicked, this, &TGLineProperties::showLineWidthPanel);
     connect(shadowButton, &QPushButton::clicked, this, &TGLineProperties::showShadowPanel);
@@ -90,8 +95,8 @@ void TGLineProperties::applyPropertiesForLineObject(TGLine *object)
         setEndX(0);
         setEndY(0);
         m_dashStylePopUp->clear();
-        setSelectedAnchorTag(0);
-        setSelectedEndCapTag(0);
+        setSelectedAnchorTag(TGLine::FlatLineCapStyle);
+        setSelectedEndCapTag(TGLine::FlatLineCapStyle);
         setColorWellColor(m_colorWell, Qt::black);
         setOpacityLevel(100.0f);
         return;
@@ -100,8 +105,8 @@ void TGLineProperties::applyPropertiesForLineObject(TGLine *object)
     // the whole pane to the object.
     const QPointF origin = object->origin();
     const QPointF endPoint = object->endPoint();
-    const int anchorTag = object->anchorCapStyle();
-    const int endTag = object->endCapStyle();
+    const TGLine::LineCapStyle anchorTag = object->anchorCapStyle();
+    const TGLine::LineCapStyle endTag = object->endCapStyle();
     const float opacityPercent = float(object->opacityLevel() * 100.0);
     m_opacityLevel = clampedOpacityFraction(opacityPercent);
     if (m_dashStyleDelegate) {
@@ -132,7 +137,7 @@ void TGLineProperties::applyPropertiesToObject(TGScreenObject *object)
     // Without a dash-style menu there is no choice to write: the line keeps its style.
     const QVariant dashStyle = m_dashStylePopUp->currentData();
     if (dashStyle.isValid())
-        line->setLineDashStyle(dashStyle.toInt());
+        line->setLineDashStyle(static_cast<TGDrawingObject::LineDashStyle>(dashStyle.toInt()));
     line->setAnchorStyle(m_selectedAnchorTag);
     line->setEndCapStyle(m_selectedEndCapTag);
     line->moveStartPointToEndPointTo(QPointF(m_anchorX, m_anchorY), QPointF(m_endX, m_endY));
@@ -174,14 +179,14 @@ void TGLineProperties::setEndY(float endY)
     setFloatValue(m_endYField, endY);
 }
 
-void TGLineProperties::setSelectedAnchorTag(int selectedAnchorTag)
+void TGLineProperties::setSelectedAnchorTag(TGLine::LineCapStyle selectedAnchorTag)
 {
     m_selectedAnchorTag = selectedAnchorTag;
     selectItemWithTag(m_anchorCapPopUp, selectedAnchorTag);
     requestToUpdateObjectWithDelegate();
 }
 
-void TGLineProperties::setSelectedEndCapTag(int selectedEndCapTag)
+void TGLineProperties::setSelectedEndCapTag(TGLine::LineCapStyle selectedEndCapTag)
 {
     m_selectedEndCapTag = selectedEndCapTag;
     selectItemWithTag(m_endCapPopUp, selectedEndCapTag);

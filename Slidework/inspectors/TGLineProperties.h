@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Slidework/inspectors/TGPropertiesSupport.h"
+#include "Slidework/objects/TGLine.h"
 #include "Widgetry/TGInspectorProperties.h"
 
 class QComboBox;
 class QPushButton;
 class QSpinBox;
-class TGLine;
 class TGLineProperties;
 class TGScreenObject;
 
@@ -45,10 +45,11 @@ public:
     void setEndX(float endX);
     float endY() const { return m_endY; }
     void setEndY(float endY);
-    int selectedAnchorTag() const { return m_selectedAnchorTag; }
-    void setSelectedAnchorTag(int selectedAnchorTag);
-    int selectedEndCapTag() const { return m_selectedEndCapTag; }
-    void setSelectedEndCapTag(int selectedEndCapTag);
+    // The cap pop-ups' items are tagged with the cap styles.
+    TGLine::LineCapStyle selectedAnchorTag() const { return m_selectedAnchorTag; }
+    void setSelectedAnchorTag(TGLine::LineCapStyle selectedAnchorTag);
+    TGLine::LineCapStyle selectedEndCapTag() const { return m_selectedEndCapTag; }
+    void setSelectedEndCapTag(TGLine::LineCapStyle selectedEndCapTag);
     void setDashStyle(); // the dash-style pop-up's action
 
     float opacityLevel() const { return m_opacityLevel * 100.0f; } // percent
@@ -79,8 +80,8 @@ private:
     float m_anchorY = 0.0f;
     float m_endX = 0.0f;
     float m_endY = 0.0f;
-    int m_selectedAnchorTag = 0;
-    int m_selectedEndCapTag = 0;
+    TGLine::LineCapStyle m_selectedAnchorTag = TGLine::FlatLineCapStyle;
+    TGLine::LineCapStyle m_selectedEndCapTag = TGLine::FlatLineCapStyle;
     float m_opacityLevel = 0.0f;
     QComboBox *m_anchorCapPopUp = nullptr;
     QComboBox *m_endCapPopUp = nullptr;

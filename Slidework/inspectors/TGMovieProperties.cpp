@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -101,7 +102,8 @@ void TGMovieProperties::applyPropertiesForMovieObject(TGMovie *object)
         m_MD5Field->setText(QString());
         m_frameFields.showIntFrame(QRectF());
     }
-    // Everything is read before the first setter: each one writes the whole pane to the object.
+    // Showing what the object holds writes nothing back.
+    const QScopedValueRollback filling(m_filling, true);
     setHideDuringPresentation(hide);
     setShowMovieControls(controls);
     setPlayContinuously(repeat);
@@ -157,7 +159,8 @@ void TGMovieProperties::setFlag(bool *flag, QCheckBox *button, bool value)
         const QSignalBlocker blocker(button);
         button->setChecked(value);
     }
-    requestToUpdateObjectWithDelegate();
+    if (!m_filling)
+        requestToUpdateObjectWithDelegate();
 }
 
 void TGMovieProperties::setHideDuringPresentation(bool value)
@@ -201,5 +204,6 @@ void TGMovieProperties::setDelayBeforeAutoPlay(int seconds)
 {
     m_delayBeforeAutoPlay = seconds;
     m_delayField->setText(QString::number(seconds));
-    requestToUpdateObjectWithDelegate();
+    if (!m_filling)
+        requestToUpdateObjectWithDelegate();
 }

@@ -10,7 +10,8 @@ class TGScreenObject;
 
 // The inspector pane of every movie kind: title (editable), type and media reference (shown
 // only), frame, and the playback settings of the movie's properties. Each playback setting asks
-// for an update when it is set, so the object always holds what the pane shows. Dynamic Flash
+// for an update when it is set, so the object holds what the pane shows; filling the pane from
+// the object asks for none (writing a Flash movie's settings back reloads it). Dynamic Flash
 // objects ("tdo") show their settings but can't change them.
 class TGMovieProperties : public TGInspectorProperties
 {
@@ -77,6 +78,7 @@ private:
     bool m_autoPlay = false;
     bool m_isFlashMovie = false;
     int m_delayBeforeAutoPlay = 0;
+    bool m_filling = false; // the controls are being filled from the object
     QCheckBox *m_hideDuringPresentationButton = nullptr;
     QCheckBox *m_playFullScreenButton = nullptr;
     QCheckBox *m_playContinuouslyButton = nullptr;

@@ -14,7 +14,7 @@ using namespace TGPropertiesSupport;
 namespace {
 
 // Without a delegate to ask, bulleted texts count as lettered in capitals.
-constexpr int kDefaultBulletType = 11;
+constexpr TGBulletTypes::BulletType kDefaultBulletType = TGBulletTypes::UppercaseAlpha;
 
 void selectItemWithTag(QComboBox *popUp, int tag)
 {
@@ -50,14 +50,15 @@ TGTextProperties::TGTextProperties()
     auto *bulletForm = new QFormLayout(m_bulletBox);
     m_bulletTypePopUp = new QComboBox();
     m_bulletTypePopUp->setObjectName(QStringLiteral("bulletTypePopUp"));
-    for (int tag = 0; tag <= 6; ++tag)
-        m_bulletTypePopUp->addItem(TGBulletedText::symbolBulletForType(tag), tag);
+    for (int tag = TGBulletTypes::RoundBullet; tag <= TGBulletTypes::CheckBullet; ++tag)
+        m_bulletTypePopUp->addItem(
+            TGBulletedText::symbolBulletForType(static_cast<TGBulletTypes::BulletType>(tag)), tag);
     const QList<QPair<QString, int>> numberings = {
-        { QStringLiteral("1, 2, 3"), 10 },
-        { QStringLiteral("A, B, C"), 11 },
-        { QStringLiteral("a, b, c"), 12 },
-        { QStringLiteral("I, II, III"), 13 },
-        { QStringLiteral("i, ii, iii"), 14 },
+        { QStringLiteral("1, 2, 3"), TGBulletTypes::DecimalNumber },
+        { QStringLiteral("A, B, C"), TGBulletTypes::UppercaseAlpha },
+        { QStringLiteral("a, b, c"), TGBulletTypes::LowercaseAlpha },
+        { QStringLiteral("I, II, III"), TGBulletTypes::UppercaseRoman },
+        { QStringLiteral("i, ii, iii"), TGBulletTypes::LowercaseRoman },
     };
     for (const auto &[name, tag] : numberings)
         m_bulletTypePopUp->addItem(name, tag);
@@ -65,8 +66,9 @@ TGTextProperties::TGTextProperties()
     form->addRow(m_bulletBox);
 
     connect(m_textTypePopUp, &QComboBox::activated, this, &TGTextProperties::setTextType);
-    connect(m_bulletTypePopUp, &QComboBox::activated, this,
-        [this](int index) { setBulletType(m_bulletTypePopUp->itemData(index).toInt()); });
+    connect(m_bulletTypePopUp, &QComboBox::activated, this, [this](int index) {
+        setBulletType(static_cast<TGBulletTypes::BulletType>(m_bulletTypePopUp->itemData(index).toInt()));
+    });
     for (QLineEdit *field : { m_frameFields.x, m_frameFields.y, m_frameFields.width, m_frameFields.height })
         connect(field, &QLineEdit::editingFinished, this, [this, field] { textDidEndEditing(field); });
     setPropertiesView(std::move(view));
@@ -129,18 +131,18 @@ void TGTextProperties::setTextType()
 {
     const QVariant tag = m_textTypePopUp->currentData();
     if (m_textTypeDelegate && tag.isValid())
-        m_textTypeDelegate->textPropertiesTextTypeDidChange(this, tag.toInt());
+        m_textTypeDelegate->textPropertiesTextTypeDidChange(this, static_cast<TGTextTypes::TextType>(tag.toInt()));
     // The delegate has replaced the object by now: show the new one.
     updatePropertiesWithDelegate();
 }
 
-void TGTextProperties::setBulletType(int bulletType)
+void TGTextProperties::setBulletType(TGBulletTypes::BulletType bulletType)
 {
     if (m_bulletTypeDelegate)
         m_bulletTypeDelegate->textPropertiesBulletTypeDidChange(this, bulletType);
 }
 
-int TGTextProperties::bulletType() const
+TGBulletTypes::BulletType TGTextProperties::bulletType() const
 {
     return m_bulletTypeSource ? m_bulletTypeSource->bulletTypeForTextProperties(const_cast<TGTextProperties *>(this))
                               : kDefaultBulletType;

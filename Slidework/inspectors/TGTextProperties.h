@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Slidework/inspectors/TGPropertiesSupport.h"
+#include "Slidework/text/TGBulletType.h"
+#include "Slidework/text/TGTextType.h"
 #include "Widgetry/TGInspectorProperties.h"
 
 #include <QtGlobal>
@@ -15,21 +17,22 @@ class TGTextProperties;
 class TGTextPropertiesTextTypeDelegate : public virtual TGInspectorPropertiesDelegate
 {
 public:
-    virtual void textPropertiesTextTypeDidChange(TGTextProperties *properties, int textType) = 0;
+    virtual void textPropertiesTextTypeDidChange(TGTextProperties *properties, TGTextTypes::TextType textType) = 0;
 };
 
 // Told the bullet type to give the selected bulleted text.
 class TGTextPropertiesBulletTypeDelegate : public virtual TGInspectorPropertiesDelegate
 {
 public:
-    virtual void textPropertiesBulletTypeDidChange(TGTextProperties *properties, int bulletType) = 0;
+    virtual void textPropertiesBulletTypeDidChange(TGTextProperties *properties, TGBulletTypes::BulletType bulletType)
+        = 0;
 };
 
 // Answers the bullet type to show.
 class TGTextPropertiesBulletTypeSource : public virtual TGInspectorPropertiesDelegate
 {
 public:
-    virtual int bulletTypeForTextProperties(TGTextProperties *properties) = 0;
+    virtual TGBulletTypes::BulletType bulletTypeForTextProperties(TGTextProperties *properties) = 0;
 };
 
 // The inspector pane of texts and bulleted texts: the text type, the frame (only its size and
@@ -53,8 +56,8 @@ public:
     void textDidEndEditing(QObject *field);
 
     void setTextType(); // the text-type pop-up's action
-    void setBulletType(int bulletType);
-    int bulletType() const;
+    void setBulletType(TGBulletTypes::BulletType bulletType);
+    TGBulletTypes::BulletType bulletType() const;
 
     QComboBox *textTypePopUp() const { return m_textTypePopUp; }
     QLineEdit *xField() const { return m_frameFields.x; }

@@ -30,7 +30,7 @@ QVariantMap TGLinkController::showLinkDialog()
         return answer;
     TGLinkController controller;
     s_currentLinkController = &controller;
-    if (controller.runLinkDialog() != 0) {
+    if (controller.runLinkDialog() != CancelModalCode) {
         const QString path = controller.documentPath();
         if (!path.isNull()) {
             answer.insert(pathKey, path);
@@ -62,19 +62,19 @@ TGLinkController::~TGLinkController()
     releaseTopLevelNibObjects();
 }
 
-int TGLinkController::runLinkDialog()
+TGLinkController::ModalCode TGLinkController::runLinkDialog()
 {
-    m_modalCode = 0;
+    m_modalCode = CancelModalCode;
     if (const PanelRunner &runner = panelRunner()) {
         runner(*this);
         return m_modalCode;
     }
     releaseTopLevelNibObjects();
     m_linksPanel = new TGLinkPanel(this);
-    return m_linksPanel->exec();
+    return static_cast<ModalCode>(m_linksPanel->exec());
 }
 
-void TGLinkController::selectLinkCreationOption(int tag)
+void TGLinkController::selectLinkCreationOption(LinkCreationOption tag)
 {
     switch (tag) {
     case LinkToDocumentOnDiskOption:
@@ -98,7 +98,7 @@ void TGLinkController::selectLinkCreationOption(int tag)
     }
 }
 
-void TGLinkController::setLinkFilterType(qint32 linkFilterType)
+void TGLinkController::setLinkFilterType(LinkFilterType linkFilterType)
 {
     m_linkFilterType = linkFilterType;
     m_filteredLinks.clear();
@@ -114,7 +114,7 @@ void TGLinkController::setLinkFilterType(qint32 linkFilterType)
     Q_EMIT selectedLinkIndexChanged();
 }
 
-bool TGLinkController::linkedItemPassesFilter(const TGXMLElement &linkedItem, qint32 linkFilterType)
+bool TGLinkController::linkedItemPassesFilter(const TGXMLElement &linkedItem, LinkFilterType linkFilterType)
 {
     const QString friendlyName = linkedItem.stringValueOfAttributeForName(QStringLiteral("FriendlyName"));
     const bool named = !friendlyName.isEmpty();
@@ -144,7 +144,7 @@ void TGLinkController::browseForLink()
     setStoredDocumentPath(path.isNull() ? QStringLiteral("") : path);
 }
 
-void TGLinkController::applyLink(int tag)
+void TGLinkController::applyLink(ModalCode tag)
 {
     m_modalCode = tag;
     Q_EMIT modalRunShouldEnd(tag);
@@ -156,7 +156,7 @@ QString TGLinkController::documentPath() const
         return m_documentPath;
     if (m_linkToPrevDocument) {
         const std::optional<TGLink> link = selectedLink();
-        if (link && link->isFileURL())
+        if (link && link->isDocumentLink())
             return link->linkURL().toLocalFile();
     }
     return QString();
@@ -173,7 +173,7 @@ QUrl TGLinkController::linkURL() const
     }
     if (m_linkToPrevDocument) {
         const std::optional<TGLink> link = selectedLink();
-        if (link && !link->isFileURL())
+        if (link && !link->isDocumentLink())
             return link->linkURL();
     }
     return QUrl();

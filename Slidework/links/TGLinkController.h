@@ -38,6 +38,11 @@ public:
         MediaFilesFilter = 4, // a media file type, PDF excepted
         NamedItemsFilter = 5, // 5 and above: every item with a FriendlyName
     };
+    // The tags of the cancel and confirm buttons, with which the modal run ends.
+    enum ModalCode : int {
+        CancelModalCode = 0,
+        ConfirmModalCode = 1,
+    };
     // Keys of the answer of showLinkDialog().
     static inline const QString pathKey = QStringLiteral("path"); // QString
     static inline const QString URLKey = QStringLiteral("URL"); // QUrl
@@ -53,18 +58,18 @@ public:
     explicit TGLinkController(QObject *parent = nullptr);
     ~TGLinkController() override;
 
-    // Runs the panel modally; answers the code it was ended with (0 is cancel).
-    int runLinkDialog();
+    // Runs the panel modally; answers the code it was ended with.
+    ModalCode runLinkDialog();
     // The option controls' action: the chosen option's flag is set and the others cleared; the
     // web option also puts the address field in focus. Other tags change nothing.
-    void selectLinkCreationOption(int tag);
-    qint32 linkFilterType() const { return m_linkFilterType; }
+    void selectLinkCreationOption(LinkCreationOption tag);
+    LinkFilterType linkFilterType() const { return m_linkFilterType; }
     // Lists the activity's linked items that pass the filter, sorted by title.
-    void setLinkFilterType(qint32 linkFilterType);
+    void setLinkFilterType(LinkFilterType linkFilterType);
     // Asks for a document; the empty string when the user cancels.
     void browseForLink();
-    // Ends the modal run with the tag as its code (confirm: non-zero; cancel: 0).
-    void applyLink(int tag);
+    // Ends the modal run with the tag as its code.
+    void applyLink(ModalCode tag);
 
     // The chosen target: with the first option the browsed path; with the second the selected
     // earlier link's file. Null otherwise.
@@ -91,7 +96,7 @@ public:
     std::optional<TGLink> selectedLink() const;
 
     // Whether a linked item (a LinkedItem element) passes a filter.
-    static bool linkedItemPassesFilter(const TGXMLElement &linkedItem, qint32 linkFilterType);
+    static bool linkedItemPassesFilter(const TGXMLElement &linkedItem, LinkFilterType linkFilterType);
 
     // Tests: plays the user instead of running the panel (it calls applyLink() to confirm).
     using PanelRunner = std::function<void(TGLinkController &controller)>;
@@ -104,7 +109,7 @@ Q_SIGNALS:
     void filteredLinksChanged();
     void selectedLinkIndexChanged();
     void linkURLFieldShouldBecomeFirstResponder();
-    void modalRunShouldEnd(int code);
+    void modalRunShouldEnd(TGLinkController::ModalCode code);
 
 private:
     void sortFilteredLinks();
@@ -114,9 +119,9 @@ private:
     int m_selectedLinkIndex = -1;
     QString m_documentPath;
     QString m_linkURLString;
-    qint32 m_linkFilterType = AllLinkedItemsFilter;
+    LinkFilterType m_linkFilterType = AllLinkedItemsFilter;
     bool m_linkToDocumentOnDisk = false;
     bool m_linkToPrevDocument = false;
     bool m_linkToURL = false;
-    int m_modalCode = 0;
+    ModalCode m_modalCode = CancelModalCode;
 };

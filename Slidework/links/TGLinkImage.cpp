@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -255,14 +256,17 @@ void TGLinkImage::drawWithControlKnobs(QPainter *painter, bool withControlKnobs)
         const QRectF target = frame();
         const qreal opacity = opacityLevel();
         const QImage icon = m_image;
-        drawWithShadow(painter, [&icon, &target, opacity](QPainter *p) {
-            p->save();
-            p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p->setOpacity(p->opacity() * opacity);
-            p->drawImage(target, icon, QRectF(icon.rect()));
-            p->restore();
-        });
+        drawWithShadow(
+            painter,
+            [&icon, &target, opacity](QPainter *p) {
+                p->save();
+                p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+                p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+                p->setOpacity(p->opacity() * opacity);
+                p->drawImage(target, icon, QRectF(icon.rect()));
+                p->restore();
+            },
+            target);
     }
     TGMedia::drawWithControlKnobs(painter, withControlKnobs);
 }
@@ -325,7 +329,10 @@ std::unique_ptr<TGLinkImage> TGLinkImage::instanceForXMLElement(const TGXMLEleme
 
 QImage TGLinkImage::iconNamed(const QString &name)
 {
+    // Link icons are also made on the threads that draw thumbnails.
+    static QMutex lock;
     static QHash<QString, QImage> icons;
+    const QMutexLocker locker(&lock);
     const auto found = icons.constFind(name);
     if (found != icons.constEnd())
         return *found;
@@ -335,7 +342,7 @@ QImage TGLinkImage::iconNamed(const QString &name)
     return icon;
 }
 
-QString TGLinkImage::iconNameForLinkType(qint32 linkType)
+QString TGLinkImage::iconNameForLinkType(LinkType linkType)
 {
     switch (linkType) {
     case URLLinkType:

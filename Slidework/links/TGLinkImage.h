@@ -46,7 +46,7 @@ public:
     // A document's media reference, or a web link's address.
     QString linkReference() const { return m_linkReference; }
     void setLinkReference(const QString &linkReference) { m_linkReference = linkReference; }
-    qint32 linkType() const { return m_linkType; }
+    LinkType linkType() const { return m_linkType; }
     QUrl fileURL() const { return m_fileURL; } // the web address; empty for a document
     QImage image() const { return m_image; } // the icon; null for a document of no known kind
 
@@ -71,7 +71,7 @@ public:
     // The icons of the link kinds ("URLLink", "DocLink", "PDFLink", "MediaLink"); null for
     // other names.
     static QImage iconNamed(const QString &name);
-    static QString iconNameForLinkType(qint32 linkType);
+    static QString iconNameForLinkType(LinkType linkType);
     static QString toolTipForLinkText(const QString &text);
 
 private:
@@ -81,5 +81,5 @@ private:
     QUrl m_fileURL;
     QString m_friendlyFileName;
     QString m_linkReference;
-    qint32 m_linkType = NoLinkType;
+    LinkType m_linkType = NoLinkType;
 };

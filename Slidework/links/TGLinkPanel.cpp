@@ -91,14 +91,20 @@ TGLinkPanel::TGLinkPanel(TGLinkController *controller, QWidget *parent)
 
     if (m_controller) {
         TGLinkController *model = m_controller;
-        connect(m_optionButtons, &QButtonGroup::idClicked, model, &TGLinkController::selectLinkCreationOption);
+        connect(m_optionButtons, &QButtonGroup::idClicked, model, [model](int tag) {
+            model->selectLinkCreationOption(static_cast<TGLinkController::LinkCreationOption>(tag));
+        });
         connect(m_browseButton, &QPushButton::clicked, model, &TGLinkController::browseForLink);
-        connect(m_filterPopUp, &QComboBox::activated, this,
-            [this, model](int index) { model->setLinkFilterType(m_filterPopUp->itemData(index).toInt()); });
+        connect(m_filterPopUp, &QComboBox::activated, this, [this, model](int index) {
+            model->setLinkFilterType(
+                static_cast<TGLinkController::LinkFilterType>(m_filterPopUp->itemData(index).toInt()));
+        });
         connect(m_linksList, &QListWidget::currentRowChanged, model, &TGLinkController::setSelectedLinkIndex);
         connect(m_linkURLTextField, &QLineEdit::textChanged, model, &TGLinkController::setLinkURLString);
-        connect(m_cancelButton, &QPushButton::clicked, model, [model] { model->applyLink(0); });
-        connect(m_confirmButton, &QPushButton::clicked, model, [model] { model->applyLink(1); });
+        connect(m_cancelButton, &QPushButton::clicked, model,
+            [model] { model->applyLink(TGLinkController::CancelModalCode); });
+        connect(m_confirmButton, &QPushButton::clicked, model,
+            [model] { model->applyLink(TGLinkController::ConfirmModalCode); });
 
         connect(model, &TGLinkController::linkCreationOptionChanged, this, &TGLinkPanel::updateOptions);
         connect(model, &TGLinkController::documentPathChanged, this, &TGLinkPanel::updateDocumentPath);
@@ -126,7 +132,7 @@ TGLinkPanel::~TGLinkPanel() = default;
 void TGLinkPanel::reject()
 {
     if (m_controller)
-        m_controller->applyLink(0);
+        m_controller->applyLink(TGLinkController::CancelModalCode);
     else
         QDialog::reject();
 }
@@ -159,7 +165,7 @@ void TGLinkPanel::updateLinksList()
     m_linksList->clear();
     for (const TGLink &link : m_controller->filteredLinks()) {
         auto *item = new QListWidgetItem(link.title(), m_linksList);
-        item->setToolTip(link.isFileURL() ? link.linkURL().toLocalFile() : link.linkURL().toString());
+        item->setToolTip(link.isDocumentLink() ? link.linkURL().toLocalFile() : link.linkURL().toString());
     }
     m_linksList->setCurrentRow(m_controller->selectedLinkIndex());
 }
@@ -172,7 +178,7 @@ void TGLinkPanel::updateDocumentPath()
     m_documentPathLabel->setText(path.isEmpty() ? tr("No document chosen") : path);
 }
 
-void TGLinkPanel::endModalRun(int code)
+void TGLinkPanel::endModalRun(TGLinkController::ModalCode code)
 {
     // What is typed counts even when the field still has the focus.
     if (m_controller)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Slidework/links/TGLinkController.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -9,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TGLinkController;
 
 // The link panel: three options (a document on disk, a document linked earlier, a web address),
 // the earlier linked documents with their filter, the address field, a browse button, and
@@ -39,7 +40,7 @@ private:
     void updateOptions();
     void updateLinksList();
     void updateDocumentPath();
-    void endModalRun(int code);
+    void endModalRun(TGLinkController::ModalCode code);
 
     QPointer<TGLinkController> m_controller;
     QButtonGroup *m_optionButtons = nullptr;

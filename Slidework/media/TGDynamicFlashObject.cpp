@@ -35,7 +35,6 @@ TGDynamicFlashObject::TGDynamicFlashObject(const QUrl &url, const QPointF &posit
     , m_configTDOReference(QLatin1String(""))
 {
     setDefaultMovieProperties();
-    setTargetDoubleClickAction(this, [](TGMovie *movie) { static_cast<TGDynamicFlashObject *>(movie)->toggle(); });
 }
 
 TGDynamicFlashObject::~TGDynamicFlashObject() = default;
@@ -206,7 +205,7 @@ bool TGDynamicFlashObject::setScreenObjectDataForXMLElement(const TGXMLElement &
     if (const TGXMLElement *data
         = element.firstChildElementNamedRecursiveSearch(kConfigurationDataElementName, false)) {
         const QList<TGXMLElement *> children = data->childElements();
-        m_configurationData = children.isEmpty() ? data->stringValue() : children.first()->XMLString(false);
+        m_configurationData = children.isEmpty() ? data->stringValue() : children.first()->compactXMLString();
     }
     m_configTDOReference = QString();
     if (const TGXMLElement *movie = element.firstChildElementNamedRecursiveSearch(kMovieElementName, false)) {

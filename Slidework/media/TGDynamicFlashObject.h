@@ -55,7 +55,7 @@ public:
     // Takes the movie's configuration back when it was playing.
     void stop() override;
     // Keeps the movie playing until it is stopped.
-    void toggle();
+    void toggle() override;
 
     std::unique_ptr<TGXMLDocument> callFunctionNamed(const QString &request);
     QString callFlashFunctionNamed(const QString &request);

@@ -62,7 +62,7 @@ QString TGFlashFunctionCaller::callFlashFunctionNamed(ESFlashView *view, const Q
     const QList<TGXMLElement *> children = root->childElements();
     if (children.isEmpty())
         return root->stringValue();
-    return children.first()->XMLString(false);
+    return children.first()->compactXMLString();
 }
 
 std::unique_ptr<TGXMLDocument> TGFlashFunctionCaller::callFunctionNamed(ESFlashView *view, const QString &request) const
@@ -91,7 +91,7 @@ QString TGFlashFunctionCaller::XMLTextOfDocument(const TGXMLDocument *document)
 {
     if (!document || !document->rootElement())
         return QString(QLatin1String(""));
-    return document->rootElement()->XMLString(false);
+    return document->rootElement()->compactXMLString();
 }
 
 void TGFlashFunctionCaller::logMissingRequiredFunction(const QString &request) const

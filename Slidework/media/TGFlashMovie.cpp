@@ -89,17 +89,28 @@ TGFlashMovieWin::~TGFlashMovieWin() = default;
 void TGFlashMovieWin::mousePressEvent(QMouseEvent *event)
 {
     TGKeyWindow::mousePressEvent(event);
+    forwardToSlideView(event);
+}
+
+void TGFlashMovieWin::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Not the base step: it would take the double click for a press and forward it again.
+    forwardToSlideView(event);
+}
+
+void TGFlashMovieWin::forwardToSlideView(QMouseEvent *event)
+{
     if (event->button() != Qt::LeftButton || !m_movie)
         return;
     QWidget *slideView = m_movie->superview();
     if (!slideView)
         return;
     const QPointF globalPoint = event->globalPosition();
-    QMouseEvent copy(QEvent::MouseButtonPress, slideView->mapFromGlobal(globalPoint), globalPoint, event->button(),
+    QMouseEvent copy(event->type(), slideView->mapFromGlobal(globalPoint), globalPoint, event->button(),
         event->buttons(), event->modifiers());
     copy.setTimestamp(event->timestamp());
     QCoreApplication::sendEvent(slideView, &copy);
-    // The slide view has had the click; it must not reach it a second time as the window's parent.
+    // The slide view has had the event; it must not reach it a second time as the window's parent.
     event->accept();
 }
 
@@ -110,8 +121,8 @@ void TGFlashMovie::initFlash()
     FlashClassState &state = flashState();
     state.initialized = true;
     state.pluginPath = findFlashPlayerPluginPath();
-    if (isAppropriateFlashInstalled(state.pluginPath))
-        ESFlashView::setPluginPath(state.pluginPath);
+    // Views made from now on play with it, or with nothing.
+    ESFlashView::setPluginPath(isAppropriateFlashInstalled(state.pluginPath) ? state.pluginPath : QString());
 }
 
 QString TGFlashMovie::pluginPath()
@@ -121,14 +132,16 @@ QString TGFlashMovie::pluginPath()
 
 QString TGFlashMovie::findFlashPlayerPluginPath()
 {
-    // The framework carries no Flash Player plug-in on this platform.
-    return QString();
+    return TGFileManager::flashEngineDirectory();
 }
 
 QString TGFlashMovie::getFlashPlayerVersion(const QString &path)
 {
     if (path.isEmpty())
         return QString();
+    const QString engine = TGFileManager::flashEngineDirectory();
+    if (!engine.isNull() && QDir(path) == QDir(engine))
+        return TGFileManager::flashEngineFlashPlayerVersion();
     const auto document = TGXMLDocument::documentWithContentsOfFile(path + QStringLiteral("/Contents/Info.plist"));
     if (!document || !document->rootElement())
         return QString();
@@ -204,9 +217,11 @@ TGFlashMovie::TGFlashMovie(const QUrl &url, const QPointF &position)
     : TGMovie(url, position)
     , m_posterContext(std::make_unique<QObject>())
 {
+    setOrigin(position);
+    if (!canCreateWidgets())
+        return;
     if (!flashState().initialized)
         initFlash();
-    setOrigin(position);
     m_flashMovieWin = new TGFlashMovieWin(frame());
     m_flashMovieWin->setMovie(this);
     m_flashMovieView = new ESFlashView(frame());
@@ -355,8 +370,11 @@ void TGFlashMovie::attachWindowToTopLevelParentWindow()
 {
     if (!m_flashMovieWin)
         return;
-    if (QWidget *top = topLevelParentWindow())
+    if (QWidget *top = topLevelParentWindow()) {
         m_flashMovieWin->setParentWindowOrdered(top, TGKeyWindow::WindowAbove);
+        // An attached child window is on screen with its parent.
+        m_flashMovieWin->orderFront();
+    }
 }
 
 void TGFlashMovie::play()
@@ -519,6 +537,8 @@ void TGFlashMovie::finishPoster()
 
 void TGFlashMovie::generatePosterInOffscreenWindow()
 {
+    if (!canCreateWidgets())
+        return;
     const QSizeF size = actualMovieSizeScaledProportionatelyToFitScreen();
     const QRectF rect(QPointF(-16000, 0), size);
     TGKeyWindow window(rect, TGKeyWindow::BorderlessWindowMask);

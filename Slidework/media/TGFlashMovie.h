@@ -21,7 +21,8 @@ class QObject;
 class TGFlashMovie;
 
 // The borderless, transparent window that shows a playing Flash movie over its slide. A left
-// click on it also reaches the slide's content view, so a playing movie can still be selected.
+// click or double click on it also reaches the slide's content view, so a playing movie can
+// still be selected, and a double click stops it.
 class TGFlashMovieWin : public TGKeyWindow
 {
     Q_OBJECT
@@ -37,14 +38,20 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // Hands a copy of a left press or double click to the slide's content view.
+    void forwardToSlideView(QMouseEvent *event);
+
     TGFlashMovie *m_movie = nullptr;
 };
 
 // A movie in a "swf" file. It can't draw into the slide view itself: while it plays, its own
 // child window lies exactly over its frame; while it doesn't, the slide draws a poster taken from
-// the movie. Only the file in the media folder that the object names is ever loaded.
+// the movie. Only the file in the media folder that the object names is ever loaded. Where no
+// widgets can be made (tools and workers that only read documents) it has neither window nor
+// view: it reads and writes its element and draws its poster, and never plays.
 class TGFlashMovie : public TGMovie, public ESFlashViewDelegate
 {
 public:
@@ -52,12 +59,14 @@ public:
     ~TGFlashMovie() override;
 
     // The plug-in check, once per process: sets failedInit (with an alert) when no usable Flash
-    // Player is found. Runs by itself before the first Flash movie is made.
+    // Player is found. Runs by itself before the first Flash movie is made. The "plug-in" is the
+    // Flash engine shipped beside the program (TGFileManager::flashEngineDirectory).
     static void initFlash();
     static QString pluginPath();
-    // The Flash Player plug-in shipped with the framework; this platform ships none (null).
+    // The Flash engine's folder; null when its files are missing.
     static QString findFlashPlayerPluginPath();
-    // The plug-in bundle's "CFBundleVersion"; null when it can't be read.
+    // The Flash Player version the engine at the path stands in for, or a plug-in bundle's
+    // "CFBundleVersion"; null when it can't be read.
     static QString getFlashPlayerVersion(const QString &path);
     static bool isFLashTooOld(const QString &version);
     static bool isAppropriateFlashInstalled(const QString &path);

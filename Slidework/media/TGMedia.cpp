@@ -4,6 +4,9 @@
 #include "Slidework/TGSlideworkLog.h"
 #include "Toolbelt/TGSafeName.h"
 
+#include <QApplication>
+#include <QThread>
+
 TGMedia::TGMedia() = default;
 
 TGMedia::~TGMedia() = default;
@@ -65,4 +68,10 @@ bool TGMedia::isAcceptableDocumentPathExtension(const QString &pathExtension)
         return true;
     qCWarning(lcSlidework).noquote() << QStringLiteral("Refused the media file extension \"%1\"").arg(pathExtension);
     return false;
+}
+
+bool TGMedia::canCreateWidgets()
+{
+    const auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
+    return application && QThread::currentThread() == application->thread();
 }

@@ -41,6 +41,9 @@ protected:
     // a safe component, are accepted; anything else is logged and answered false.
     static bool isAcceptableDocumentReference(const QString &reference);
     static bool isAcceptableDocumentPathExtension(const QString &pathExtension);
+    // Whether live views and windows can be made here: only in a widget application, on its
+    // thread (documents are also read by tools and thumbnail workers).
+    static bool canCreateWidgets();
 
 private:
     QString m_fileReference;

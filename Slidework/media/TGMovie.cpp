@@ -209,13 +209,16 @@ void TGMovie::drawPosterImage(QPainter *painter) const
         return;
     const QRectF target = frame();
     const QImage &poster = m_posterImage;
-    drawWithShadow(painter, [&poster, &target](QPainter *p) {
-        p->save();
-        p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p->drawImage(target, poster, QRectF(poster.rect()));
-        p->restore();
-    });
+    drawWithShadow(
+        painter,
+        [&poster, &target](QPainter *p) {
+            p->save();
+            p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p->drawImage(target, poster, QRectF(poster.rect()));
+            p->restore();
+        },
+        target);
 }
 
 void TGMovie::select()

@@ -76,7 +76,7 @@ public:
     virtual void play();
     virtual void stop();
     virtual void pause();
-    void toggle(); // stop when active, else play
+    virtual void toggle(); // stop when active, else play
     bool autoPlay() const; // the "Autoplay" property
     int delay() const; // the "Delay" property
 

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr int kFlashScaleType = 3;
 TGTDOConfigurationDialog::TGTDOConfigurationDialog(const QUrl &url)
     : m_flashURL(url)
     , m_configurationData(QLatin1String(""))
+    , m_sheetEndContext(std::make_unique<QObject>())
 {
     const QRectF rect(0, 0, 100, 100);
     m_flashMovieWin = new TGKeyWindow(rect, TGKeyWindow::BorderlessWindowMask);
@@ -65,26 +67,36 @@ void TGTDOConfigurationDialog::showTDOConfigurationDialogAsSheetInWindow(QWidget
     reload();
     if (!m_flashMovieWin)
         return;
-    if (window)
-        m_flashMovieWin->setParentWindowOrdered(window, TGKeyWindow::WindowAbove);
+    if (window) {
+        // A sheet: a window of its own at the top of the editor window, which it blocks meanwhile.
+        QWidget *parent = window->window();
+        const QSize size = m_flashMovieWin->size();
+        m_flashMovieWin->setParent(parent, Qt::Sheet | Qt::FramelessWindowHint);
+        m_flashMovieWin->setWindowModality(Qt::WindowModal);
+        const QRect area = parent->geometry();
+        m_flashMovieWin->setGeometry(QRect(QPoint(area.center().x() - size.width() / 2, area.top()), size));
+    }
     m_flashMovieWin->orderFront();
     m_sheetShown = true;
 }
 
-void TGTDOConfigurationDialog::sheetDidEndReturnCodeContextInfo(QWidget *sheet, int returnCode, void *contextInfo)
+void TGTDOConfigurationDialog::sheetDidEndReturnCodeContextInfo(
+    QWidget *sheet, ReturnCode returnCode, void *contextInfo)
 {
     if (m_delegate)
         m_delegate->tdoConfigDidEndReturnCodeContextInfo(sheet, returnCode, contextInfo);
 }
 
-void TGTDOConfigurationDialog::endSheet(int returnCode)
+void TGTDOConfigurationDialog::endSheet(ReturnCode returnCode)
 {
     m_sheetShown = false;
     if (m_flashMovieWin) {
-        m_flashMovieWin->detachFromParentWindow();
         m_flashMovieWin->orderOut();
+        m_flashMovieWin->setWindowModality(Qt::NonModal);
     }
-    sheetDidEndReturnCodeContextInfo(m_flashMovieWin, returnCode, nullptr);
+    // Not from inside the movie's call: the delegate may release this dialog and its movie.
+    QTimer::singleShot(0, m_sheetEndContext.get(),
+        [this, returnCode] { sheetDidEndReturnCodeContextInfo(m_flashMovieWin, returnCode, nullptr); });
 }
 
 void TGTDOConfigurationDialog::reload()

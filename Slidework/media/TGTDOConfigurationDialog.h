@@ -3,6 +3,7 @@
 #include "FlashKit/ESFlashView.h"
 #include "Slidework/media/TGFlashFunctionCaller.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
@@ -14,24 +15,22 @@ class QWidget;
 class TGKeyWindow;
 class TGXMLDocument;
 
-// Hears how a configuration sheet ended: TGTDOConfigurationDialog::SavedReturnCode or
-// CancelledReturnCode.
-class TGTDOConfigurationDialogDelegate
-{
-public:
-    virtual ~TGTDOConfigurationDialogDelegate() = default;
-    virtual void tdoConfigDidEndReturnCodeContextInfo(QWidget *sheet, int returnCode, void *contextInfo) = 0;
-};
+class TGTDOConfigurationDialogDelegate;
 
-// Runs a dynamic object's configuration movie ("cfg") in a sheet over the editor window. The
-// editor hands in the object's configuration, shows the sheet, and reads the configuration back
-// when the movie saves. Only configuration movies in the media folder or the dynamic-objects
+// Runs a dynamic object's configuration movie ("cfg") in a sheet over the editor window: a window
+// of its own, modal for the editor window while it is shown. The editor hands in the object's
+// configuration, shows the sheet, and reads the configuration back when the movie saves. The
+// delegate hears of the end from the event loop, after the movie's call has returned, so it may
+// release the dialog then. Only configuration movies in the media folder or the dynamic-objects
 // folder are loaded.
 class TGTDOConfigurationDialog : public ESFlashViewDelegate
 {
 public:
-    static constexpr int SavedReturnCode = -1000;
-    static constexpr int CancelledReturnCode = -1001;
+    // How the sheet ended.
+    enum ReturnCode : int {
+        SavedReturnCode = -1000,
+        CancelledReturnCode = -1001,
+    };
 
     explicit TGTDOConfigurationDialog(const QUrl &url);
     ~TGTDOConfigurationDialog() override;
@@ -48,7 +47,7 @@ public:
 
     // Returns at once; the outcome arrives through the delegate.
     void showTDOConfigurationDialogAsSheetInWindow(QWidget *window);
-    void sheetDidEndReturnCodeContextInfo(QWidget *sheet, int returnCode, void *contextInfo);
+    void sheetDidEndReturnCodeContextInfo(QWidget *sheet, ReturnCode returnCode, void *contextInfo);
     void reload();
     void stop();
     void cleanUp();
@@ -66,7 +65,7 @@ public:
     static const TGFlashFunctionCaller &functionCaller();
 
 private:
-    void endSheet(int returnCode);
+    void endSheet(ReturnCode returnCode);
 
     TGTDOConfigurationDialogDelegate *m_delegate = nullptr;
     QUrl m_flashURL;
@@ -74,4 +73,16 @@ private:
     QPointer<ESFlashView> m_flashMovieView;
     QString m_configurationData;
     bool m_sheetShown = false;
+    // Owns the pending end-of-sheet call, so it never reaches a released dialog.
+    std::unique_ptr<QObject> m_sheetEndContext;
+};
+
+// Hears how a configuration sheet ended.
+class TGTDOConfigurationDialogDelegate
+{
+public:
+    virtual ~TGTDOConfigurationDialogDelegate() = default;
+    virtual void tdoConfigDidEndReturnCodeContextInfo(
+        QWidget *sheet, TGTDOConfigurationDialog::ReturnCode returnCode, void *contextInfo)
+        = 0;
 };

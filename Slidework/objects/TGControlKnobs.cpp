@@ -379,12 +379,18 @@ void TGControlKnobs::draw(QPainter *painter) const
     // The platform's dark grey is one third white.
     const TGShadow knobShadow(QSizeF(3, -3), 3, QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3));
     const QColor knobFill = QColor::fromRgbF(0.6f, 0.6f, 0.6f, 0.6f);
+    QRectF knobBounds;
+    for (const TGControlKnob &knob : m_controlKnobs)
+        knobBounds |= knob.path.boundingRect();
     painter->save();
-    Toolbelt::drawWithShadow(painter, knobShadow, [this, &knobFill](QPainter *p) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(knobFill);
-        for (const TGControlKnob &knob : m_controlKnobs)
-            p->drawPath(knob.path);
-    });
+    Toolbelt::drawWithShadow(
+        painter, knobShadow,
+        [this, &knobFill](QPainter *p) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(knobFill);
+            for (const TGControlKnob &knob : m_controlKnobs)
+                p->drawPath(knob.path);
+        },
+        knobBounds);
     painter->restore();
 }

@@ -8,7 +8,7 @@ namespace {
 
 struct DashStyleEntry
 {
-    int number;
+    TGDrawingObject::LineDashStyle number;
     const char *name;
 };
 
@@ -55,7 +55,7 @@ void TGDrawingObject::setLineWidth(float lineWidth)
         m_path->setLineWidth(lineWidth);
 }
 
-void TGDrawingObject::setLineDashStyle(int lineDashStyle)
+void TGDrawingObject::setLineDashStyle(LineDashStyle lineDashStyle)
 {
     m_lineDashStyle = lineDashStyle;
     applyLineDashStyleToPath(lineDashStyle, mutablePath());
@@ -69,14 +69,14 @@ void TGDrawingObject::setPath(const TGBezierPath *path)
         m_path.reset();
 }
 
-void TGDrawingObject::applyLineDashStyleToPath(int lineDashStyle, TGBezierPath *path)
+void TGDrawingObject::applyLineDashStyleToPath(LineDashStyle lineDashStyle, TGBezierPath *path)
 {
     if (!path || lineDashStyle < SolidLineDashStyle || lineDashStyle > DashDotDotLineDashStyle)
         return;
     path->setLineDash(dashPatternForLineDashStyle(lineDashStyle), 0.0);
 }
 
-QList<qreal> TGDrawingObject::dashPatternForLineDashStyle(int lineDashStyle)
+QList<qreal> TGDrawingObject::dashPatternForLineDashStyle(LineDashStyle lineDashStyle)
 {
     switch (lineDashStyle) {
     case DotLineDashStyle:
@@ -92,7 +92,7 @@ QList<qreal> TGDrawingObject::dashPatternForLineDashStyle(int lineDashStyle)
     }
 }
 
-int TGDrawingObject::lineDashStyleForString(const QString &string)
+TGDrawingObject::LineDashStyle TGDrawingObject::lineDashStyleForString(const QString &string)
 {
     if (string.isNull())
         return SolidLineDashStyle;
@@ -103,7 +103,7 @@ int TGDrawingObject::lineDashStyleForString(const QString &string)
     return SolidLineDashStyle;
 }
 
-QString TGDrawingObject::stringForLineDashStyle(int lineDashStyle)
+QString TGDrawingObject::stringForLineDashStyle(LineDashStyle lineDashStyle)
 {
     for (const DashStyleEntry &entry : kDashStyleNames) {
         if (entry.number == lineDashStyle)

@@ -38,21 +38,21 @@ public:
     float lineWidth() const;
     void setLineWidth(float lineWidth) override;
 
-    int lineDashStyle() const { return m_lineDashStyle; }
-    void setLineDashStyle(int lineDashStyle);
+    LineDashStyle lineDashStyle() const { return m_lineDashStyle; }
+    void setLineDashStyle(LineDashStyle lineDashStyle);
 
     // nullptr until a path is set. The setter stores a copy; nullptr removes the path.
     const TGBezierPath *path() const { return m_path ? &*m_path : nullptr; }
     void setPath(const TGBezierPath *path);
 
     // Style 0 clears the pattern, 1-4 set theirs with phase 0, other numbers leave the path as it is.
-    static void applyLineDashStyleToPath(int lineDashStyle, TGBezierPath *path);
+    static void applyLineDashStyleToPath(LineDashStyle lineDashStyle, TGBezierPath *path);
     // The pattern's lengths in points (empty for solid and for unknown numbers).
-    static QList<qreal> dashPatternForLineDashStyle(int lineDashStyle);
+    static QList<qreal> dashPatternForLineDashStyle(LineDashStyle lineDashStyle);
     // "Dot", "Dash", "DashDot", "DashDotDot" in any case; everything else is solid (0).
-    static int lineDashStyleForString(const QString &string);
+    static LineDashStyle lineDashStyleForString(const QString &string);
     // Unknown numbers are written as "Solid".
-    static QString stringForLineDashStyle(int lineDashStyle);
+    static QString stringForLineDashStyle(LineDashStyle lineDashStyle);
 
 protected:
     TGBezierPath *mutablePath() { return m_path ? &*m_path : nullptr; }
@@ -61,5 +61,5 @@ protected:
 
 private:
     std::optional<TGBezierPath> m_path;
-    int m_lineDashStyle = SolidLineDashStyle;
+    LineDashStyle m_lineDashStyle = SolidLineDashStyle;
 };

@@ -162,14 +162,17 @@ void TGImage::drawWithControlKnobs(QPainter *painter, bool withControlKnobs)
             picture = Toolbelt::imageRotatedAtAngle(picture, angleOfRotation());
         const QRectF target = frame();
         const qreal opacity = opacityLevel();
-        drawWithShadow(painter, [&picture, &target, opacity](QPainter *p) {
-            p->save();
-            p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p->setOpacity(p->opacity() * opacity);
-            p->drawImage(target, picture, QRectF(picture.rect()));
-            p->restore();
-        });
+        drawWithShadow(
+            painter,
+            [&picture, &target, opacity](QPainter *p) {
+                p->save();
+                p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+                p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+                p->setOpacity(p->opacity() * opacity);
+                p->drawImage(target, picture, QRectF(picture.rect()));
+                p->restore();
+            },
+            target);
     }
     TGMedia::drawWithControlKnobs(painter, withControlKnobs);
 }

@@ -29,7 +29,7 @@ const QString kShadowElement = QStringLiteral("Shadow");
 
 struct CapStyleEntry
 {
-    int number;
+    TGLine::LineCapStyle number;
     const char *name;
 };
 
@@ -130,7 +130,7 @@ void TGLine::setColor(const QColor &color)
 
 void TGLine::setFillColor(const QColor &fillColor) { }
 
-void TGLine::setAnchorStyleEndCapStyle(int anchorCapStyle, int endCapStyle)
+void TGLine::setAnchorStyleEndCapStyle(LineCapStyle anchorCapStyle, LineCapStyle endCapStyle)
 {
     setAnchorStyle(anchorCapStyle);
     setEndCapStyle(endCapStyle);
@@ -138,7 +138,7 @@ void TGLine::setAnchorStyleEndCapStyle(int anchorCapStyle, int endCapStyle)
 
 void TGLine::setLineCapStyleFromStringIsAnchorStyle(const QString &string, bool isAnchorStyle)
 {
-    const int style = lineCapStyleForString(string);
+    const LineCapStyle style = lineCapStyleForString(string);
     if (isAnchorStyle)
         setAnchorStyle(style);
     else
@@ -150,7 +150,7 @@ QString TGLine::stringForAnchorCapStyle(bool isAnchorStyle) const
     return stringForLineCapStyle(isAnchorStyle ? m_anchorCapStyle : m_endCapStyle);
 }
 
-int TGLine::lineCapStyleForString(const QString &string)
+TGLine::LineCapStyle TGLine::lineCapStyleForString(const QString &string)
 {
     if (string.isNull())
         return FlatLineCapStyle;
@@ -161,7 +161,7 @@ int TGLine::lineCapStyleForString(const QString &string)
     return FlatLineCapStyle;
 }
 
-QString TGLine::stringForLineCapStyle(int lineCapStyle)
+QString TGLine::stringForLineCapStyle(LineCapStyle lineCapStyle)
 {
     if (lineCapStyle < SquareLineCapStyle || lineCapStyle > ArrowAnchorLineCapStyle)
         return QStringLiteral("Flat");
@@ -178,8 +178,9 @@ void TGLine::applyStyleAttributesUsingDataSource(const TGSlideLayersDataSource *
     TGDrawingObject::applyStyleAttributesUsingDataSource(dataSource);
 }
 
-void TGLine::drawLineCapStyleForAnchor(QPainter *painter, int lineCapStyle, bool isAnchor)
+void TGLine::drawLineCapStyleForAnchor(QPainter *painter, LineCapStyle lineCapStyle, LineEnd end)
 {
+    const bool isAnchor = end == LineEnd::Start;
     TGBezierPath *linePath = mutablePath();
     const QPointF point = isAnchor ? origin() : m_endPoint;
     const QPointF otherPoint = isAnchor ? m_endPoint : origin();
@@ -232,9 +233,9 @@ void TGLine::drawWithControlKnobs(QPainter *painter, bool withControlKnobs)
                 TGBezierPath *linePath = mutablePath();
                 linePath->removeAllPoints();
                 linePath->moveToPoint(origin());
-                drawLineCapStyleForAnchor(p, m_anchorCapStyle, true);
+                drawLineCapStyleForAnchor(p, m_anchorCapStyle, LineEnd::Start);
                 linePath->lineToPoint(m_endPoint);
-                drawLineCapStyleForAnchor(p, m_endCapStyle, false);
+                drawLineCapStyleForAnchor(p, m_endCapStyle, LineEnd::End);
                 linePath->stroke(p, color());
             },
             drawingBounds(QRectF(origin(), m_endPoint), reach));
@@ -263,10 +264,10 @@ bool TGLine::setScreenObjectDataForXMLElement(const TGXMLElement &element)
     TGDrawingObject::setScreenObjectDataForXMLElement(element);
     setLineDashStyle(
         lineDashStyleForString(element.stringValueOfFirstChildElementNamedRecursiveSearch(kDashStyleElement, false)));
-    setLineCapStyleFromStringIsAnchorStyle(
-        element.stringValueOfFirstChildElementNamedRecursiveSearch(kStartCapElement, false), true);
-    setLineCapStyleFromStringIsAnchorStyle(
-        element.stringValueOfFirstChildElementNamedRecursiveSearch(kEndCapElement, false), false);
+    setAnchorStyle(
+        lineCapStyleForString(element.stringValueOfFirstChildElementNamedRecursiveSearch(kStartCapElement, false)));
+    setEndCapStyle(
+        lineCapStyleForString(element.stringValueOfFirstChildElementNamedRecursiveSearch(kEndCapElement, false)));
 
     const TGXMLElement::AttributeDictionary vector
         = element.attributesOfFirstChildElementNamedRecursiveSearch(kVectorElement, false)
@@ -300,8 +301,8 @@ std::unique_ptr<TGXMLElement> TGLine::screenObjectXMLElement() const
     vector->setAttributeWithStringValue(QStringLiteral("X2"), truncatedIntegerString(m_endPoint.x()));
     vector->setAttributeWithStringValue(QStringLiteral("Y2"), truncatedIntegerString(m_endPoint.y()));
     element->createAndAddChildNamedWithStringValue(kDashStyleElement, stringForLineDashStyle(lineDashStyle()));
-    element->createAndAddChildNamedWithStringValue(kStartCapElement, stringForAnchorCapStyle(true));
-    element->createAndAddChildNamedWithStringValue(kEndCapElement, stringForAnchorCapStyle(false));
+    element->createAndAddChildNamedWithStringValue(kStartCapElement, stringForLineCapStyle(m_anchorCapStyle));
+    element->createAndAddChildNamedWithStringValue(kEndCapElement, stringForLineCapStyle(m_endCapStyle));
     element->appendChild(shadowXMLElement());
     return element;
 }

@@ -55,17 +55,17 @@ public:
     bool takesSelectionLineWidth() const override { return true; }
 
     // Cap styles are stored without a range check; unknown numbers draw as flat.
-    int anchorCapStyle() const { return m_anchorCapStyle; }
-    void setAnchorStyle(int anchorCapStyle) { m_anchorCapStyle = anchorCapStyle; }
-    int endCapStyle() const { return m_endCapStyle; }
-    void setEndCapStyle(int endCapStyle) { m_endCapStyle = endCapStyle; }
-    void setAnchorStyleEndCapStyle(int anchorCapStyle, int endCapStyle);
+    LineCapStyle anchorCapStyle() const { return m_anchorCapStyle; }
+    void setAnchorStyle(LineCapStyle anchorCapStyle) { m_anchorCapStyle = anchorCapStyle; }
+    LineCapStyle endCapStyle() const { return m_endCapStyle; }
+    void setEndCapStyle(LineCapStyle endCapStyle) { m_endCapStyle = endCapStyle; }
+    void setAnchorStyleEndCapStyle(LineCapStyle anchorCapStyle, LineCapStyle endCapStyle);
     void setLineCapStyleFromStringIsAnchorStyle(const QString &string, bool isAnchorStyle);
     QString stringForAnchorCapStyle(bool isAnchorStyle) const;
     // Names read in any case; "DiamondAnchor" reads as SquareAnchor and "Triangle" as Flat,
     // anything else as Flat.
-    static int lineCapStyleForString(const QString &string);
-    static QString stringForLineCapStyle(int lineCapStyle); // outside 1-5: "Flat"
+    static LineCapStyle lineCapStyleForString(const QString &string);
+    static QString stringForLineCapStyle(LineCapStyle lineCapStyle); // outside 1-5: "Flat"
 
     void applyStyleAttributesUsingDataSource(const TGSlideLayersDataSource *dataSource) override;
 
@@ -84,11 +84,12 @@ public:
         const QPointF &tip, const QPointF &other, bool reverseArrowHead);
 
 private:
+    enum class LineEnd { Start, End };
     // Sets the path's cap style for one end and paints that end's anchor, if it has one.
-    void drawLineCapStyleForAnchor(QPainter *painter, int lineCapStyle, bool isAnchor);
+    void drawLineCapStyleForAnchor(QPainter *painter, LineCapStyle lineCapStyle, LineEnd end);
     void rebuildPath();
 
     QPointF m_endPoint;
-    int m_anchorCapStyle = FlatLineCapStyle;
-    int m_endCapStyle = FlatLineCapStyle;
+    LineCapStyle m_anchorCapStyle = FlatLineCapStyle;
+    LineCapStyle m_endCapStyle = FlatLineCapStyle;
 };

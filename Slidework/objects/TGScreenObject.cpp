@@ -236,9 +236,10 @@ void TGScreenObject::drawWithControlKnobs(QPainter *painter, bool withControlKno
         m_controlKnobs->draw(painter);
 }
 
-void TGScreenObject::drawWithShadow(QPainter *painter, const std::function<void(QPainter *)> &draw) const
+void TGScreenObject::drawWithShadow(
+    QPainter *painter, const std::function<void(QPainter *)> &draw, const QRectF &bounds) const
 {
-    Toolbelt::drawWithShadow(painter, m_shadow, draw);
+    Toolbelt::drawWithShadow(painter, m_shadow, draw, bounds);
 }
 
 void TGScreenObject::performDoubleClickAction() { }
@@ -263,7 +264,7 @@ void TGScreenObject::setDelegate(TGScreenObjectDelegate *delegate)
     m_delegateRespondsToScreenObjectChanged = dynamic_cast<TGScreenObjectChangeDelegate *>(delegate) != nullptr;
 }
 
-void TGScreenObject::sendDelegateForChange(int code)
+void TGScreenObject::sendDelegateForChange(TGScreenObjectChange code)
 {
     if (!m_delegateRespondsToScreenObjectChanged)
         return;

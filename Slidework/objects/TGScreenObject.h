@@ -22,6 +22,7 @@ class TGControlKnobs;
 class TGScreenObjectDelegate;
 class TGSlideLayersDataSource;
 class TGXMLElement;
+enum TGScreenObjectChange : int; // TGScreenObjectDelegate.h
 
 // The base of everything that stands on a slide: identity, title, tool tip, geometry in slide
 // space, rotation, colours, opacity, shadow, lock, the style-modified flag, the selection handles
@@ -113,8 +114,9 @@ public:
     // Drawing. Every kind draws itself, with its shadow through drawWithShadow(), and ends with
     // this base step, which draws the handles when asked and allowed.
     virtual void drawWithControlKnobs(QPainter *painter, bool withControlKnobs);
-    // Draws with the object's shadow under what draw paints (plainly without a shadow).
-    void drawWithShadow(QPainter *painter, const std::function<void(QPainter *)> &draw) const;
+    // Draws with the object's shadow under what draw paints (plainly without a shadow). bounds,
+    // in slide space, holds everything draw paints: the shadow's layer covers only that.
+    void drawWithShadow(QPainter *painter, const std::function<void(QPainter *)> &draw, const QRectF &bounds) const;
 
     // Actions.
     virtual void performDoubleClickAction();
@@ -126,7 +128,7 @@ public:
     // Delegate (not owned); only the callbacks it implements are sent.
     virtual void setDelegate(TGScreenObjectDelegate *delegate);
     TGScreenObjectDelegate *delegate() const { return m_delegate; }
-    void sendDelegateForChange(int code);
+    void sendDelegateForChange(TGScreenObjectChange code);
     bool activeActivityCreatedWithMacRelayPriorToAXLDocumentVersion1_5() const;
 
     // The ScreenObject element. The base writer makes the element with its Rotation child; the

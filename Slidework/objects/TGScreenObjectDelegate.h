@@ -3,6 +3,12 @@
 class TGActivity;
 class TGScreenObject;
 
+// The change codes sent through screenObjectDidChange().
+enum TGScreenObjectChange : int {
+    TGScreenObjectTextEditingDidEndChange = 3,
+    TGScreenObjectPosterImageIsReadyChange = 6,
+};
+
 // The common root of everything that can be a screen object's delegate. A delegate implements
 // any of the callback interfaces below (and those that kinds add, such as the text and equation
 // callbacks); setDelegate() records which ones with dynamic_cast and calls only those. The root is
@@ -24,9 +30,5 @@ public:
 class TGScreenObjectChangeDelegate : public virtual TGScreenObjectDelegate
 {
 public:
-    virtual void screenObjectDidChange(TGScreenObject *object, int code) = 0;
+    virtual void screenObjectDidChange(TGScreenObject *object, TGScreenObjectChange code) = 0;
 };
-
-// The change codes sent through screenObjectDidChange().
-inline constexpr int TGScreenObjectTextEditingDidEndChange = 3;
-inline constexpr int TGScreenObjectPosterImageIsReadyChange = 6;

@@ -30,7 +30,8 @@ QString truncatedIntegerString(qreal value)
 
 } // namespace
 
-TGShape::TGShape(int shapeType, const QPointF &position, float lineWidth, const QColor &color, const QColor &fillColor)
+TGShape::TGShape(
+    ShapeType shapeType, const QPointF &position, float lineWidth, const QColor &color, const QColor &fillColor)
     : TGDrawingObject(color, lineWidth, position)
     , m_shapeType(shapeType)
 {
@@ -175,12 +176,12 @@ std::unique_ptr<TGShape> TGShape::instanceForXMLElement(const TGXMLElement &elem
     return shape;
 }
 
-int TGShape::shapeTypeForString(const QString &string)
+TGShape::ShapeType TGShape::shapeTypeForString(const QString &string)
 {
     return string.compare(QStringLiteral("Ellipse"), Qt::CaseInsensitive) == 0 ? EllipseShapeType : RectangleShapeType;
 }
 
-QString TGShape::stringForShapeType(int shapeType)
+QString TGShape::stringForShapeType(ShapeType shapeType)
 {
     return shapeType == EllipseShapeType ? QStringLiteral("Ellipse") : QStringLiteral("Rectangle");
 }

@@ -25,13 +25,14 @@ public:
         EllipseShapeType = 1,
     };
 
-    TGShape(int shapeType, const QPointF &position, float lineWidth, const QColor &color, const QColor &fillColor);
+    TGShape(
+        ShapeType shapeType, const QPointF &position, float lineWidth, const QColor &color, const QColor &fillColor);
     ~TGShape() override;
 
     // The same type, frame, rotation, line width, colours and shadow.
     std::unique_ptr<TGScreenObject> copy() const override;
 
-    int shapeType() const { return m_shapeType; }
+    ShapeType shapeType() const { return m_shapeType; }
     QString shapeTypeString() const { return stringForShapeType(m_shapeType); }
     QString inspectorPropertiesClassName() const override { return QStringLiteral("TGShapeProperties"); }
     bool takesSelectionLineWidth() const override { return true; }
@@ -53,9 +54,9 @@ public:
     static std::unique_ptr<TGShape> instanceForXMLElement(const TGXMLElement &element);
 
     // "Ellipse" (any case) is 1, anything else 0; 1 is "Ellipse", every other number "Rectangle".
-    static int shapeTypeForString(const QString &string);
-    static QString stringForShapeType(int shapeType);
+    static ShapeType shapeTypeForString(const QString &string);
+    static QString stringForShapeType(ShapeType shapeType);
 
 private:
-    int m_shapeType = RectangleShapeType;
+    ShapeType m_shapeType = RectangleShapeType;
 };

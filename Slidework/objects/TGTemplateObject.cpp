@@ -49,7 +49,7 @@ void TGTemplateObject::setSuperview(QWidget *superview)
         return;
     releaseTemplateControls();
     m_templateControls
-        = std::make_unique<TGTemplateObjectControls>(superview, [this](int tag) { templateChoice(tag); });
+        = std::make_unique<TGTemplateObjectControls>(superview, [this](ControlChoice tag) { templateChoice(tag); });
     m_templateControls->centerInRect(frame());
     m_templateControls->setHidden(m_isHidden);
 }
@@ -110,7 +110,7 @@ void TGTemplateObject::releaseTemplateControls()
     m_templateControls.reset();
 }
 
-void TGTemplateObject::templateChoice(int tag)
+void TGTemplateObject::templateChoice(ControlChoice tag)
 {
     if (m_clientAction)
         m_clientAction(this, tag);

@@ -23,12 +23,10 @@ class TGTemplateObject : public TGScreenObject
 {
 public:
     // Choice tags.
-    enum ControlChoice : int {
-        PictureControlChoice = 0,
-        EquationControlChoice = 1,
-    };
+    using ControlChoice = TGTemplateObjectControls::ControlChoice;
+    using enum TGTemplateObjectControls::ControlChoice;
     // Told the placeholder and the chosen tag.
-    using SelectionAction = std::function<void(TGTemplateObject *placeholder, int controlChoice)>;
+    using SelectionAction = std::function<void(TGTemplateObject *placeholder, ControlChoice controlChoice)>;
 
     // 400 x 300 at the zero point, not hidden; the buttons are made in the superview.
     explicit TGTemplateObject(const SelectionAction &selectionAction = {}, QWidget *superview = nullptr);
@@ -56,7 +54,7 @@ public:
 
     void releaseTemplateControls();
     // A button was clicked: the client hears the placeholder and the tag (nothing without one).
-    void templateChoice(int tag);
+    void templateChoice(ControlChoice tag);
 
     QPainterPath templateBorderPath() const { return m_templateBorderPath; }
     TGTemplateObjectControls *templateControls() const { return m_templateControls.get(); }

@@ -21,19 +21,19 @@ TGTemplateObjectControls::TGTemplateObjectControls(QWidget *superview, const Sel
     layout->setSpacing(8);
     const struct
     {
-        int tag;
+        ControlChoice tag;
         QString title;
         QString toolTip;
     } choices[] = {
-        { 0, QObject::tr("Picture"), QObject::tr("Insert a picture from the media library") },
-        { 1, QObject::tr("Equation"), QObject::tr("Insert an equation") },
+        { PictureControlChoice, QObject::tr("Picture"), QObject::tr("Insert a picture from the media library") },
+        { EquationControlChoice, QObject::tr("Equation"), QObject::tr("Insert an equation") },
     };
     for (const auto &choice : choices) {
         auto *button = new QPushButton(choice.title, matrix);
         button->setToolTip(choice.toolTip);
         button->setProperty(kTagProperty, choice.tag);
         button->setFocusPolicy(Qt::NoFocus);
-        const int tag = choice.tag;
+        const ControlChoice tag = choice.tag;
         QObject::connect(button, &QPushButton::clicked, matrix, [selectionAction, tag] {
             if (selectionAction)
                 selectionAction(tag);
@@ -79,7 +79,7 @@ void TGTemplateObjectControls::centerInRect(const QRectF &rect)
     m_templateControlsMatrix->move(origin.toPoint());
 }
 
-QAbstractButton *TGTemplateObjectControls::buttonWithTag(int tag) const
+QAbstractButton *TGTemplateObjectControls::buttonWithTag(ControlChoice tag) const
 {
     if (!m_templateControlsMatrix)
         return nullptr;

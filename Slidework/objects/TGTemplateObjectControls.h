@@ -14,7 +14,12 @@ class QAbstractButton;
 class TGTemplateObjectControls
 {
 public:
-    using SelectionAction = std::function<void(int tag)>;
+    // The buttons' tags.
+    enum ControlChoice : int {
+        PictureControlChoice = 0,
+        EquationControlChoice = 1,
+    };
+    using SelectionAction = std::function<void(ControlChoice tag)>;
 
     // The buttons are added to the view and report clicks through the action.
     TGTemplateObjectControls(QWidget *superview, const SelectionAction &selectionAction);
@@ -31,7 +36,7 @@ public:
     // The panel holding the buttons (null once released or when its view is gone).
     QWidget *templateControlsMatrix() const { return m_templateControlsMatrix; }
     // The button of a tag, for tests and accessibility; null for other tags.
-    QAbstractButton *buttonWithTag(int tag) const;
+    QAbstractButton *buttonWithTag(ControlChoice tag) const;
 
 private:
     QPointer<QWidget> m_templateControlsMatrix;

@@ -72,7 +72,7 @@ std::unique_ptr<TGSlide> TGSlide::copy() const
     return slide;
 }
 
-QString TGSlide::stringForSlideType(qint32 slideType)
+QString TGSlide::stringForSlideType(SlideType slideType)
 {
     switch (slideType) {
     case QuestionSlideType:
@@ -84,7 +84,7 @@ QString TGSlide::stringForSlideType(qint32 slideType)
     }
 }
 
-qint32 TGSlide::slideTypeForString(const QString &slideType)
+TGSlide::SlideType TGSlide::slideTypeForString(const QString &slideType)
 {
     if (slideType.compare(QStringLiteral("Question"), Qt::CaseInsensitive) == 0
         || slideType.compare(QStringLiteral("Q"), Qt::CaseInsensitive) == 0)
@@ -622,12 +622,12 @@ QList<QRectF> TGSlide::dirtyRectsOfSelectedObjects(bool selectedOnly) const
 
 // Z-order
 
-void TGSlide::setZOrderOfSelectedObjectsBy(qint32 code)
+void TGSlide::setZOrderOfSelectedObjectsBy(ZOrder code)
 {
     setZOrderByOfObjectsByID(code, objectIDsForObjects(selectedObjects()));
 }
 
-void TGSlide::setZOrderByOfObjectsByID(qint32 code, const QList<quint64> &screenObjectIDs)
+void TGSlide::setZOrderByOfObjectsByID(ZOrder code, const QList<quint64> &screenObjectIDs)
 {
     if (code < BringToFront || code > SendBackward)
         return;

@@ -67,12 +67,12 @@ public:
     void setThumbnailID(const QString &thumbnailID) { m_thumbnailID = thumbnailID; }
     QString narration() const { return m_narration; }
     void setNarration(const QString &narration) { m_narration = narration; }
-    qint32 slideType() const { return m_slideType; }
-    void setSlideType(qint32 slideType) { m_slideType = slideType; }
+    SlideType slideType() const { return m_slideType; }
+    void setSlideType(SlideType slideType) { m_slideType = slideType; }
     void setSlideTypeFromString(const QString &slideType) { m_slideType = slideTypeForString(slideType); }
     QString stringForCurrentSlideType() const { return stringForSlideType(m_slideType); }
-    static QString stringForSlideType(qint32 slideType);
-    static qint32 slideTypeForString(const QString &slideType);
+    static QString stringForSlideType(SlideType slideType);
+    static SlideType slideTypeForString(const QString &slideType);
     TGSlideLayersDataSource *slideDataSource() const { return m_slideDataSource.get(); } // never null
     QString styleID() const { return m_styleID; }
     bool canDrawTemplates() const { return m_canDrawTemplates; }
@@ -234,8 +234,8 @@ public:
     QList<QRectF> dirtyRects() const { return dirtyRectsOfSelectedObjects(false); }
 
     // Z-order; codes other than the four of ZOrder change nothing, unknown IDs are ignored.
-    void setZOrderOfSelectedObjectsBy(qint32 code);
-    void setZOrderByOfObjectsByID(qint32 code, const QList<quint64> &screenObjectIDs);
+    void setZOrderOfSelectedObjectsBy(ZOrder code);
+    void setZOrderByOfObjectsByID(ZOrder code, const QList<quint64> &screenObjectIDs);
 
     // Editing the selection.
     void setSelectedObjectsLineWidth(float lineWidth);
@@ -255,7 +255,7 @@ private:
     std::vector<std::unique_ptr<TGScreenObject>> m_slideContents;
     QString m_narration;
     std::unique_ptr<TGSlideLayersDataSource> m_slideDataSource;
-    qint32 m_slideType = InformationSlideType;
+    SlideType m_slideType = InformationSlideType;
     QString m_styleID;
     bool m_canDrawTemplates = true;
     bool m_controlsCanBeDrawn = true;

@@ -124,6 +124,18 @@ QFont defaultTextLevelFont()
     return font;
 }
 
+// The filter painted over an opaque colour, blended by the painter itself so that the one
+// colour is the very pixel that painting both gives.
+QColor colorOfFilterOverOpaqueColor(const QColor &filter, const QColor &color)
+{
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(color);
+    QPainter painter(&pixel);
+    painter.fillRect(QRect(0, 0, 1, 1), filter);
+    painter.end();
+    return pixel.pixelColor(0, 0);
+}
+
 QTextCharFormat defaultTextLevelAttributes()
 {
     QTextCharFormat attributes;
@@ -162,7 +174,8 @@ TGSlideLayersDataSource::TGSlideLayersDataSource()
     , m_backgroundImageMD5(QLatin1String(""))
     , m_backgroundFilterColor(Qt::black)
 {
-    createDefaultAttributedTextNodes();
+    // The default text levels are made when they are first needed (textNodes()): most slides
+    // are only read, drawn and written, and their objects never ask for a level.
 }
 
 TGSlideLayersDataSource::~TGSlideLayersDataSource() = default;
@@ -495,29 +508,46 @@ QString TGSlideLayersDataSource::backgroundImageLayoutString() const
 
 void TGSlideLayersDataSource::createDefaultAttributedTextNodes()
 {
+    makeDefaultTextNodes();
+}
+
+void TGSlideLayersDataSource::makeDefaultTextNodes() const
+{
+    m_textNodesMade = true;
     m_attributedTextNodes.clear();
     const QTextCharFormat attributes = defaultTextLevelAttributes();
-    addAttributedTextNode(std::make_unique<TGTextNode>(0, HeadingTitle, QStringLiteral("Heading"), attributes));
-    addAttributedTextNode(std::make_unique<TGTextNode>(2, BodyTitle, QStringLiteral("Body"), attributes));
+    m_attributedTextNodes[HeadingTitle]
+        = std::make_unique<TGTextNode>(0, HeadingTitle, QStringLiteral("Heading"), attributes);
+    m_attributedTextNodes[BodyTitle] = std::make_unique<TGTextNode>(2, BodyTitle, QStringLiteral("Body"), attributes);
     auto answerChoices
         = std::make_unique<TGTextNode>(5, AnswerChoicesTitle, QStringLiteral("Answer Choices"), attributes);
     answerChoices->setBullet(QStringLiteral("A"));
     answerChoices->setBulletType(TGTextNode::UppercaseAlpha);
-    addAttributedTextNode(std::move(answerChoices));
-    setBulletCap(QStringLiteral("."));
+    // The one level with bullets takes the cap.
+    answerChoices->setBulletCap(QStringLiteral("."));
+    m_attributedTextNodes[AnswerChoicesTitle] = std::move(answerChoices);
+}
+
+TGSlideLayersDataSource::TextNodeMap &TGSlideLayersDataSource::textNodes() const
+{
+    if (!m_textNodesMade)
+        makeDefaultTextNodes();
+    return m_attributedTextNodes;
 }
 
 QList<TGTextNode *> TGSlideLayersDataSource::attributedTextNodes() const
 {
     QList<TGTextNode *> nodes;
-    nodes.reserve(static_cast<qsizetype>(m_attributedTextNodes.size()));
-    for (const auto &entry : m_attributedTextNodes)
+    nodes.reserve(static_cast<qsizetype>(textNodes().size()));
+    for (const auto &entry : textNodes())
         nodes.append(entry.second.get());
     return nodes;
 }
 
 void TGSlideLayersDataSource::setAttributedTextNodes(std::vector<std::unique_ptr<TGTextNode>> textNodes)
 {
+    // The given levels take the place of the defaults, which need not be made first.
+    m_textNodesMade = true;
     m_attributedTextNodes.clear();
     for (auto &node : textNodes)
         addAttributedTextNode(std::move(node));
@@ -528,16 +558,16 @@ void TGSlideLayersDataSource::addAttributedTextNode(std::unique_ptr<TGTextNode> 
     if (!textNode)
         return;
     const QString title = textNode->title();
-    m_attributedTextNodes[title] = std::move(textNode);
+    textNodes()[title] = std::move(textNode);
 }
 
 TGTextNode *TGSlideLayersDataSource::attributedTextNodeWithTitle(const QString &title) const
 {
-    const auto it = m_attributedTextNodes.find(title);
-    return it == m_attributedTextNodes.end() ? nullptr : it->second.get();
+    const auto it = textNodes().find(title);
+    return it == textNodes().end() ? nullptr : it->second.get();
 }
 
-TGTextNode *TGSlideLayersDataSource::attributedTextNodeForTemplateTextType(int textType) const
+TGTextNode *TGSlideLayersDataSource::attributedTextNodeForTemplateTextType(TGTextTypes::TextType textType) const
 {
     switch (textType) {
     case 0:
@@ -555,9 +585,9 @@ TGTextNode *TGSlideLayersDataSource::attributedTextNodeForTemplateTextType(int t
     }
 }
 
-void TGSlideLayersDataSource::setBulletType(int bulletType)
+void TGSlideLayersDataSource::setBulletType(TGBulletTypes::BulletType bulletType)
 {
-    for (const auto &entry : m_attributedTextNodes) {
+    for (const auto &entry : textNodes()) {
         if (entry.second->usesBullets())
             entry.second->setBulletType(bulletType);
     }
@@ -565,7 +595,7 @@ void TGSlideLayersDataSource::setBulletType(int bulletType)
 
 void TGSlideLayersDataSource::setBulletTypeFromString(const QString &bulletTypeName)
 {
-    for (const auto &entry : m_attributedTextNodes) {
+    for (const auto &entry : textNodes()) {
         if (entry.second->usesBullets())
             entry.second->setBulletTypeForString(bulletTypeName);
     }
@@ -573,15 +603,15 @@ void TGSlideLayersDataSource::setBulletTypeFromString(const QString &bulletTypeN
 
 void TGSlideLayersDataSource::setBulletCap(const QString &bulletCap)
 {
-    for (const auto &entry : m_attributedTextNodes) {
+    for (const auto &entry : textNodes()) {
         if (entry.second->usesBullets())
             entry.second->setBulletCap(bulletCap);
     }
 }
 
-int TGSlideLayersDataSource::bulletType() const
+TGBulletTypes::BulletType TGSlideLayersDataSource::bulletType() const
 {
-    for (const auto &entry : m_attributedTextNodes) {
+    for (const auto &entry : textNodes()) {
         if (entry.second->usesBullets())
             return entry.second->bulletType();
     }
@@ -590,7 +620,7 @@ int TGSlideLayersDataSource::bulletType() const
 
 QString TGSlideLayersDataSource::stringForBulletType() const
 {
-    for (const auto &entry : m_attributedTextNodes) {
+    for (const auto &entry : textNodes()) {
         if (entry.second->usesBullets())
             return entry.second->stringForCurrentBulletType();
     }
@@ -599,7 +629,7 @@ QString TGSlideLayersDataSource::stringForBulletType() const
 
 QString TGSlideLayersDataSource::bulletCap() const
 {
-    for (const auto &entry : m_attributedTextNodes) {
+    for (const auto &entry : textNodes()) {
         if (entry.second->usesBullets())
             return entry.second->bulletCap();
     }
@@ -608,15 +638,15 @@ QString TGSlideLayersDataSource::bulletCap() const
 
 void TGSlideLayersDataSource::setShadowForAttributedTextNodes(const std::optional<TGShadow> &shadow)
 {
-    for (const auto &entry : m_attributedTextNodes)
+    for (const auto &entry : textNodes())
         entry.second->setShadow(shadow);
 }
 
 std::optional<TGShadow> TGSlideLayersDataSource::textNodeShadow() const
 {
-    if (m_attributedTextNodes.empty())
+    if (textNodes().empty())
         return std::nullopt;
-    return m_attributedTextNodes.begin()->second->shadow();
+    return textNodes().begin()->second->shadow();
 }
 
 // XML parts.
@@ -753,7 +783,7 @@ std::vector<std::unique_ptr<TGXMLElement>> TGSlideLayersDataSource::attributedTe
     }
     elements.push_back(std::move(bullet));
 
-    for (const auto &entry : m_attributedTextNodes) {
+    for (const auto &entry : textNodes()) {
         const TGTextNode *node = entry.second.get();
         // A level without a title has no element name, so it cannot be stored.
         if (node->title().isEmpty())
@@ -784,7 +814,7 @@ void TGSlideLayersDataSource::setAttributedTextNodesForElement(const TGXMLElemen
     setBulletTypeFromString(bullet ? bullet->stringValueOfAttributeForName(QStringLiteral("Type")) : QString());
     setBulletCap(bullet ? bullet->stringValueOfAttributeForName(QStringLiteral("Cap")) : QString());
 
-    for (const auto &entry : m_attributedTextNodes) {
+    for (const auto &entry : textNodes()) {
         TGTextNode *node = entry.second.get();
         if (node->title().isEmpty())
             continue;
@@ -819,19 +849,22 @@ void TGSlideLayersDataSource::drawBackgroundLayerOntoCanvas(QPainter *painter, c
         return;
     const QRectF bounds = canvasBounds;
     painter->save();
-    painter->fillRect(bounds, m_backgroundColor);
-
-    const QImage image = backgroundImage();
-    if (!image.isNull()) {
-        const int layout = m_backgroundImageLayout == BackgroundImageLayoutStretch ? Toolbelt::ImageLayoutStretched
-            : m_backgroundImageLayout == BackgroundImageLayoutTile                 ? Toolbelt::ImageLayoutTiled
-                                                                                   : Toolbelt::ImageLayoutCentered;
-        Toolbelt::drawWithinBoundsUsingLayout(painter, image, bounds, layout);
-    }
-
     QColor filter = m_backgroundFilterColor;
     filter.setAlphaF(unitAlpha(m_backgroundFilterOpacity));
-    painter->fillRect(bounds, filter);
+    const QImage image = backgroundImage();
+    if (image.isNull() && m_backgroundColor.alpha() == 255) {
+        // An opaque colour under the filter gives one colour: filled once instead of twice.
+        painter->fillRect(bounds, colorOfFilterOverOpaqueColor(filter, m_backgroundColor));
+    } else {
+        painter->fillRect(bounds, m_backgroundColor);
+        if (!image.isNull()) {
+            const int layout = m_backgroundImageLayout == BackgroundImageLayoutStretch ? Toolbelt::ImageLayoutStretched
+                : m_backgroundImageLayout == BackgroundImageLayoutTile                 ? Toolbelt::ImageLayoutTiled
+                                                                                       : Toolbelt::ImageLayoutCentered;
+            Toolbelt::drawWithinBoundsUsingLayout(painter, image, bounds, layout);
+        }
+        painter->fillRect(bounds, filter);
+    }
 
     QPen frame(grayColor());
     frame.setWidthF(5.0);

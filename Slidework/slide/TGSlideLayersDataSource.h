@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Slidework/text/TGBulletType.h"
+#include "Slidework/text/TGTextType.h"
 #include "Toolbelt/TGShadow.h"
 #include "Widgetry/TGView.h"
 
@@ -138,18 +140,19 @@ public:
     void setBackgroundImageLayoutFromString(const QString &layout);
     QString backgroundImageLayoutString() const;
 
-    // Text levels.
+    // Text levels. A new look has the default Heading, Body and Answer Choices levels; they are
+    // made the first time any level is asked for or changed.
     void createDefaultAttributedTextNodes();
     QList<TGTextNode *> attributedTextNodes() const; // in level order
-    const TextNodeMap &attributedTextNodeMap() const { return m_attributedTextNodes; }
+    const TextNodeMap &attributedTextNodeMap() const { return textNodes(); }
     void setAttributedTextNodes(std::vector<std::unique_ptr<TGTextNode>> textNodes); // keyed by title
     void addAttributedTextNode(std::unique_ptr<TGTextNode> textNode); // replaces one of that title
     TGTextNode *attributedTextNodeWithTitle(const QString &title) const;
-    TGTextNode *attributedTextNodeForTemplateTextType(int textType) const;
-    void setBulletType(int bulletType);
+    TGTextNode *attributedTextNodeForTemplateTextType(TGTextTypes::TextType textType) const;
+    void setBulletType(TGBulletTypes::BulletType bulletType);
     void setBulletTypeFromString(const QString &bulletTypeName);
     void setBulletCap(const QString &bulletCap);
-    int bulletType() const; // 11 when no level uses bullets
+    TGBulletTypes::BulletType bulletType() const; // UppercaseAlpha when no level uses bullets
     QString stringForBulletType() const; // null when no level uses bullets
     QString bulletCap() const;
     void setShadowForAttributedTextNodes(const std::optional<TGShadow> &shadow);
@@ -173,10 +176,15 @@ public:
     void drawContentBorder(QPainter *painter, const QRectF &rect) const;
 
 private:
+    // The levels, the default ones made on first use.
+    TextNodeMap &textNodes() const;
+    void makeDefaultTextNodes() const;
+
     std::optional<TGShadow> m_shadow;
     QSet<int> m_shadowAppliedElementIndexes;
     float m_lineWidth = 1.0f;
-    TextNodeMap m_attributedTextNodes;
+    mutable TextNodeMap m_attributedTextNodes;
+    mutable bool m_textNodesMade = false;
     std::optional<QPen> m_contentBorder; // the dashed stroke; its presence is the border switch
     QColor m_foregroundColor;
     QColor m_fillColor;

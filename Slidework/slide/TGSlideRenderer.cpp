@@ -4,6 +4,7 @@
 #include "Slidework/objects/TGScreenObject.h"
 #include "Slidework/slide/TGContentView.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
+#include "Slidework/slide/TGThumbnailCanvas.h"
 #include "Slidework/text/TGText.h"
 #include "Toolbelt/TGThumbnail.h"
 #include "Toolbelt/TGUtilities.h"
@@ -11,10 +12,14 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QSemaphore>
+#include <QStringList>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,6 +54,20 @@ void drawObject(TGScreenObject *object, QPainter *painter, bool withControlKnobs
 qreal unitFraction(float value)
 {
     return std::clamp<qreal>(value, 0.0, 1.0);
+}
+
+// The size TGThumbnail reduces an image of imageSize to.
+QSize thumbnailSizeForImageSize(const QSize &imageSize, const QSizeF &thumbnailSize)
+{
+    const QSize target(int(std::lround(thumbnailSize.width())), int(std::lround(thumbnailSize.height())));
+    if (imageSize.isEmpty() || target.width() <= 0 || target.height() <= 0)
+        return QSize();
+    return imageSize.scaled(target, Qt::KeepAspectRatio);
+}
+
+QSize imageSizeForCanvasSize(const QSizeF &canvasSize)
+{
+    return canvasSize.toSize();
 }
 
 } // namespace
@@ -144,25 +163,20 @@ QRectF TGSlideRenderer::contentRectForCanvasBoundsLayoutScaleFactor(
     return QRectF(origin, scaled.size());
 }
 
-QImage TGSlideRenderer::renderComposite(
-    TGSlide *slide, const QSize &imageSize, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor)
+void TGSlideRenderer::drawComposite(TGSlide *slide, QPainter *painter, const QSize &imageSize, const QSizeF &canvasSize,
+    qint32 canvasLayout, float scaleFactor)
 {
-    if (!slide || imageSize.isEmpty() || canvasSize.isEmpty())
-        return QImage();
-    QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
 
     // The canvas's background view shows the slide space at the canvas size, and the image
     // shows the canvas at its own size.
-    painter.setTransform(
+    painter->setTransform(
         QTransform::fromScale(imageSize.width() / kSlideSpace.width(), imageSize.height() / kSlideSpace.height()));
-    slide->slideDataSource()->drawBackgroundLayerOntoCanvas(&painter, kSlideBounds);
+    slide->slideDataSource()->drawBackgroundLayerOntoCanvas(painter, kSlideBounds);
 
     // The content layer is drawn straight into its place instead of into an image of its own
     // that is then composited there: everything on it paints source-over, so the pixels are
-    // the same, and a thumbnail never pays for a full-size layer. The clip stands for that
+    // the same, and a reduced image never pays for a full-size layer. The clip stands for that
     // layer's edges.
     const QRectF content
         = contentRectForCanvasBoundsLayoutScaleFactor(QRectF(QPointF(0, 0), canvasSize), canvasLayout, scaleFactor);
@@ -172,43 +186,62 @@ QImage TGSlideRenderer::renderComposite(
     transform.translate(content.x() * toImageX, content.y() * toImageY);
     transform.scale(
         content.width() * toImageX / kSlideSpace.width(), content.height() * toImageY / kSlideSpace.height());
-    painter.setTransform(transform);
-    painter.setClipRect(kSlideBounds);
-    drawSlideContentsOntoCanvasAsTemplate(slide, &painter, kSlideBounds, false, false);
-    painter.end();
+    painter->setTransform(transform);
+    painter->setClipRect(kSlideBounds);
+    drawSlideContentsOntoCanvasAsTemplate(slide, painter, kSlideBounds, false, false);
+}
+
+QImage TGSlideRenderer::renderComposite(TGSlide *slide, const QSize &imageSize, const QSizeF &canvasSize,
+    qint32 canvasLayout, float scaleFactor, Drawing drawing)
+{
+    if (!slide || imageSize.isEmpty() || canvasSize.isEmpty())
+        return QImage();
+    QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (drawing == Drawing::Reduced) {
+        TGThumbnailCanvas canvas(&image);
+        QPainter painter(&canvas);
+        drawComposite(slide, &painter, imageSize, canvasSize, canvasLayout, scaleFactor);
+    } else {
+        QPainter painter(&image);
+        drawComposite(slide, &painter, imageSize, canvasSize, canvasLayout, scaleFactor);
+    }
     return image;
 }
 
-namespace {
-
-// The size TGThumbnail reduces an image of imageSize to.
-QSize thumbnailSizeForImageSize(const QSize &imageSize, const QSizeF &thumbnailSize)
+QImage TGSlideRenderer::renderThumbnail(TGSlide *slide, const QSize &canvasImageSize, const QSizeF &canvasSize,
+    qint32 canvasLayout, float scaleFactor, const QSizeF &thumbnailSize)
 {
-    const QSize target(int(std::lround(thumbnailSize.width())), int(std::lround(thumbnailSize.height())));
-    if (imageSize.isEmpty() || target.width() <= 0 || target.height() <= 0)
-        return QSize();
-    return imageSize.scaled(target, Qt::KeepAspectRatio);
+    const QSize size = thumbnailSizeForImageSize(canvasImageSize, thumbnailSize);
+    if (!slide || size.isEmpty())
+        return QImage();
+    // A thumbnail is the canvas image reduced. Up to half the canvas's size it is drawn at its
+    // own size instead, through a canvas that draws what a small drawing gets wrong (text,
+    // pictures, strokes thinner than a pixel) as the reduction has it: the same picture within
+    // a few levels on a few edge pixels, for a small share of the work. Larger, the canvas image
+    // itself is reduced.
+    if (2 * size.width() > canvasImageSize.width() || 2 * size.height() > canvasImageSize.height()) {
+        return TGThumbnail::newThumbnailImageBasedOnImageScaleToSize(
+            renderComposite(slide, canvasImageSize, canvasSize, canvasLayout, scaleFactor, Drawing::FullSize),
+            thumbnailSize);
+    }
+    return renderComposite(slide, size, canvasSize, canvasLayout, scaleFactor, Drawing::Reduced);
 }
-
-QSize imageSizeForCanvasSize(const QSizeF &canvasSize)
-{
-    return canvasSize.toSize();
-}
-
-} // namespace
 
 QImage TGSlideRenderer::newImageDerivedFromSlide(TGSlide *slide)
 {
     if (!slide)
         return QImage();
     const TGSlideLayersDataSource *look = slide->slideDataSource();
-    return renderComposite(slide, kSlideSpace.toSize(), kSlideSpace, look->contentLayout(), look->contentScaleFactor());
+    return renderComposite(
+        slide, kSlideSpace.toSize(), kSlideSpace, look->contentLayout(), look->contentScaleFactor(), Drawing::FullSize);
 }
 
 QImage TGSlideRenderer::newImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
     TGSlide *slide, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor)
 {
-    return renderComposite(slide, imageSizeForCanvasSize(canvasSize), canvasSize, canvasLayout, scaleFactor);
+    return renderComposite(
+        slide, imageSizeForCanvasSize(canvasSize), canvasSize, canvasLayout, scaleFactor, Drawing::FullSize);
 }
 
 QImage TGSlideRenderer::imageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
@@ -220,10 +253,8 @@ QImage TGSlideRenderer::imageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFact
 QImage TGSlideRenderer::newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
     TGSlide *slide, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor, const QSizeF &thumbnailSize)
 {
-    // Drawn at the reduced size through the transform: the same picture as reducing the
-    // canvas-size image, without rendering it.
-    const QSize size = thumbnailSizeForImageSize(imageSizeForCanvasSize(canvasSize), thumbnailSize);
-    return renderComposite(slide, size, canvasSize, canvasLayout, scaleFactor);
+    return renderThumbnail(
+        slide, imageSizeForCanvasSize(canvasSize), canvasSize, canvasLayout, scaleFactor, thumbnailSize);
 }
 
 QImage TGSlideRenderer::thumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
@@ -252,8 +283,8 @@ QImage TGSlideRenderer::newThumbnailImageDerivedFromSlideScaleThumbnailSize(TGSl
     if (!slide)
         return QImage();
     const TGSlideLayersDataSource *look = slide->slideDataSource();
-    const QSize size = thumbnailSizeForImageSize(kSlideSpace.toSize(), thumbnailSize);
-    return renderComposite(slide, size, kSlideSpace, look->contentLayout(), look->contentScaleFactor());
+    return renderThumbnail(
+        slide, kSlideSpace.toSize(), kSlideSpace, look->contentLayout(), look->contentScaleFactor(), thumbnailSize);
 }
 
 QImage TGSlideRenderer::thumbnailImageDerivedFromSlideScaleThumbnailSize(TGSlide *slide, const QSizeF &thumbnailSize)
@@ -307,6 +338,57 @@ QImage TGSlideRenderer::thumbnailImageForSlideElementScaleThumbnailSize(
     const TGXMLElement *element, const QSizeF &thumbnailSize)
 {
     return newThumbnailImageForSlideElementScaleThumbnailSize(element, thumbnailSize);
+}
+
+namespace {
+
+// The kinds whose readers and objects belong to no thread in particular: made, drawn and
+// dropped on a worker. Movies, Flash objects, symbols (the shared library) and placeholders with
+// their controls are made where the application's objects live.
+bool isReadableOnAnyThread(const TGXMLElement *slideElement)
+{
+    static const QStringList kinds = { QStringLiteral("Shape"), QStringLiteral("Line"), QStringLiteral("Pen"),
+        QStringLiteral("Text"), QStringLiteral("Image"), QStringLiteral("ImageLink") };
+    const TGXMLElement *objects
+        = slideElement->firstChildElementNamedRecursiveSearch(QStringLiteral("ScreenObjects"), false);
+    if (!objects)
+        return true;
+    for (const TGXMLElement *object : objects->childElements()) {
+        if (!kinds.contains(object->stringValueOfAttributeForName(QStringLiteral("Type")), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<QImage> TGSlideRenderer::newThumbnailImagesForSlideElementsScaleThumbnailSize(
+    const QList<const TGXMLElement *> &elements, const QSizeF &thumbnailSize)
+{
+    std::vector<QImage> thumbnails(size_t(elements.size()));
+    // Slides read here are only drawn on the pool; they are dropped here once all are done.
+    std::vector<std::unique_ptr<TGSlide>> readHere;
+    QSemaphore done;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        QImage *thumbnail = &thumbnails[size_t(i)];
+        const TGXMLElement *element = elements.at(i);
+        if (!element || isReadableOnAnyThread(element)) {
+            pool->start([element, thumbnail, &thumbnailSize, &done] {
+                *thumbnail = newThumbnailImageForSlideElementScaleThumbnailSize(element, thumbnailSize);
+                done.release();
+            });
+            continue;
+        }
+        readHere.push_back(temporarySlideForElement(element));
+        TGSlide *slide = readHere.back().get();
+        pool->start([slide, thumbnail, &thumbnailSize, &done] {
+            *thumbnail = newThumbnailImageDerivedFromSlideScaleThumbnailSize(slide, thumbnailSize);
+            done.release();
+        });
+    }
+    done.acquire(int(elements.size()));
+    return QList<QImage>(thumbnails.begin(), thumbnails.end());
 }
 
 void TGSlide::drawInRectOfView(QPainter *painter, const QRectF &rect, TGView *view)

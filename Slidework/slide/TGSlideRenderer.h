@@ -4,6 +4,7 @@
 #include "Widgetry/TGView.h"
 
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -86,14 +87,29 @@ public:
     static QImage thumbnailImageForSlideElementScaleThumbnailSize(
         const TGXMLElement *element, const QSizeF &thumbnailSize);
 
+    // The thumbnails of many Slide elements, in their order, made on every core of the global
+    // thread pool (a null image for an element that does not read). Each temporary slide is read,
+    // drawn and dropped on a worker, except those holding objects that belong to the calling
+    // thread (movies, Flash objects, symbols, graphic placeholders): these are read on the
+    // calling thread and only drawn on the pool. Returns when all are made.
+    static QList<QImage> newThumbnailImagesForSlideElementsScaleThumbnailSize(
+        const QList<const TGXMLElement *> &elements, const QSizeF &thumbnailSize);
+
     // Where the content layer lands on a canvas of the given bounds: the whole canvas, or for a
     // scale between 0 and 100 that share of it placed by the layout.
     static QRectF contentRectForCanvasBoundsLayoutScaleFactor(
         const QRectF &canvasBounds, qint32 canvasLayout, float scaleFactor);
 
 private:
-    // Both layers of a canvasSize canvas, drawn straight into an image of imageSize (the
-    // canvas, or the thumbnail it would be reduced to).
-    static QImage renderComposite(
-        TGSlide *slide, const QSize &imageSize, const QSizeF &canvasSize, qint32 canvasLayout, float scaleFactor);
+    // How an image is drawn: as a canvas-size image, or as a reduction of one (TGThumbnailCanvas).
+    enum class Drawing { FullSize, Reduced };
+    // Both layers of a canvasSize canvas drawn into an image of imageSize (the canvas, or a
+    // reduction of it).
+    static QImage renderComposite(TGSlide *slide, const QSize &imageSize, const QSizeF &canvasSize, qint32 canvasLayout,
+        float scaleFactor, Drawing drawing);
+    static void drawComposite(TGSlide *slide, QPainter *painter, const QSize &imageSize, const QSizeF &canvasSize,
+        qint32 canvasLayout, float scaleFactor);
+    // The canvas image of canvasImageSize reduced to fit the thumbnail size.
+    static QImage renderThumbnail(TGSlide *slide, const QSize &canvasImageSize, const QSizeF &canvasSize,
+        qint32 canvasLayout, float scaleFactor, const QSizeF &thumbnailSize);
 };

@@ -51,7 +51,8 @@ QStringList stringsOf(const TGBulletedText::Lines &lines)
 }
 
 // A list of the given answers, as the editor makes one from a question's answers.
-std::unique_ptr<TGBulletedText> listOf(const QStringList &answers, qint32 bulletType = TGBulletedText::UppercaseAlpha)
+std::unique_ptr<TGBulletedText> listOf(
+    const QStringList &answers, TGBulletedText::BulletType bulletType = TGBulletedText::UppercaseAlpha)
 {
     auto list = std::make_unique<TGBulletedText>();
     list->setFrame(QRectF(100, 100, 600, 200));
@@ -104,7 +105,7 @@ TEST(TGBulletedText, BulletsOfEveryType)
 {
     struct Case
     {
-        qint32 type;
+        TGBulletedText::BulletType type;
         const char *cap;
         const char *bullets;
     };
@@ -116,7 +117,7 @@ TEST(TGBulletedText, BulletsOfEveryType)
         { TGBulletedText::FourDiamondsBullet, ")", "\u2756) \u2756) \u2756)" },
         { TGBulletedText::ArrowBullet, ")", "\u27A2) \u27A2) \u27A2)" },
         { TGBulletedText::CheckBullet, ")", "\u2713) \u2713) \u2713)" },
-        { 8, ")", "\u2022) \u2022) \u2022)" }, // no such type: round
+        { TGBulletedText::BulletType(8), ")", "\u2022) \u2022) \u2022)" }, // no such type: round
         { TGBulletedText::DecimalNumber, ".", "1. 2. 3." },
         { TGBulletedText::UppercaseAlpha, ")", "A) B) C)" },
         { TGBulletedText::LowercaseAlpha, ")", "a) b) c)" },
@@ -132,7 +133,7 @@ TEST(TGBulletedText, BulletsOfEveryType)
             QString::fromUtf8(testCase.bullets).section(QLatin1Char(' '), 0, 0) + tab + QStringLiteral("red\n")));
     }
 
-    EXPECT_EQ(TGBulletedText::stringForBulletType(8), QStringLiteral("RoundBullet"));
+    EXPECT_EQ(TGBulletedText::stringForBulletType(TGBulletedText::BulletType(8)), QStringLiteral("RoundBullet"));
     EXPECT_EQ(TGBulletedText::bulletTypeForString(QStringLiteral("checkbullet")), TGBulletedText::CheckBullet);
     EXPECT_EQ(TGBulletedText::bulletTypeForString(QStringLiteral("Sparkles")), TGBulletedText::RoundBullet);
 }
@@ -292,7 +293,7 @@ TEST(TGBulletedText, BackspaceAndDeleteAtBullets)
 
 TEST(TGBulletedText, LimitStopsNewBullets)
 {
-    for (const qint32 type : { TGBulletedText::UppercaseAlpha, TGBulletedText::RoundBullet }) {
+    for (const TGBulletedText::BulletType type : { TGBulletedText::UppercaseAlpha, TGBulletedText::RoundBullet }) {
         const auto list = listOf({ QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three") }, type);
         list->setMaximumNumberOfBulletsAllowed(4);
         list->setBulletType(type);

@@ -11,9 +11,11 @@
 #include "Widgetry/TGKeyWindow.h"
 #include "Widgetry/TGView.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,14 +40,18 @@ QString base64Answer(const QString &xml)
 class ChangeRecorder : public TGScreenObjectChangeDelegate
 {
 public:
-    void screenObjectDidChange(TGScreenObject *, int code) override { codes.append(code); }
+    void screenObjectDidChange(TGScreenObject *, TGScreenObjectChange code) override { codes.append(code); }
     QList<int> codes;
 };
 
 class SheetRecorder : public TGTDOConfigurationDialogDelegate
 {
 public:
-    void tdoConfigDidEndReturnCodeContextInfo(QWidget *, int returnCode, void *) override { codes.append(returnCode); }
+    void tdoConfigDidEndReturnCodeContextInfo(
+        QWidget *, TGTDOConfigurationDialog::ReturnCode returnCode, void *) override
+    {
+        codes.append(returnCode);
+    }
     QList<int> codes;
 };
 
@@ -323,7 +329,12 @@ TEST_F(TGDynamicFlashObjectTests, ConfigurationSheetEndsOnlyBySaveOrCloseWithIts
         EXPECT_TRUE(dialog.isSheetShown());
         EXPECT_TRUE(record().calls.contains(
             QStringLiteral("<invoke name=\"SetData\"><arguments><string><Config/></string></arguments></invoke>")));
+        EXPECT_TRUE(dialog.sheetWindow()->isWindow());
+        EXPECT_EQ(dialog.sheetWindow()->windowModality(), Qt::WindowModal);
         EXPECT_EQ(dialog.flashMovieView()->callHostFunction(row.request), QStringLiteral("ok"));
+        // The delegate hears of it once the movie's call has returned.
+        EXPECT_TRUE(recorder.codes.isEmpty());
+        QCoreApplication::processEvents();
         EXPECT_EQ(recorder.codes, row.codes);
         EXPECT_EQ(dialog.isSheetShown(), row.codes.isEmpty());
         if (!row.codes.isEmpty()) {
@@ -342,6 +353,59 @@ TEST_F(TGDynamicFlashObjectTests, ConfigurationSheetEndsOnlyBySaveOrCloseWithIts
         QStringLiteral("err"));
     EXPECT_TRUE(recorder.codes.isEmpty());
     EXPECT_TRUE(dialog.isSheetShown());
+}
+
+namespace {
+
+// Releases the dialog in its callback, as the editor does.
+class ReleasingDelegate : public TGTDOConfigurationDialogDelegate
+{
+public:
+    void tdoConfigDidEndReturnCodeContextInfo(QWidget *, TGTDOConfigurationDialog::ReturnCode returnCode, void *) override
+    {
+        code = int(returnCode);
+        dialog.reset();
+    }
+    std::unique_ptr<TGTDOConfigurationDialog> dialog;
+    int code = 0;
+};
+
+} // namespace
+
+TEST_F(TGDynamicFlashObjectTests, TheEditorMayReleaseTheSheetInItsCallback)
+{
+    const QString movie = mediaFile(QByteArrayLiteral("FWS release cfg"), QStringLiteral("cfg"));
+    TGKeyWindow editorWindow(QRectF(0, 0, 800, 600));
+    editorWindow.show();
+    ReleasingDelegate editor;
+    editor.dialog = std::make_unique<TGTDOConfigurationDialog>(QUrl::fromLocalFile(movie));
+    editor.dialog->setDelegate(&editor);
+    editor.dialog->showTDOConfigurationDialogAsSheetInWindow(&editorWindow);
+    EXPECT_EQ(QApplication::activeModalWidget(), editor.dialog->sheetWindow());
+    const QPointer<ESFlashView> view(editor.dialog->flashMovieView());
+    EXPECT_EQ(view->callHostFunction(
+                  QStringLiteral("<invoke name=\"save\"><arguments><string>ok</string></arguments></invoke>")),
+        QStringLiteral("ok"));
+    EXPECT_TRUE(editor.dialog);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.code, TGTDOConfigurationDialog::SavedReturnCode);
+    EXPECT_FALSE(editor.dialog);
+    EXPECT_FALSE(view);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(TGDynamicFlashObjectTests, ToggleThroughTheMovieInterfaceIsTheObjectsOwn)
+{
+    auto tdo = object();
+    ASSERT_TRUE(tdo);
+    tdo->setFrame(QRectF(0, 0, 200, 100));
+    tdo->setSuperview(&m_slideView);
+    tdo->flashMovieView()->callHostFunction(QStringLiteral("<invoke name=\"flashready\"/>"));
+    TGMovie *movie = tdo.get();
+    movie->toggle();
+    EXPECT_TRUE(tdo->keepPlaying());
+    EXPECT_TRUE(tdo->isActive());
+    tdo->cleanUp();
 }
 
 TEST_F(TGDynamicFlashObjectTests, ConfigurationSheetRunsNoMovieFromOutsideItsFolders)

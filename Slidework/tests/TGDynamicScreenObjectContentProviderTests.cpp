@@ -142,7 +142,8 @@ TEST_F(TGDynamicScreenObjectContentProviderTest, FillsTheDynamicTextsOfASlide)
     provider.setCurrentQuestionElement(element.get());
 
     TGSlide slide;
-    for (const qint32 type : { TGText::CategoryPlaceholder, TGText::StandardsPlaceholder, TGText::StateTitle }) {
+    for (const TGText::TextType type :
+        { TGText::CategoryPlaceholder, TGText::StandardsPlaceholder, TGText::StateTitle }) {
         QTextDocument text(QStringLiteral("Old Title"));
         auto object = std::make_unique<TGText>(nullptr, &text);
         object->setTextTypeForString(TGText::stringForTextType(type));

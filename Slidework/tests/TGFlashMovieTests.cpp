@@ -6,14 +6,17 @@
 #include "Slidework/slide/TGSlideRenderer.h"
 #include "TGFlashTestSupport.h"
 #include "TGMediaTestSupport.h"
+#include "Testkit/TGScopedEnvironment.h"
 #include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGXMLElement.h"
 #include "Widgetry/TGView.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +28,7 @@ namespace {
 class ChangeRecorder : public TGScreenObjectChangeDelegate
 {
 public:
-    void screenObjectDidChange(TGScreenObject *, int code) override { codes.append(code); }
+    void screenObjectDidChange(TGScreenObject *, TGScreenObjectChange code) override { codes.append(code); }
     QList<int> codes;
 };
 
@@ -78,6 +81,9 @@ TEST(TGFlashMovieVersionTests, PluginVersionsChooseTheCheckAndThePosterPath)
 
 TEST_F(TGFlashMovieTests, WithoutAFlashPlayerTheCheckAlertsAndTheViewLoadsNothing)
 {
+    QTemporaryDir noEngine;
+    ASSERT_TRUE(noEngine.isValid());
+    TGScopedEnvironment engine("TANAGER_FLASH_ENGINE_DIR", QFile::encodeName(noEngine.path()));
     TGModal::clearPresentedRequests();
     TGModal::queueAnswer(TGModalAnswer::buttonAt(0));
     TGFlashMovie::setFailedInit(false);
@@ -167,6 +173,8 @@ TEST_F(TGFlashMovieTests, PlayingLaysTheWindowOverTheFrameAndAResizeFollows)
     movie->play();
     ASSERT_TRUE(movie->isActive());
     EXPECT_EQ(movie->flashMovieWin()->parentWindow(), &m_slideView);
+    EXPECT_TRUE(movie->flashMovieWin()->isVisible()); // attached and on screen
+    EXPECT_TRUE(movie->flashMovieView()->isVisible());
     // The view shows slide space at half size.
     EXPECT_EQ(movie->flashMovieWin()->frame(), QRectF(100, 50, 200, 150));
     m_slideView.resize(1600, 1200);
@@ -273,9 +281,11 @@ class ClickRecordingView : public TGView
 public:
     using TGView::TGView;
     QList<QPointF> clicks;
+    QList<QPointF> doubleClicks;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override { clicks.append(event->position()); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { doubleClicks.append(event->position()); }
 };
 
 } // namespace
@@ -294,6 +304,10 @@ TEST_F(TGFlashMovieTests, AClickOnAPlayingMovieAlsoReachesTheSlideView)
     QTest::mouseClick(movie->flashMovieView(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
     ASSERT_EQ(slideView.clicks.size(), 1);
     EXPECT_EQ(slideView.clicks.first(), QPointF(210, 120));
+    // A double click arrives as one.
+    QTest::mouseDClick(movie->flashMovieView(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+    ASSERT_EQ(slideView.doubleClicks.size(), 1);
+    EXPECT_EQ(slideView.doubleClicks.first(), QPointF(230, 140));
     movie->cleanUp();
 }
 
@@ -309,6 +323,42 @@ TEST_F(TGFlashMovieTests, AMovieDiscardedBeforeItsPosterStepIsNotTouched)
     }
     QTest::qWait(300);
     EXPECT_TRUE(recorder.codes.isEmpty());
+}
+
+TEST_F(TGFlashMovieTests, FlashElementsAreReadWhereNoWidgetsCanBeMade)
+{
+    const QString swf = mediaFile(QByteArrayLiteral("FWS worker"), QStringLiteral("swf"));
+    const QString tdo = mediaFile(QByteArrayLiteral("FWS worker tdo"), QStringLiteral("tdo"));
+    QStringList written;
+    for (const QString &path : { swf, tdo }) {
+        std::unique_ptr<TGMovie> movie = TGMovie::movieForPath(path);
+        movie->setTitle(QStringLiteral("Worker"));
+        movie->setFrame(QRectF(10, 20, 300, 200));
+        movie->movieProperties().insert(TGMoviePlayTransparentlyKey, 1);
+        written.append(movie->screenObjectXMLElement()->XMLString());
+    }
+    // A thumbnail worker reads them on a thread of its own, where widgets can't be made.
+    QStringList readBack;
+    bool hadWindow = true;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        hadWindow = false;
+        for (const QString &xml : written) {
+            std::unique_ptr<TGScreenObject> object = TGSlide::screenObjectForElement(*TGMediaTest::parsed(xml));
+            auto *flash = dynamic_cast<TGFlashMovie *>(object.get());
+            if (!flash)
+                continue;
+            hadWindow = hadWindow || flash->flashMovieWin() || flash->flashMovieView();
+            flash->play();
+            QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&canvas);
+            flash->drawWithControlKnobs(&painter, false);
+            readBack.append(flash->screenObjectXMLElement()->XMLString());
+        }
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    EXPECT_FALSE(hadWindow);
+    EXPECT_EQ(readBack, written);
 }
 
 TEST_F(TGFlashMovieTests, PluginBundleVersionIsReadAndAnOldOneIsRefusedWithAnAlert)

@@ -49,7 +49,7 @@ public:
     }
     void play() override { ++record().plays; }
     void stopPlay() override { ++record().stops; }
-    QImage snapshotOriginalSize() const override
+    QImage snapshotOriginalSize() override
     {
         const auto &r = record().originalRect;
         QImage image(qMax(1, (r[3] - r[1]) / 20), qMax(1, (r[2] - r[0]) / 20), QImage::Format_ARGB32);

@@ -19,16 +19,18 @@ TEST(TGLineTest, DashStyleNamesBothWays)
 {
     const struct
     {
-        int number;
+        TGDrawingObject::LineDashStyle number;
         const char *name;
-    } styles[] = { { 0, "Solid" }, { 1, "Dot" }, { 2, "Dash" }, { 3, "DashDot" }, { 4, "DashDotDot" } };
+    } styles[] = { { TGDrawingObject::SolidLineDashStyle, "Solid" }, { TGDrawingObject::DotLineDashStyle, "Dot" },
+        { TGDrawingObject::DashLineDashStyle, "Dash" }, { TGDrawingObject::DashDotLineDashStyle, "DashDot" },
+        { TGDrawingObject::DashDotDotLineDashStyle, "DashDotDot" } };
     for (const auto &style : styles) {
         EXPECT_EQ(TGDrawingObject::stringForLineDashStyle(style.number), QLatin1String(style.name));
         EXPECT_EQ(TGDrawingObject::lineDashStyleForString(QLatin1String(style.name)), style.number);
         EXPECT_EQ(TGDrawingObject::lineDashStyleForString(QString::fromLatin1(style.name).toUpper()), style.number);
     }
-    EXPECT_EQ(TGDrawingObject::stringForLineDashStyle(5), QStringLiteral("Solid"));
-    EXPECT_EQ(TGDrawingObject::stringForLineDashStyle(-1), QStringLiteral("Solid"));
+    EXPECT_EQ(TGDrawingObject::stringForLineDashStyle(TGDrawingObject::LineDashStyle(5)), QStringLiteral("Solid"));
+    EXPECT_EQ(TGDrawingObject::stringForLineDashStyle(TGDrawingObject::LineDashStyle(-1)), QStringLiteral("Solid"));
     EXPECT_EQ(TGDrawingObject::lineDashStyleForString(QString()), 0);
     EXPECT_EQ(TGDrawingObject::lineDashStyleForString(QStringLiteral("Dotted")), 0);
 }
@@ -41,7 +43,7 @@ TEST(TGLineTest, DashPatternsAreCountedInPenWidthsByThePen)
     EXPECT_EQ(line.path()->pen(Qt::black).dashPattern(), (QList<qreal> { 1.25, 0.5, 0.5, 1.25 }));
 
     // Numbers outside the table leave the pattern; solid clears it.
-    line.setLineDashStyle(9);
+    line.setLineDashStyle(TGDrawingObject::LineDashStyle(9));
     EXPECT_EQ(line.lineDashStyle(), 9);
     EXPECT_EQ(line.path()->lineDash().size(), 4);
     line.setLineDashStyle(TGDrawingObject::SolidLineDashStyle);
@@ -63,9 +65,9 @@ TEST(TGLineTest, CapNamesReadInAnyCaseWithTheOlderNames)
 
     const char *names[] = { "Flat", "Square", "SquareAnchor", "Round", "RoundAnchor", "ArrowAnchor" };
     for (int style = 0; style < 6; ++style)
-        EXPECT_EQ(TGLine::stringForLineCapStyle(style), QLatin1String(names[style]));
-    EXPECT_EQ(TGLine::stringForLineCapStyle(6), QStringLiteral("Flat"));
-    EXPECT_EQ(TGLine::stringForLineCapStyle(-3), QStringLiteral("Flat"));
+        EXPECT_EQ(TGLine::stringForLineCapStyle(TGLine::LineCapStyle(style)), QLatin1String(names[style]));
+    EXPECT_EQ(TGLine::stringForLineCapStyle(TGLine::LineCapStyle(6)), QStringLiteral("Flat"));
+    EXPECT_EQ(TGLine::stringForLineCapStyle(TGLine::LineCapStyle(-3)), QStringLiteral("Flat"));
 }
 
 // The stroke has one cap style for both ends: the end cap's setting wins, anchors set none, and
@@ -96,7 +98,7 @@ TEST(TGLineTest, CapAndAnchorCombinationsGiveTheStrokeItsCapStyle)
         TGBezierPath withPrevious = *line.path();
         withPrevious.setLineCapStyle(row.previous);
         line.setPath(&withPrevious);
-        line.setAnchorStyleEndCapStyle(row.start, row.end);
+        line.setAnchorStyleEndCapStyle(TGLine::LineCapStyle(row.start), TGLine::LineCapStyle(row.end));
         line.dummyDraw();
         EXPECT_EQ(line.path()->lineCapStyle(), row.expected) << row.start << " / " << row.end;
     }
@@ -106,7 +108,7 @@ TEST(TGLineTest, CapsAndAnchorsAsDrawn)
 {
     const QColor blue(0, 0, 255);
     // A 10-point line from (50, 50) to (150, 50).
-    auto drawnLine = [&](int start, int end) {
+    auto drawnLine = [&](TGLine::LineCapStyle start, TGLine::LineCapStyle end) {
         TGLine line(blue, 10.0f, QPointF(50, 50));
         line.setEndPoint(QPointF(150, 50));
         line.setAnchorStyleEndCapStyle(start, end);
@@ -240,7 +242,8 @@ TEST(TGLineTest, LineElementInOrderAndBack)
     EXPECT_FLOAT_EQ(read->lineWidth(), 2.5f);
     EXPECT_EQ(read->color(), QColor(255, 0, 0, 128));
     EXPECT_EQ(read->lineDashStyle(), TGDrawingObject::DashDotDotLineDashStyle);
-    EXPECT_EQ(read->path()->lineDash(), TGDrawingObject::dashPatternForLineDashStyle(4));
+    EXPECT_EQ(read->path()->lineDash(),
+        TGDrawingObject::dashPatternForLineDashStyle(TGDrawingObject::DashDotDotLineDashStyle));
     EXPECT_EQ(read->anchorCapStyle(), TGLine::RoundAnchorLineCapStyle);
     EXPECT_EQ(read->endCapStyle(), TGLine::ArrowAnchorLineCapStyle);
     EXPECT_EQ(read->shadow(), line.shadow());

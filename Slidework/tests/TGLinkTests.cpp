@@ -555,7 +555,7 @@ TEST_F(TGLinkControllerTest, FiltersListTheMatchingLinkedItemsByTitle)
 {
     const struct
     {
-        qint32 filter;
+        TGLinkController::LinkFilterType filter;
         QStringList titles;
     } cases[] = {
         { TGLinkController::AllLinkedItemsFilter,
@@ -567,8 +567,8 @@ TEST_F(TGLinkControllerTest, FiltersListTheMatchingLinkedItemsByTitle)
         { TGLinkController::DocumentsFilter, { "apple.PDF", "Plan.docx", "Zebra.pdf" } },
         { TGLinkController::MediaFilesFilter, { "clip.mov" } },
         { TGLinkController::NamedItemsFilter, { "apple.PDF", "clip.mov", "data.zip", "Plan.docx", "Zebra.pdf" } },
-        { 9, { "apple.PDF", "clip.mov", "data.zip", "Plan.docx", "Zebra.pdf" } },
-        { -1,
+        { TGLinkController::LinkFilterType(9), { "apple.PDF", "clip.mov", "data.zip", "Plan.docx", "Zebra.pdf" } },
+        { TGLinkController::LinkFilterType(-1),
             { "apple.PDF", "clip.mov", "data.zip", "http://www.example.com", "https://b.example", "Plan.docx",
                 "Zebra.pdf" } },
     };
@@ -625,7 +625,7 @@ TEST_F(TGLinkControllerTest, OptionsChooseTheTarget)
     EXPECT_EQ(controller.selectedLinkIndex(), -1);
 
     // Unknown tags change nothing.
-    controller.selectLinkCreationOption(5);
+    controller.selectLinkCreationOption(TGLinkController::LinkCreationOption(5));
     EXPECT_TRUE(controller.linkToPrevDocument());
 }
 
@@ -641,22 +641,23 @@ TEST_F(TGLinkControllerTest, TheDialogAnswersTheChoice)
             [](TGLinkController &c) {
                 c.selectLinkCreationOption(TGLinkController::LinkToURLOption);
                 c.setLinkURLString(QStringLiteral("www.example.com/quiz"));
-                c.applyLink(1);
+                c.applyLink(TGLinkController::ConfirmModalCode);
             },
             { { TGLinkController::URLKey, QUrl(QStringLiteral("http://www.example.com/quiz")) } } },
-        { "document, nothing browsed", [](TGLinkController &c) { c.applyLink(1); }, {} },
+        { "document, nothing browsed", [](TGLinkController &c) { c.applyLink(TGLinkController::ConfirmModalCode); },
+            {} },
         { "document, browse cancelled",
             [](TGLinkController &c) {
                 TGModal::queueAnswer(TGModalAnswer::cancel());
                 c.browseForLink();
-                c.applyLink(1);
+                c.applyLink(TGLinkController::ConfirmModalCode);
             },
             { { TGLinkController::pathKey, QStringLiteral("") } } },
         { "document browsed",
             [](TGLinkController &c) {
                 TGModal::queueAnswer(TGModalAnswer::chosenPaths({ QStringLiteral("/home/t/Plan.docx") }));
                 c.browseForLink();
-                c.applyLink(1);
+                c.applyLink(TGLinkController::ConfirmModalCode);
             },
             { { TGLinkController::pathKey, QStringLiteral("/home/t/Plan.docx") } } },
         { "earlier document",
@@ -664,14 +665,14 @@ TEST_F(TGLinkControllerTest, TheDialogAnswersTheChoice)
                 c.selectLinkCreationOption(TGLinkController::LinkToPrevDocumentOption);
                 c.setLinkFilterType(TGLinkController::MediaFilesFilter);
                 c.setSelectedLinkIndex(0);
-                c.applyLink(1);
+                c.applyLink(TGLinkController::ConfirmModalCode);
             },
             { { TGLinkController::pathKey, TGMediaManager::localMediaPathForFileName(QStringLiteral("m1.mov")) } } },
         { "cancelled",
             [](TGLinkController &c) {
                 c.selectLinkCreationOption(TGLinkController::LinkToURLOption);
                 c.setLinkURLString(QStringLiteral("www.example.com"));
-                c.applyLink(0);
+                c.applyLink(TGLinkController::CancelModalCode);
             },
             {} },
         { "closed without a choice", [](TGLinkController &) {}, {} },
@@ -736,7 +737,7 @@ TEST_F(TGLinkControllerTest, TheRealPanelRunsModallyUntilConfirmed)
         auto *panel = qobject_cast<TGLinkPanel *>(QApplication::activeModalWidget());
         if (!panel) {
             if (TGLinkController *controller = TGLinkController::currentLinkController())
-                controller->applyLink(0);
+                controller->applyLink(TGLinkController::CancelModalCode);
             return;
         }
         sawPanel = true;
@@ -752,3 +753,28 @@ TEST_F(TGLinkControllerTest, TheRealPanelRunsModallyUntilConfirmed)
 }
 
 } // namespace
+
+// A file: address that a document holds stays an address: choosing it again never makes the panel
+// copy that file into the library as a document.
+TEST_F(TGLinkControllerTest, AFileAddressChosenAgainIsAnAddressNotADocument)
+{
+    std::unique_ptr<TGXMLDocument> document = TGActivityFileManager::workingCopyActivityDocument();
+    ASSERT_TRUE(document);
+    document->rootElement()->removeChildElementsNamedRecursively(QStringLiteral("Questions"), false);
+    QString error;
+    ASSERT_TRUE(document->rootElement()->createAndAddChildNamedWithRawXMLError(QStringLiteral("Questions"),
+        QStringLiteral("<Question ID=\"1\"><Slides><Slide><ScreenObjects>"
+                       "<ScreenObject Type=\"Image\"><Link Type=\"URL\" Reference=\"file:///etc/hosts\"/></ScreenObject>"
+                       "</ScreenObjects></Slide></Slides></Question>"),
+        &error))
+        << error.toStdString();
+    ASSERT_TRUE(TGActivityFileManager::updateWorkingCopyWithActivityDocument(*document));
+
+    TGLinkController controller;
+    controller.selectLinkCreationOption(TGLinkController::LinkToPrevDocumentOption);
+    controller.setLinkFilterType(TGLinkController::AllLinkedItemsFilter);
+    ASSERT_EQ(controller.filteredLinks().size(), 1);
+    controller.setSelectedLinkIndex(0);
+    EXPECT_TRUE(controller.documentPath().isNull());
+    EXPECT_EQ(controller.linkURL(), QUrl(QStringLiteral("file:///etc/hosts")));
+}

@@ -62,6 +62,7 @@ TEST(TGMoviePropertiesTest, ShowsThePlaybackSettingsAndWritesThemBack)
     pane.setDelegate(&delegate);
 
     pane.updatePropertiesWithDelegate();
+    EXPECT_EQ(delegate.updateRequests, 0); // showing the object writes nothing back
     EXPECT_EQ(pane.nameField()->text(), "Clip");
     EXPECT_EQ(pane.movieTypeField()->text(), "mov");
     EXPECT_EQ(pane.widthField()->text(), "320");
@@ -73,10 +74,10 @@ TEST(TGMoviePropertiesTest, ShowsThePlaybackSettingsAndWritesThemBack)
     EXPECT_FALSE(pane.isFlashMovie());
     EXPECT_FALSE(pane.playTransparentlyButton()->isEnabled());
     EXPECT_TRUE(pane.moviePropertiesBox()->isEnabled());
-    EXPECT_EQ(movie.movieProperties().value("Visible").toInt(), 0); // written back as 0
-    EXPECT_EQ(movie.movieProperties().value("Delay").toInt(), 4);
+    EXPECT_EQ(movie.movieProperties(), playback(0, 1, 0, 1, 1, 4));
 
     pane.setPlayContinuously(true);
+    EXPECT_EQ(delegate.updateRequests, 1);
     EXPECT_EQ(movie.movieProperties().value("Repeat").toInt(), 1);
     pane.delayField()->setText("9");
     Q_EMIT pane.delayField()->editingFinished();
@@ -108,6 +109,11 @@ TEST_F(TGMovieFlashPropertiesTest, FlashMoviesAreMarkedAndDynamicObjectsCantChan
     pane.updatePropertiesWithDelegate();
     EXPECT_TRUE(pane.isFlashMovie());
     EXPECT_TRUE(pane.playTransparentlyButton()->isEnabled());
+    // Selecting a new movie (transparent, without the setting) neither reloads it nor makes it opaque.
+    pane.updatePropertiesWithDelegate();
+    EXPECT_EQ(delegate.updateRequests, 0);
+    EXPECT_EQ(TGFlashTest::record().loads, 0);
+    EXPECT_TRUE(flash.flashMovieView()->isTransparent());
 
     for (const char *extension : { "tdo", "TDO", "Tdo" }) {
         TGMovie dynamic(QUrl::fromLocalFile(QStringLiteral("/nowhere/quiz.") + extension), QPointF(0, 0));

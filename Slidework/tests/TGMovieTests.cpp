@@ -3,10 +3,12 @@
 #include "Medialib/TGMediaManager.h"
 #include "Slidework/media/TGQuickTimeMovie.h"
 #include "Slidework/objects/TGControlKnobs.h"
+#include "Slidework/objects/TGScreenObjectDelegate.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Testkit/TGTestSupport.h"
 #include "Testkit/TGTestXML.h"
 #include "Toolbelt/TGXMLElement.h"
+#include "Widgetry/TGView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +34,7 @@ public:
     QSizeF naturalSize() const override { return QSizeF(120, 90); }
     QImage posterImage() const override { return solidImage(QSize(12, 9), Qt::red); }
     qint64 durationInMilliseconds() const override { return m_duration; }
-    void setVideoOutput(QWidget *output) override { m_output = output; }
+    void setVideoOutput(TGMovieView *output) override { m_output = output; }
     void play() override { m_calls << QStringLiteral("play"); }
     void pause() override { m_calls << QStringLiteral("pause"); }
     void gotoBeginning() override { m_calls << QStringLiteral("rewind"); }
@@ -41,9 +43,36 @@ public:
     void reachEnd() const { movieDidEnd(); }
 
     QStringList m_calls;
-    QWidget *m_output = nullptr;
+    TGMovieView *m_output = nullptr;
     bool m_loops = false;
     qint64 m_duration = 2500;
+};
+
+// A file that opens in the background: loaded (or failed) when the test says so.
+class LaterPlayer : public FakePlayer
+{
+public:
+    bool isLoaded() const override { return m_loaded; }
+    bool hasFailed() const override { return m_failed; }
+    QString errorString() const override { return m_failed ? QStringLiteral("damaged") : QString(); }
+    QSizeF naturalSize() const override { return m_loaded && !m_failed ? QSizeF(120, 90) : QSizeF(0, 0); }
+    QImage posterImage() const override { return m_loaded && !m_failed ? FakePlayer::posterImage() : QImage(); }
+    qint64 durationInMilliseconds() const override { return m_loaded && !m_failed ? m_duration : -1; }
+    void finish(bool failed)
+    {
+        m_loaded = true;
+        m_failed = failed;
+        movieDidLoad();
+    }
+    bool m_loaded = false;
+    bool m_failed = false;
+};
+
+class ChangeRecorder : public TGScreenObjectChangeDelegate
+{
+public:
+    void screenObjectDidChange(TGScreenObject *, TGScreenObjectChange code) override { codes.append(code); }
+    QList<int> codes;
 };
 
 class TGMovieTest : public testing::Test
@@ -51,13 +80,18 @@ class TGMovieTest : public testing::Test
 protected:
     void SetUp() override
     {
+        m_mediaLayer = TGQuickTimeMovie::moviePlayerFactory();
         TGQuickTimeMovie::setMoviePlayerFactory([](const QUrl &url) -> std::unique_ptr<TGMoviePlayer> {
+            if (url.path().endsWith(QLatin1String(".mp4")))
+                return std::make_unique<LaterPlayer>();
             if (!url.path().endsWith(QLatin1String(".mov")))
                 return nullptr; // only .mov files open
             return std::make_unique<FakePlayer>();
         });
     }
-    void TearDown() override { TGQuickTimeMovie::setMoviePlayerFactory(nullptr); }
+    void TearDown() override { TGQuickTimeMovie::setMoviePlayerFactory(m_mediaLayer); }
+
+    TGQuickTimeMovie::MoviePlayerFactory m_mediaLayer;
 
     static std::unique_ptr<TGQuickTimeMovie> quickTimeMovie(const QString &fileName = QStringLiteral("abc123.mov"))
     {
@@ -152,11 +186,11 @@ TEST_F(TGMovieTest, ANewMovieNamesItsFileAndTakesTheDefaults)
     EXPECT_EQ(movie->delay(), 0);
 }
 
-TEST_F(TGMovieTest, AFileThatCannotBeOpenedGivesAnEmptyMovie)
+TEST_F(TGMovieTest, AFileThatCannotBeOpenedGivesAnEmptyMovieWithAPlaceholderPoster)
 {
     std::unique_ptr<TGQuickTimeMovie> movie = quickTimeMovie(QStringLiteral("def456.avi"));
     EXPECT_EQ(movie->size(), QSizeF(0, 0));
-    EXPECT_TRUE(movie->posterImage().isNull());
+    EXPECT_EQ(movie->posterImage(), TGQuickTimeMovie::placeholderPosterImage());
     EXPECT_EQ(movie->length(), 0);
     QWidget slideView;
     movie->setSuperview(&slideView);
@@ -164,6 +198,37 @@ TEST_F(TGMovieTest, AFileThatCannotBeOpenedGivesAnEmptyMovie)
     EXPECT_TRUE(movie->isActive());
     movie->stop();
     EXPECT_FALSE(movie->isActive());
+}
+
+TEST_F(TGMovieTest, SizeAndPosterArriveWhenTheFileIsOpen)
+{
+    std::unique_ptr<TGQuickTimeMovie> inserted = quickTimeMovie(QStringLiteral("abc123.mp4"));
+    ChangeRecorder recorder;
+    inserted->setDelegate(&recorder);
+    EXPECT_EQ(inserted->size(), QSizeF(0, 0));
+    EXPECT_TRUE(inserted->posterImage().isNull());
+    EXPECT_EQ(inserted->length(), 0);
+    static_cast<LaterPlayer *>(inserted->moviePlayer())->finish(false);
+    EXPECT_EQ(inserted->size(), QSizeF(120, 90));
+    EXPECT_EQ(inserted->posterImage().size(), QSize(12, 9));
+    EXPECT_EQ(recorder.codes, QList<int> { TGScreenObjectPosterImageIsReadyChange });
+
+    // A movie read from a document keeps its stored size.
+    std::unique_ptr<TGScreenObject> object
+        = read(movieElement(QString(), QStringLiteral("abc123"), QStringLiteral("mp4")));
+    auto *stored = dynamic_cast<TGQuickTimeMovie *>(object.get());
+    ASSERT_TRUE(stored);
+    static_cast<LaterPlayer *>(stored->moviePlayer())->finish(false);
+    EXPECT_EQ(stored->size(), QSizeF(300, 200));
+    EXPECT_FALSE(stored->posterImage().isNull());
+
+    // A damaged file: logged, with the placeholder poster.
+    std::unique_ptr<TGQuickTimeMovie> damaged = quickTimeMovie(QStringLiteral("bad999.mp4"));
+    TGLogCapture log;
+    static_cast<LaterPlayer *>(damaged->moviePlayer())->finish(true);
+    EXPECT_TRUE(log.contains(QStringLiteral("\"bad999.mp4\" could not be opened: damaged")));
+    EXPECT_EQ(damaged->posterImage(), TGQuickTimeMovie::placeholderPosterImage());
+    EXPECT_EQ(damaged->size(), QSizeF(0, 0));
 }
 
 TEST_F(TGMovieTest, TheElementHoldsFrameFileAndPropertiesButNoRotationOrStyleFlag)
@@ -381,9 +446,9 @@ TEST_F(TGMovieTest, PlayPauseStopAndTheEndOfTheMovie)
     EXPECT_EQ(movie->movieWindow(), slideView.window());
     EXPECT_EQ(movie->controlKnobs()->knobOffset(), 10.0);
     EXPECT_TRUE(fake->m_loops);
-    // The visible controller bar was hidden: the object grows by its height, the view follows.
+    // No controller bar asked for: the view is exactly the frame.
     EXPECT_FALSE(movie->movieView()->isControllerVisible());
-    EXPECT_EQ(movie->height(), 90 + TGMovieView::controllerBarHeight);
+    EXPECT_EQ(movie->height(), 90);
     EXPECT_EQ(QRectF(movie->movieView()->geometry()), movie->frame());
 
     // Moving a playing movie moves its view.
@@ -408,7 +473,10 @@ TEST_F(TGMovieTest, PlayPauseStopAndTheEndOfTheMovie)
     EXPECT_EQ(fake->m_calls.mid(3), (QStringList { QStringLiteral("pause"), QStringLiteral("rewind") }));
     movie->play();
     EXPECT_TRUE(movie->movieView()->isControllerVisible());
-    EXPECT_EQ(movie->height(), 90 + TGMovieView::controllerBarHeight); // shown, not hidden: no growth
+    EXPECT_FALSE(movie->movieView()->controllerBar()->isHidden());
+    // The bar lies below the picture; the object keeps its size.
+    EXPECT_EQ(movie->height(), 90);
+    EXPECT_EQ(movie->movieView()->geometry(), QRect(50, 60, 120, 90 + TGMovieView::controllerBarHeight));
 
     // The end of the movie shows the poster again without rewinding.
     fake->m_calls.clear();
@@ -450,9 +518,10 @@ TEST_F(TGMovieTest, ADoubleClickTogglesUnlessAClientTakesIt)
     EXPECT_EQ(clientClicks, 1);
 }
 
-TEST_F(TGMovieTest, AViewThatGoesAwayTakesTheLiveViewAlong)
+TEST_F(TGMovieTest, AMovieWhoseViewGoesAwayStopsAndPlaysAgainInTheNextView)
 {
     std::unique_ptr<TGQuickTimeMovie> movie = quickTimeMovie();
+    FakePlayer *fake = player(*movie);
     {
         QWidget slideView;
         movie->setSuperview(&slideView);
@@ -460,9 +529,53 @@ TEST_F(TGMovieTest, AViewThatGoesAwayTakesTheLiveViewAlong)
         ASSERT_TRUE(movie->isActive());
     }
     EXPECT_FALSE(movie->isActive());
-    EXPECT_EQ(movie->length(), 0);
-    movie->stop();
+    EXPECT_EQ(
+        fake->m_calls, (QStringList { QStringLiteral("play"), QStringLiteral("pause"), QStringLiteral("rewind") }));
+    EXPECT_EQ(movie->moviePlayer(), fake);
+    EXPECT_EQ(movie->length(), 2500);
+
+    QWidget nextView;
+    movie->setSuperview(&nextView);
+    movie->play();
+    ASSERT_TRUE(movie->isActive());
+    EXPECT_EQ(movie->movieView()->parentWidget(), &nextView);
+    EXPECT_EQ(fake->m_output, movie->movieView());
+    EXPECT_EQ(fake->m_calls.last(), QStringLiteral("play"));
     movie->cleanUp();
+}
+
+TEST_F(TGMovieTest, TheLiveViewLiesOverTheFrameInTheViewsPixels)
+{
+    TGView halfScale(QRectF(0, 0, 800, 600), QSizeF(1600, 1200), {});
+    std::unique_ptr<TGQuickTimeMovie> movie = quickTimeMovie();
+    movie->setSuperview(&halfScale);
+    movie->setFrame(QRectF(200, 100, 400, 300));
+    movie->play();
+    ASSERT_TRUE(movie->isActive());
+    EXPECT_EQ(movie->movieView()->geometry(), QRect(100, 50, 200, 150));
+    movie->moveTo(QPointF(0, 0));
+    EXPECT_EQ(movie->movieView()->geometry(), QRect(0, 0, 200, 150));
+    movie->cleanUp();
+}
+
+TEST_F(TGMovieTest, PlayingAndSavingAgainNeverGrowsTheSavedSize)
+{
+    QWidget slideView;
+    std::unique_ptr<TGXMLElement> element = parsed(movieElement(QStringLiteral(
+        "<Properties><ShowController>False</ShowController><AutoPlay Play=\"True\" Delay=\"1\"/></Properties>")));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        std::unique_ptr<TGScreenObject> object = TGSlide::screenObjectForElement(*element);
+        auto *movie = dynamic_cast<TGQuickTimeMovie *>(object.get());
+        ASSERT_TRUE(movie);
+        movie->setSuperview(&slideView);
+        movie->play();
+        movie->stop();
+        element = movie->screenObjectXMLElement();
+        const TGXMLElement *size = element->firstChildElementNamedRecursiveSearch(QStringLiteral("Size"), false);
+        EXPECT_EQ(size->stringValueOfAttributeForName(QStringLiteral("Height")), QStringLiteral("200"));
+        movie->cleanUp();
+    }
 }
 
 } // namespace

@@ -85,7 +85,7 @@ public:
         ++menuRequests;
         popUp->clear();
         for (int tag = 0; tag <= 4; ++tag)
-            popUp->addItem(TGDrawingObject::stringForLineDashStyle(tag), tag);
+            popUp->addItem(TGDrawingObject::stringForLineDashStyle(TGDrawingObject::LineDashStyle(tag)), tag);
     }
     int menuRequests = 0;
 };
@@ -97,22 +97,22 @@ class TextDelegate : public FakeDelegate,
 {
 public:
     using FakeDelegate::FakeDelegate;
-    void textPropertiesTextTypeDidChange(TGTextProperties *, int textType) override
+    void textPropertiesTextTypeDidChange(TGTextProperties *, TGText::TextType textType) override
     {
         textTypes.append(textType);
         if (auto *text = dynamic_cast<TGText *>(object))
             text->setTextType(textType);
     }
-    void textPropertiesBulletTypeDidChange(TGTextProperties *, int bulletType) override
+    void textPropertiesBulletTypeDidChange(TGTextProperties *, TGBulletedText::BulletType bulletType) override
     {
         bulletTypes.append(bulletType);
         if (auto *bulleted = dynamic_cast<TGBulletedText *>(object))
             bulleted->setBulletType(bulletType);
     }
-    int bulletTypeForTextProperties(TGTextProperties *) override
+    TGBulletedText::BulletType bulletTypeForTextProperties(TGTextProperties *) override
     {
         auto *bulleted = dynamic_cast<TGBulletedText *>(object);
-        return bulleted ? bulleted->bulletType() : 0;
+        return bulleted ? bulleted->bulletType() : TGBulletedText::RoundBullet;
     }
     QList<int> textTypes;
     QList<int> bulletTypes;
@@ -135,7 +135,7 @@ QImage solidImage(int width, int height)
 
 TEST(TGShapePropertiesTest, FillsFromTheShapeAndWritesEditedFieldsBack)
 {
-    TGShape shape(0, QPointF(10.7, 20.2), 2.0f, QColor(Qt::blue), QColor(Qt::yellow));
+    TGShape shape(TGShape::RectangleShapeType, QPointF(10.7, 20.2), 2.0f, QColor(Qt::blue), QColor(Qt::yellow));
     shape.setFrame(QRectF(10.7, 20.2, 100.9, 50.5));
     shape.setOpacityLevel(0.25);
     const QColor color = shape.color(); // the opacity is the colour's alpha
@@ -167,7 +167,7 @@ TEST(TGShapePropertiesTest, FillsFromTheShapeAndWritesEditedFieldsBack)
 
 TEST(TGShapePropertiesTest, OpacityIsClampedToAPercentAndStoredAsAFraction)
 {
-    TGShape shape(0, QPointF(0, 0), 1.0f, QColor(Qt::black), QColor());
+    TGShape shape(TGShape::RectangleShapeType, QPointF(0, 0), 1.0f, QColor(Qt::black), QColor());
     shape.setFrame(QRectF(0, 0, 40, 40));
     FakeDelegate delegate(&shape);
     TGShapeProperties pane;
@@ -190,7 +190,7 @@ TEST(TGShapePropertiesTest, OpacityIsClampedToAPercentAndStoredAsAFraction)
 
 TEST(TGShapePropertiesTest, NoObjectOrNoDelegateAnswerClearsAndAsksNothing)
 {
-    TGShape shape(0, QPointF(5, 5), 1.0f, QColor(Qt::green), QColor());
+    TGShape shape(TGShape::RectangleShapeType, QPointF(5, 5), 1.0f, QColor(Qt::green), QColor());
     shape.setFrame(QRectF(5, 5, 60, 60));
     TGShapeProperties pane;
     ObjectOnlyDelegate objectOnly(&shape);
@@ -221,8 +221,8 @@ TEST(TGLinePropertiesTest, FillsPointsCapsAndDashStyleAndMovesBothEnds)
 {
     TGLine line(QColor(Qt::red), 3.0f, QPointF(10.5, 20));
     line.setEndPoint(QPointF(110, 220.25));
-    line.setAnchorStyleEndCapStyle(3, 5);
-    line.setLineDashStyle(2);
+    line.setAnchorStyleEndCapStyle(TGLine::RoundLineCapStyle, TGLine::ArrowAnchorLineCapStyle);
+    line.setLineDashStyle(TGDrawingObject::DashLineDashStyle);
     line.setOpacityLevel(0.5);
     LineDelegate delegate(&line);
     TGLineProperties pane;
@@ -257,7 +257,7 @@ TEST(TGLinePropertiesTest, FillsPointsCapsAndDashStyleAndMovesBothEnds)
 
     pane.dashStylePopUp()->setCurrentIndex(pane.dashStylePopUp()->findData(4));
     pane.setDashStyle();
-    pane.setSelectedAnchorTag(1);
+    pane.setSelectedAnchorTag(TGLine::SquareLineCapStyle);
     EXPECT_EQ(line.lineDashStyle(), 4);
     EXPECT_EQ(line.anchorCapStyle(), 1);
     EXPECT_EQ(line.endCapStyle(), 5);
@@ -267,7 +267,7 @@ TEST(TGLinePropertiesTest, WithoutADashMenuTheLineKeepsItsDashStyle)
 {
     TGLine line(QColor(Qt::black), 1.0f, QPointF(0, 0));
     line.setEndPoint(QPointF(50, 50));
-    line.setLineDashStyle(3);
+    line.setLineDashStyle(TGDrawingObject::DashDotLineDashStyle);
     FakeDelegate delegate(&line); // no dash-style menu
     TGLineProperties pane;
     pane.setDelegate(&delegate);
@@ -357,7 +357,7 @@ TEST(TGTextPropertiesTest, FillsTypeAndFrameAndWritesOnlySizeAndPosition)
 TEST(TGTextPropertiesTest, BulletedTextShowsItsBulletTypeThroughTheDelegate)
 {
     TGBulletedText bulleted;
-    bulleted.setBulletType(13);
+    bulleted.setBulletType(TGBulletedText::UppercaseRoman);
     TextDelegate delegate(&bulleted);
     TGTextProperties pane;
     pane.setDelegate(&delegate);
@@ -367,7 +367,7 @@ TEST(TGTextPropertiesTest, BulletedTextShowsItsBulletTypeThroughTheDelegate)
     EXPECT_EQ(pane.bulletType(), 13);
     EXPECT_EQ(pane.bulletTypePopUp()->currentData().toInt(), 13);
 
-    pane.setBulletType(10);
+    pane.setBulletType(TGBulletedText::DecimalNumber);
     EXPECT_EQ(bulleted.bulletType(), 10);
 
     // Without a delegate answer the bullet type reads 11; a nil fill selects Body1 and keeps the box.
@@ -375,7 +375,7 @@ TEST(TGTextPropertiesTest, BulletedTextShowsItsBulletTypeThroughTheDelegate)
     pane.setDelegate(&plain);
     EXPECT_FALSE(pane.delegateRespondsToBulletTypeForController());
     EXPECT_EQ(pane.bulletType(), 11);
-    pane.setBulletType(12);
+    pane.setBulletType(TGBulletedText::LowercaseAlpha);
     EXPECT_EQ(bulleted.bulletType(), 10);
     pane.updatePropertiesWithDelegate();
     EXPECT_EQ(pane.textTypePopUp()->currentData().toInt(), int(TGText::Body1));

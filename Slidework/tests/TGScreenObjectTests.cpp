@@ -315,7 +315,7 @@ TEST(TGScreenObjectTest, GeometryHelpers)
 class ChangeListener : public TGScreenObjectChangeDelegate
 {
 public:
-    void screenObjectDidChange(TGScreenObject *object, int code) override
+    void screenObjectDidChange(TGScreenObject *object, TGScreenObjectChange code) override
     {
         lastObject = object;
         codes.append(code);
@@ -354,17 +354,17 @@ TEST(TGScreenObjectTest, OnlyCallbacksTheDelegateImplementsAreSent)
 
     SilentDelegate silent;
     object.setDelegate(&silent);
-    object.sendDelegateForChange(3);
+    object.sendDelegateForChange(TGScreenObjectTextEditingDidEndChange);
     EXPECT_EQ(listener.codes.size(), 1);
 
     EditorLikeDelegate editor;
     object.setDelegate(&editor);
-    object.sendDelegateForChange(3);
+    object.sendDelegateForChange(TGScreenObjectTextEditingDidEndChange);
     EXPECT_EQ(editor.codes, QList<int>({ 3 }));
     EXPECT_FALSE(object.activeActivityCreatedWithMacRelayPriorToAXLDocumentVersion1_5()); // no activity yet
 
     object.setDelegate(nullptr);
-    object.sendDelegateForChange(3);
+    object.sendDelegateForChange(TGScreenObjectTextEditingDidEndChange);
     EXPECT_EQ(editor.codes.size(), 1);
 }
 

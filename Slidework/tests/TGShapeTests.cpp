@@ -15,9 +15,9 @@ namespace {
 
 TEST(TGShapeTest, ShapeTypeNames)
 {
-    EXPECT_EQ(TGShape::stringForShapeType(0), QStringLiteral("Rectangle"));
-    EXPECT_EQ(TGShape::stringForShapeType(1), QStringLiteral("Ellipse"));
-    EXPECT_EQ(TGShape::stringForShapeType(7), QStringLiteral("Rectangle"));
+    EXPECT_EQ(TGShape::stringForShapeType(TGShape::RectangleShapeType), QStringLiteral("Rectangle"));
+    EXPECT_EQ(TGShape::stringForShapeType(TGShape::EllipseShapeType), QStringLiteral("Ellipse"));
+    EXPECT_EQ(TGShape::stringForShapeType(TGShape::ShapeType(7)), QStringLiteral("Rectangle"));
     EXPECT_EQ(TGShape::shapeTypeForString(QStringLiteral("eLLipse")), 1);
     EXPECT_EQ(TGShape::shapeTypeForString(QStringLiteral("Rectangle")), 0);
     EXPECT_EQ(TGShape::shapeTypeForString(QStringLiteral("Triangle")), 0);

@@ -433,7 +433,7 @@ TEST(TGSlideLayersDataSourceTests, BackgroundRoundTrip)
     look.setBackgroundImageLayout(3);
 
     const auto element = look.backgroundElement();
-    EXPECT_EQ(element->XMLString(false),
+    EXPECT_EQ(element->compactXMLString(),
         QStringLiteral("<Background Border=\"True\"><Color>FFC86432</Color>"
                        "<Filter Color=\"FF0000FF\" Opacity=\"0.250000\"/>"
                        "<Image Name=\"sunset\" FileExtension=\"jpg\" Reference=\"0123abcd\" Layout=\"Tile\"/>"
@@ -450,7 +450,7 @@ TEST(TGSlideLayersDataSourceTests, BackgroundRoundTrip)
     EXPECT_EQ(read.backgroundImageNameWithPathExtension(true), QStringLiteral("sunset.jpg"));
     EXPECT_EQ(read.backgroundImageLayout(), 3);
     EXPECT_TRUE(read.backgroundImage().isNull());
-    EXPECT_EQ(read.backgroundElement()->XMLString(false), element->XMLString(false));
+    EXPECT_EQ(read.backgroundElement()->compactXMLString(), element->compactXMLString());
 
     read.setBackgroundDataForElement(nullptr); // nothing changes
     EXPECT_TRUE(read.hasBorder());
@@ -492,7 +492,7 @@ TEST(TGSlideLayersDataSourceTests, ContentAreaRoundTripAndMissingParts)
     look.setContentLayout(2);
     look.setContentFilterColorOpacity(QColor(1, 2, 3), 0.4f);
     const auto element = look.contentElement();
-    EXPECT_EQ(element->XMLString(false),
+    EXPECT_EQ(element->compactXMLString(),
         QStringLiteral("<ContentArea Percentage=\"62.500000\" Layout=\"Bottom-Right\">"
                        "<Filter Opacity=\"0.400000\" Color=\"FF010203\"/></ContentArea>"));
     Look read;
@@ -564,7 +564,7 @@ TEST(TGSlideLayersDataSourceTests, TextTypesFindTheirLevels)
         { -1, nullptr },
     };
     for (const auto &[type, title] : rows) {
-        const TGTextNode *level = look.attributedTextNodeForTemplateTextType(type);
+        const TGTextNode *level = look.attributedTextNodeForTemplateTextType(TGTextTypes::TextType(type));
         if (!title) {
             EXPECT_EQ(level, nullptr) << type;
             continue;
@@ -584,16 +584,16 @@ TEST(TGSlideLayersDataSourceTests, TextLevelsRoundTrip)
     heading->setAccentColor(QColor(200, 0, 0));
     heading->applyToStyleAttributeIndex(false, TGTextNode::ColorAttributeIndex);
     heading->applyToStyleAttributeIndex(true, TGTextNode::AccentColorAttributeIndex);
-    look.setBulletType(13);
+    look.setBulletType(TGBulletTypes::UppercaseRoman);
     look.setBulletCap(QStringLiteral(")"));
 
     const auto elements = look.attributedTextElements();
     ASSERT_EQ(elements.size(), 4u);
-    EXPECT_EQ(elements[0]->XMLString(false), QStringLiteral("<Bullet Type=\"UppercaseRoman\" Cap=\")\"/>"));
+    EXPECT_EQ(elements[0]->compactXMLString(), QStringLiteral("<Bullet Type=\"UppercaseRoman\" Cap=\")\"/>"));
     EXPECT_EQ(elements[1]->name(), QStringLiteral("Heading"));
     EXPECT_EQ(elements[2]->name(), QStringLiteral("Body"));
     EXPECT_EQ(elements[3]->name(), QStringLiteral("AnswerChoices"));
-    EXPECT_EQ(elements[1]->XMLString(false),
+    EXPECT_EQ(elements[1]->compactXMLString(),
         QStringLiteral("<Heading><Family Apply=\"True\">Liberation Serif</Family>"
                        "<Style Apply=\"True\">Italic, Underline</Style>"
                        "<Color Apply=\"False\">FF0A141E</Color>"
@@ -624,7 +624,7 @@ TEST(TGSlideLayersDataSourceTests, TextLevelsRoundTrip)
     // Writing what was read gives the same elements.
     const auto again = read.attributedTextElements();
     for (size_t i = 0; i < elements.size(); ++i)
-        EXPECT_EQ(again[i]->XMLString(false), elements[i]->XMLString(false)) << i;
+        EXPECT_EQ(again[i]->compactXMLString(), elements[i]->compactXMLString()) << i;
 
     // Without a Shadow child the levels lose theirs.
     read.setAttributedTextNodesForElement(textContainer(read).get());
@@ -689,17 +689,18 @@ TEST(TGSlideLayersDataSourceTests, BulletElementStopsAtTheFirstMissingValue)
     EXPECT_TRUE(look.stringForBulletType().isNull());
     auto elements = look.attributedTextElements();
     ASSERT_EQ(elements.size(), 1u);
-    EXPECT_EQ(elements[0]->XMLString(false), QStringLiteral("<Bullet/>"));
+    EXPECT_EQ(elements[0]->compactXMLString(), QStringLiteral("<Bullet/>"));
     EXPECT_FALSE(look.textNodeShadow());
 
     Look noBullets;
     noBullets.attributedTextNodeWithTitle(QStringLiteral("AnswerChoices"))->setBullet(QString());
-    EXPECT_EQ(noBullets.attributedTextElements()[0]->XMLString(false), QStringLiteral("<Bullet/>"));
+    EXPECT_EQ(noBullets.attributedTextElements()[0]->compactXMLString(), QStringLiteral("<Bullet/>"));
 
     // A type without a cap writes the type only.
     Look noCap;
     noCap.setBulletCap(QString());
-    EXPECT_EQ(noCap.attributedTextElements()[0]->XMLString(false), QStringLiteral("<Bullet Type=\"UppercaseAlpha\"/>"));
+    EXPECT_EQ(
+        noCap.attributedTextElements()[0]->compactXMLString(), QStringLiteral("<Bullet Type=\"UppercaseAlpha\"/>"));
 
     // Reading a bare Bullet gives the bulleted levels the round bullet and no cap.
     Look read;
@@ -740,6 +741,55 @@ TEST(TGSlideLayersDataSourceTests, TextLevelsKeepTheirFixedOrder)
     look.createDefaultAttributedTextNodes();
     EXPECT_EQ(look.attributedTextNodes().size(), 3);
     EXPECT_EQ(look.bulletCap(), QStringLiteral("."));
+}
+
+// The default levels come into being on first use; whatever that first use is, it finds them (or,
+// for a setter of all levels, replaces them), as if they had been there from the start.
+TEST(TGSlideLayersDataSourceTests, TheFirstUseOfTheLevelsFindsTheDefaults)
+{
+    const TGShadow red(QSizeF(2, -2), 1, Qt::red);
+    const struct
+    {
+        const char *firstUse;
+        std::function<void(Look &)> use;
+        QStringList titles;
+    } cases[] = {
+        { "a shadow for all", [&red](Look &look) { look.setShadowForAttributedTextNodes(red); },
+            { "Heading", "Body", "AnswerChoices" } },
+        { "one level more",
+            [](Look &look) {
+                look.addAttributedTextNode(
+                    std::make_unique<TGTextNode>(7, QStringLiteral("Extra"), QStringLiteral("x"), QTextCharFormat()));
+            },
+            { "Heading", "Body", "AnswerChoices", "Extra" } },
+        { "new levels",
+            [](Look &look) {
+                std::vector<std::unique_ptr<TGTextNode>> levels;
+                levels.push_back(
+                    std::make_unique<TGTextNode>(7, QStringLiteral("Extra"), QStringLiteral("x"), QTextCharFormat()));
+                look.setAttributedTextNodes(std::move(levels));
+            },
+            { "Extra" } },
+        { "a cap", [](Look &look) { look.setBulletCap(QStringLiteral(")")); }, { "Heading", "Body", "AnswerChoices" } },
+        { "writing them", [](Look &look) { look.attributedTextElements(); }, { "Heading", "Body", "AnswerChoices" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.firstUse);
+        Look look;
+        c.use(look);
+        QStringList titles;
+        for (const TGTextNode *level : look.attributedTextNodes())
+            titles << level->title();
+        EXPECT_EQ(titles, c.titles);
+    }
+
+    Look shadowed;
+    shadowed.setShadowForAttributedTextNodes(red);
+    EXPECT_EQ(shadowed.textNodeShadow(), red);
+    EXPECT_EQ(shadowed.bulletCap(), QStringLiteral("."));
+    Look capped;
+    capped.setBulletCap(QStringLiteral(")"));
+    EXPECT_EQ(capped.bulletCap(), QStringLiteral(")"));
 }
 
 TEST(TGSlideLayersDataSourceTests, BackgroundImageLoadsFromTheMediaLibraryOnDemand)
@@ -861,6 +911,41 @@ TEST(TGSlideLayersDataSourceTests, BackgroundLayerDrawsColourImageFilterAndFrame
     EXPECT_EQ(canvas.pixelColor(47, 52), QColor(Qt::blue));
 
     look.drawBackgroundLayerOntoCanvas(nullptr, QRectF(0, 0, 100, 80));
+}
+
+// Without a picture, a colour and its filter give the pixels of painting the one over the other,
+// whatever the colours (an opaque colour and its filter are filled as one).
+TEST(TGSlideLayersDataSourceTests, ColourUnderItsFilterIsThePaintedPair)
+{
+    const struct
+    {
+        QColor background;
+        QColor filter;
+        float opacity;
+    } cases[] = {
+        { QColor(30, 80, 160), Qt::white, 0.15f }, { QColor(250, 246, 232), QColor(20, 0, 90), 0.37f },
+        { QColor(12, 200, 7), Qt::black, 1.0f },
+        { QColor(200, 100, 50, 128), Qt::white, 0.3f }, // a translucent colour: painted in two
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.background.name(QColor::HexArgb).toStdString());
+        Look look;
+        look.setBackgroundColor(c.background);
+        look.setBackgroundFilterColorOpacity(c.filter, c.opacity);
+        QImage drawn = whiteCanvas(40, 30);
+        QImage painted = whiteCanvas(40, 30);
+        QPainter painter(&drawn);
+        look.drawBackgroundLayerOntoCanvas(&painter, QRectF(0, 0, 40, 30));
+        painter.end();
+        painter.begin(&painted);
+        painter.fillRect(QRectF(0, 0, 40, 30), c.background);
+        QColor filter = c.filter;
+        filter.setAlphaF(c.opacity);
+        painter.fillRect(QRectF(0, 0, 40, 30), filter);
+        painter.end();
+        EXPECT_EQ(drawn.pixel(20, 15), painted.pixel(20, 15));
+        EXPECT_EQ(drawn.pixel(5, 25), painted.pixel(5, 25));
+    }
 }
 
 TEST(TGSlideLayersDataSourceTests, ContentBorderIsDashedAndOnlyWhenSwitchedOn)

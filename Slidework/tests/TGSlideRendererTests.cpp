@@ -1,10 +1,13 @@
+#include "Slidework/objects/TGImage.h"
 #include "Slidework/objects/TGLine.h"
 #include "Slidework/objects/TGPen.h"
 #include "Slidework/objects/TGShape.h"
+#include "Slidework/objects/TGTemplateObject.h"
 #include "Slidework/slide/TGContentView.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
 #include "Slidework/slide/TGSlideRenderer.h"
+#include "Slidework/text/TGBulletedText.h"
 #include "Slidework/text/TGText.h"
 
 #include "Testkit/TGTestSupport.h"
@@ -15,7 +18,9 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -494,4 +499,204 @@ TEST(TGSlideRendererTests, ScreenshotOfATypicalSlide)
     // The content layer rests on the bottom edge at 90 percent: the ellipse's fill is in place.
     const QColor ellipse = image.pixelColor(int(80 + 1100 * 0.9), int(120 + 350 * 0.9));
     EXPECT_GT(ellipse.red(), 180) << ellipse.name().toStdString();
+}
+
+namespace {
+
+std::unique_ptr<QTextDocument> pinnedText(const QString &string, qreal size, bool bold, const QColor &color)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({ QStringLiteral("Liberation Sans") });
+    format.setFontPointSize(size);
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    format.setForeground(color);
+    auto text = std::make_unique<QTextDocument>();
+    QTextCursor cursor(text.get());
+    cursor.setBlockCharFormat(format);
+    cursor.insertText(string, format);
+    return text;
+}
+
+void add(TGSlide &slide, std::unique_ptr<TGScreenObject> object)
+{
+    ASSERT_TRUE(slide.addObject(object));
+}
+
+// A pen stroke of the given width, kept as an image as every finished stroke is.
+std::unique_ptr<TGPen> penStroke(const QColor &color, float width, const QPointF &start, int steps)
+{
+    auto pen = std::make_unique<TGPen>(color, width, start);
+    for (int step = 1; step <= steps; ++step)
+        pen->lineToPoint(QPointF(start.x() + step * 14, start.y() + 70 * std::sin(step / 3.0) - step * 2));
+    pen->transformPathIntoImage();
+    return pen;
+}
+
+// A question as teachers build them: heading, answers, a shadowed card, an arrow and a tick.
+void fillQuizSlide(TGSlide &slide)
+{
+    slide.slideDataSource()->setBackgroundColor(QColor(30, 80, 160));
+    slide.slideDataSource()->setBackgroundFilterColorOpacity(Qt::white, 0.1f);
+    auto card = std::make_unique<TGShape>(
+        TGShape::RectangleShapeType, QPointF(90, 300), 4.0f, Qt::white, QColor(255, 255, 255, 40));
+    card->setSize(QSizeF(900, 760));
+    card->setShadow(TGShadow(QSizeF(10, -10), 8, TGShadow::defaultShadowColor()));
+    add(slide, std::move(card));
+    auto arrow = std::make_unique<TGLine>(Qt::yellow, 10.0f, QPointF(1300, 1000));
+    arrow->setEndPoint(QPointF(1040, 800));
+    arrow->setAnchorStyleEndCapStyle(TGLine::FlatLineCapStyle, TGLine::ArrowAnchorLineCapStyle);
+    add(slide, std::move(arrow));
+    add(slide, penStroke(QColor(230, 40, 40), 9.0f, QPointF(1100, 700), 28));
+    auto heading = std::make_unique<TGText>(
+        nullptr, pinnedText(QStringLiteral("Which of these fractions is the largest?"), 60, true, Qt::white).get());
+    heading->setTextType(TGText::Heading);
+    heading->setFrame(QRectF(100, 60, 1400, 170));
+    heading->setContainsUserData(true);
+    add(slide, std::move(heading));
+    auto choices = std::make_unique<TGBulletedText>();
+    choices->setFrame(QRectF(140, 340, 820, 680));
+    TGBulletedText::Lines answers;
+    for (const QString &answer : { QStringLiteral("one half"), QStringLiteral("two thirds"),
+             QStringLiteral("three quarters"), QStringLiteral("five sixths") })
+        answers.push_back(pinnedText(answer, 48, false, Qt::white));
+    choices->setBulletsFromDataSourceRandomlyChoose(answers, false);
+    choices->setContainsUserData(true);
+    add(slide, std::move(choices));
+}
+
+// Thin and thick strokes in several colours on white: what a straight small drawing breaks up.
+void fillPenSlide(TGSlide &slide)
+{
+    add(slide, penStroke(Qt::black, 6.0f, QPointF(100, 200), 90));
+    add(slide, penStroke(QColor(0, 90, 200), 12.0f, QPointF(100, 550), 90));
+    add(slide, penStroke(QColor(210, 30, 30, 160), 24.0f, QPointF(100, 900), 90));
+}
+
+// Shadows on an image, a turned text and a shape, over a background filter and a border.
+void fillShadowSlide(TGSlide &slide)
+{
+    TGSlideLayersDataSource *look = slide.slideDataSource();
+    look->setBackgroundColor(QColor(250, 246, 232));
+    look->setHasBorder(true);
+    QImage picture(480, 320, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, 0, 320);
+    sky.setColorAt(0, QColor(90, 150, 230));
+    sky.setColorAt(1, QColor(250, 220, 160));
+    painter.fillRect(picture.rect(), sky);
+    painter.end();
+    const TGShadow shadow(QSizeF(12, -12), 10, QColor(0, 0, 0, 120));
+    auto image = std::make_unique<TGImage>(picture, QPointF(120, 140));
+    image->setShadow(shadow);
+    add(slide, std::move(image));
+    auto text = std::make_unique<TGText>(
+        nullptr, pinnedText(QStringLiteral("Label the parts of the flower"), 54, false, QColor(40, 40, 60)).get());
+    text->setFrame(QRectF(760, 160, 700, 200));
+    text->setAngleOfRotation(-6);
+    text->setContainsUserData(true);
+    text->setShadow(shadow);
+    add(slide, std::move(text));
+    auto shape = std::make_unique<TGShape>(
+        TGShape::EllipseShapeType, QPointF(800, 600), 6.0f, QColor(120, 40, 90), QColor(250, 200, 60));
+    shape->setSize(QSizeF(600, 420));
+    shape->setShadow(shadow);
+    add(slide, std::move(shape));
+}
+
+// The share of pixels of which some channel differs by more than 16 levels.
+double shareOfDifferingPixels(const QImage &left, const QImage &right)
+{
+    if (left.size() != right.size())
+        return 1.0;
+    int differing = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb a = left.pixel(x, y);
+            const QRgb b = right.pixel(x, y);
+            const int worst = std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b)) });
+            if (worst > 16)
+                ++differing;
+        }
+    }
+    return double(differing) / double(left.width() * left.height());
+}
+
+} // namespace
+
+// A thumbnail is drawn at a small size and reduced, not reduced from the whole canvas image; it
+// must still be that reduction, give or take a few edge pixels.
+TEST(TGSlideRendererTests, ThumbnailsAreTheReducedCanvasImage)
+{
+    const struct
+    {
+        const char *name;
+        void (*fill)(TGSlide &);
+    } fixtures[] = {
+        { "quiz", fillQuizSlide },
+        { "pen strokes", fillPenSlide },
+        { "shadows", fillShadowSlide },
+    };
+    const QSizeF size(TGThumbnail::defaultThumbnailSize());
+    for (const auto &fixture : fixtures) {
+        SCOPED_TRACE(fixture.name);
+        TGSlide slide;
+        fixture.fill(slide);
+        const QImage reduced = TGThumbnail::newThumbnailImageBasedOnImageScaleToSize(
+            TGSlideRenderer::newImageDerivedFromSlide(&slide), size);
+        const QImage thumbnail = TGSlideRenderer::newThumbnailImageDerivedFromSlideScaleThumbnailSize(&slide, size);
+        EXPECT_LE(shareOfDifferingPixels(thumbnail, reduced), 0.005);
+
+        // The same through a canvas, with the content at half size in the lower right.
+        const QImage canvas = TGSlideRenderer::newImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
+            &slide, QSizeF(1600, 1200), TGSlideLayersDataSource::ContentLayoutBottomRight, 50);
+        const QImage canvasThumbnail
+            = TGSlideRenderer::newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
+                &slide, QSizeF(1600, 1200), TGSlideLayersDataSource::ContentLayoutBottomRight, 50, size);
+        EXPECT_LE(shareOfDifferingPixels(
+                      canvasThumbnail, TGThumbnail::newThumbnailImageBasedOnImageScaleToSize(canvas, size)),
+            0.005);
+    }
+}
+
+// Many thumbnails at once come out as one at a time would make them, in the elements' order:
+// slides of plain objects read and drawn on the pool, one holding a graphic placeholder read on
+// this thread, and an element that is no slide giving no image.
+TEST(TGSlideRendererTests, ThumbnailsOfManySlideElementsOnEveryCore)
+{
+    std::vector<std::unique_ptr<TGXMLElement>> owned;
+    const QColor backgrounds[] = { Qt::red, Qt::green, Qt::blue, Qt::yellow };
+    for (int i = 0; i < 12; ++i) {
+        TGSlide slide;
+        if (i % 3 == 0)
+            fillQuizSlide(slide);
+        else if (i % 3 == 1)
+            fillPenSlide(slide);
+        slide.slideDataSource()->setBackgroundColor(backgrounds[i % 4]);
+        if (i == 5) {
+            std::unique_ptr<TGScreenObject> placeholder = std::make_unique<TGTemplateObject>();
+            placeholder->setFrame(QRectF(200, 200, 400, 300));
+            ASSERT_TRUE(slide.addObject(placeholder));
+        }
+        owned.push_back(slide.slideElement());
+    }
+    owned.insert(owned.begin() + 7, std::make_unique<TGXMLElement>(QStringLiteral("Question")));
+    QList<const TGXMLElement *> elements;
+    for (const auto &element : owned)
+        elements.append(element.get());
+
+    const QSizeF size(TGThumbnail::defaultThumbnailSize());
+    TGLogCapture log;
+    const QList<QImage> thumbnails
+        = TGSlideRenderer::newThumbnailImagesForSlideElementsScaleThumbnailSize(elements, size);
+    ASSERT_EQ(thumbnails.size(), elements.size());
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage one = TGSlideRenderer::newThumbnailImageForSlideElementScaleThumbnailSize(elements[i], size);
+        ASSERT_EQ(thumbnails[i].isNull(), one.isNull());
+        // Within a few levels: a worker's glyphs come from its own font cache.
+        if (!one.isNull())
+            EXPECT_EQ(shareOfDifferingPixels(thumbnails[i], one), 0.0);
+    }
+    EXPECT_TRUE(thumbnails[7].isNull());
 }

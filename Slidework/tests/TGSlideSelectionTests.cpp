@@ -42,7 +42,7 @@ TEST(TGSlideSelectionTest, ZOrderCodes)
     const struct
     {
         const char *selected;
-        qint32 code;
+        TGSlide::ZOrder code;
         const char *order;
     } cases[] = {
         { "BD", TGSlide::BringToFront, "ACBD" },
@@ -57,8 +57,8 @@ TEST(TGSlideSelectionTest, ZOrderCodes)
         { "A", TGSlide::SendBackward, "ABCD" },
         { "AC", TGSlide::BringToFront, "BDAC" },
         { "", TGSlide::BringToFront, "ABCD" },
-        { "BD", 4, "ABCD" },
-        { "BD", -1, "ABCD" },
+        { "BD", TGSlide::ZOrder(4), "ABCD" },
+        { "BD", TGSlide::ZOrder(-1), "ABCD" },
     };
     for (const auto &testCase : cases) {
         ABCD objects(QString::fromUtf8(testCase.selected));

@@ -93,11 +93,11 @@ TEST_F(TGSlideTest, SlideTypeWords)
         EXPECT_EQ(TGSlide::slideTypeForString(QString::fromUtf8(read.word)), read.type) << read.word;
     EXPECT_EQ(TGSlide::slideTypeForString(QString()), 0);
 
-    EXPECT_EQ(TGSlide::stringForSlideType(0), QStringLiteral("Information"));
-    EXPECT_EQ(TGSlide::stringForSlideType(1), QStringLiteral("Question"));
-    EXPECT_EQ(TGSlide::stringForSlideType(2), QStringLiteral("Answer"));
-    EXPECT_EQ(TGSlide::stringForSlideType(7), QStringLiteral("Information"));
-    EXPECT_EQ(TGSlide::stringForSlideType(-1), QStringLiteral("Information"));
+    EXPECT_EQ(TGSlide::stringForSlideType(TGSlide::InformationSlideType), QStringLiteral("Information"));
+    EXPECT_EQ(TGSlide::stringForSlideType(TGSlide::QuestionSlideType), QStringLiteral("Question"));
+    EXPECT_EQ(TGSlide::stringForSlideType(TGSlide::AnswerSlideType), QStringLiteral("Answer"));
+    EXPECT_EQ(TGSlide::stringForSlideType(TGSlide::SlideType(7)), QStringLiteral("Information"));
+    EXPECT_EQ(TGSlide::stringForSlideType(TGSlide::SlideType(-1)), QStringLiteral("Information"));
 
     TGSlide slide;
     slide.setSlideTypeFromString(QStringLiteral("a"));
@@ -594,7 +594,7 @@ TEST_F(TGSlideTest, ApplyingAStyle)
 class Listener : public TGScreenObjectChangeDelegate
 {
 public:
-    void screenObjectDidChange(TGScreenObject *, int code) override { codes.append(code); }
+    void screenObjectDidChange(TGScreenObject *, TGScreenObjectChange code) override { codes.append(code); }
     QList<int> codes;
 };
 
@@ -624,7 +624,7 @@ TEST_F(TGSlideTest, FanOutReachesEveryObjectOrItsKind)
     QWidget view;
     slide.setDelegateForSlideContents(&listener);
     slide.updateSuperViewForSlideContents(&view);
-    other->sendDelegateForChange(6);
+    other->sendDelegateForChange(TGScreenObjectPosterImageIsReadyChange);
     EXPECT_EQ(listener.codes, QList<int>({ 6 }));
     EXPECT_EQ(placeholder->delegate(), &listener);
     EXPECT_EQ(placeholder->superview(), &view);
@@ -649,7 +649,7 @@ template <class Kind> Kind *addToSlide(TGSlide &slide, std::unique_ptr<Kind> kin
 }
 
 // A text of a type as a document stores it: the type alone, the content as it was saved.
-TGText *addText(TGSlide &slide, qint32 textType, const QString &string)
+TGText *addText(TGSlide &slide, TGText::TextType textType, const QString &string)
 {
     QTextDocument shown(string);
     auto text = std::make_unique<TGText>(nullptr, &shown);

@@ -291,8 +291,8 @@ TEST_F(TGStyleTest, ASlideTakesTheStyleAndItsObjectsFollow)
     saveStyle(style, styled);
 
     TGSlide slide;
-    std::unique_ptr<TGScreenObject> shape
-        = std::make_unique<TGShape>(0, QPointF(10, 10), 1.0f, QColor(Qt::black), QColor(Qt::white));
+    std::unique_ptr<TGScreenObject> shape = std::make_unique<TGShape>(
+        TGShape::RectangleShapeType, QPointF(10, 10), 1.0f, QColor(Qt::black), QColor(Qt::white));
     TGScreenObject *placed = shape.get();
     ASSERT_TRUE(slide.addObject(shape));
     // Made with its own colours, the shape counts as changed by hand until the flags are cleared.

@@ -127,7 +127,7 @@ TEST(TGTemplateObjectTest, ButtonsStayCentredAndPassTheChoiceOn)
 
     const struct
     {
-        int tag;
+        TGTemplateObject::ControlChoice tag;
     } cases[] = { { TGTemplateObject::PictureControlChoice }, { TGTemplateObject::EquationControlChoice } };
     for (const auto &testCase : cases) {
         QAbstractButton *button = controls->buttonWithTag(testCase.tag);
@@ -135,7 +135,7 @@ TEST(TGTemplateObjectTest, ButtonsStayCentredAndPassTheChoiceOn)
         button->click();
     }
     EXPECT_EQ(choices, (QList<QPair<TGTemplateObject *, int>> { { &placeholder, 0 }, { &placeholder, 1 } }));
-    EXPECT_FALSE(controls->buttonWithTag(2));
+    EXPECT_FALSE(controls->buttonWithTag(static_cast<TGTemplateObject::ControlChoice>(2)));
 
     // Hiding hides the buttons too.
     placeholder.setHidden(true);
@@ -145,7 +145,7 @@ TEST(TGTemplateObjectTest, ButtonsStayCentredAndPassTheChoiceOn)
 
     // Without a client a choice does nothing.
     placeholder.setControlTargetSelectionAction({});
-    controls->buttonWithTag(1)->click();
+    controls->buttonWithTag(TGTemplateObject::EquationControlChoice)->click();
     EXPECT_EQ(choices.size(), 2);
 }
 
@@ -209,7 +209,7 @@ TEST(TGTemplateObjectTest, AChoiceMayReplaceThePlaceholder)
             placeholder.reset();
         },
         &view);
-    placeholder->templateControls()->buttonWithTag(1)->click();
+    placeholder->templateControls()->buttonWithTag(TGTemplateObject::EquationControlChoice)->click();
     EXPECT_EQ(choice, 1);
     EXPECT_FALSE(placeholder);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -44,7 +44,7 @@ class RecordingDelegate : public TGScreenObjectChangeDelegate,
                           public TGTextTest::DynamicTextSource
 {
 public:
-    void screenObjectDidChange(TGScreenObject *object, int code) override { changes.append(code); }
+    void screenObjectDidChange(TGScreenObject *object, TGScreenObjectChange code) override { changes.append(code); }
     void textObjectTextViewContextMenu(TGText *textObject, QMenu *menu) override
     {
         ++menuCalls;
@@ -65,7 +65,7 @@ public:
 class ChangeOnlyDelegate : public TGScreenObjectChangeDelegate
 {
 public:
-    void screenObjectDidChange(TGScreenObject *object, int code) override { changes.append(code); }
+    void screenObjectDidChange(TGScreenObject *object, TGScreenObjectChange code) override { changes.append(code); }
     QList<int> changes;
 };
 
@@ -74,7 +74,7 @@ void typeText(TGTextView *editor, const QString &text)
     QTest::keyClicks(editor, text);
 }
 
-std::unique_ptr<TGText> dynamicText(qint32 type, TGScreenObjectDelegate *delegate, const QString &shown)
+std::unique_ptr<TGText> dynamicText(TGText::TextType type, TGScreenObjectDelegate *delegate, const QString &shown)
 {
     auto text = std::make_unique<TGText>(nullptr, pinnedText(shown, 24).get());
     text->setDelegate(delegate);
@@ -203,6 +203,33 @@ TEST_F(TGTextEditingTest, EditorSurvivesItsViewAndItsDocumentBeingReplaced)
     EXPECT_EQ(text.textView(), nullptr);
     text.deselect();
     EXPECT_TRUE(text.string().contains(QStringLiteral("Replaced")));
+}
+
+TEST_F(TGTextEditingTest, ScrollableTextEndsEditingWithItsScrollViewsFrame)
+{
+    QWidget view;
+    view.resize(800, 600);
+    RecordingDelegate delegate;
+    TGText text(&view);
+    text.setDelegate(&delegate);
+    text.setScrollable(true);
+    text.setFrame(QRectF(10, 10, 300, 80));
+    text.enableTextEditing();
+    TGTextView *editor = text.textView();
+    ASSERT_NE(editor, nullptr);
+    TGTextScrollView *scrollView = editor->enclosingScrollView();
+    ASSERT_NE(scrollView, nullptr);
+    EXPECT_EQ(scrollView->frame(), QRectF(10, 10, 300 + scrollView->scrollerWidth(), 80));
+
+    // The editor grows inside the scroll view; the scroll view keeps the frame the user sees.
+    editor->setTypingAttributes(pinnedFormat(24));
+    typeText(editor, QStringLiteral("one two three four five six seven eight nine ten eleven twelve"));
+    EXPECT_GT(text.frame().height(), 80);
+
+    text.deselect();
+    EXPECT_EQ(text.textView(), nullptr);
+    EXPECT_EQ(text.frame(), QRectF(10, 10, 300, 80));
+    EXPECT_EQ(delegate.changes, QList<int> { TGScreenObjectTextEditingDidEndChange });
 }
 
 TEST_F(TGTextEditingTest, FrameGrowsDownwardsWhileTypingAndNeverNarrows)

@@ -86,7 +86,7 @@ TEST(TGTextNodeTests, BulletNamesAndTypesMatchExactly)
         EXPECT_EQ(TGTextNode::bulletTypeForString(name), 0) << name.toStdString();
     TGTextNode node = bulletedNode();
     node.setBullet(QStringLiteral("x"));
-    node.setBulletType(7);
+    node.setBulletType(TGTextNode::BulletType(7));
     EXPECT_TRUE(node.stringForCurrentBulletType().isNull());
     EXPECT_EQ(node.bullet()->toPlainText(), QStringLiteral("\u2756"));
 }
@@ -94,13 +94,13 @@ TEST(TGTextNodeTests, BulletNamesAndTypesMatchExactly)
 TEST(TGTextNodeTests, BulletTypeMakesNoBulletOnALevelWithoutOne)
 {
     TGTextNode node = bulletedNode();
-    node.setBulletType(12);
+    node.setBulletType(TGTextNode::LowercaseAlpha);
     EXPECT_EQ(node.bulletType(), 12);
     EXPECT_FALSE(node.usesBullets());
     EXPECT_EQ(node.bullet(), nullptr);
 
     node.setBullet(QStringLiteral("?"));
-    node.setBulletType(12);
+    node.setBulletType(TGTextNode::LowercaseAlpha);
     ASSERT_TRUE(node.usesBullets());
     EXPECT_EQ(node.bullet()->toPlainText(), QStringLiteral("a"));
 
@@ -306,7 +306,7 @@ TEST(TGTextNodeTests, CopyKeepsSampleShadowAndBulletOnly)
 {
     TGTextNode node = bulletedNode();
     node.setBullet(QStringLiteral("A"));
-    node.setBulletType(13);
+    node.setBulletType(TGTextNode::UppercaseRoman);
     node.setBulletCap(QStringLiteral(")"));
     node.setShadow(TGShadow(QSizeF(3, -3), 2, Qt::blue));
     node.setAccentColor(Qt::red);

@@ -145,7 +145,8 @@ TEST(TGText, TextTypesBothWays)
         { 8, QStringLiteral("Heading") },
         { -1, QStringLiteral("Heading") },
     };
-    for (const auto &[type, subtype] : written) {
+    for (const auto &[number, subtype] : written) {
+        const auto type = TGText::TextType(number);
         SCOPED_TRACE(type);
         EXPECT_EQ(TGText::stringForTextType(type), subtype);
         if (type >= 0 && type <= 7) {
@@ -282,7 +283,8 @@ TEST(TGText, PlaceholderTextsReadAsPlaceholders)
 
 TEST(TGText, DynamicTextsAlwaysStoreTheirText)
 {
-    const QList<QPair<qint32, bool>> types = { { 5, false }, { 6, true }, { 7, true } };
+    const QList<QPair<TGText::TextType, bool>> types = { { TGText::StateTitle, false },
+        { TGText::CategoryPlaceholder, true }, { TGText::StandardsPlaceholder, true } };
     for (const auto &[type, readOnly] : types) {
         SCOPED_TRACE(type);
         const QString stored = rtfOf(QStringLiteral("Standards"));

@@ -39,7 +39,7 @@ std::mt19937 &randomGenerator()
 
 struct BulletTypeName
 {
-    qint32 type;
+    TGBulletedText::BulletType type;
     QLatin1String name;
     char16_t symbol;
 };
@@ -274,7 +274,7 @@ std::unique_ptr<TGScreenObject> TGBulletedText::instanceForXMLElement(const TGXM
     return list;
 }
 
-QString TGBulletedText::stringForBulletType(qint32 bulletType)
+QString TGBulletedText::stringForBulletType(BulletType bulletType)
 {
     for (const BulletTypeName &entry : s_bulletTypeNames) {
         if (entry.type == bulletType)
@@ -283,7 +283,7 @@ QString TGBulletedText::stringForBulletType(qint32 bulletType)
     return QStringLiteral("RoundBullet");
 }
 
-qint32 TGBulletedText::bulletTypeForString(const QString &bulletTypeName)
+TGBulletedText::BulletType TGBulletedText::bulletTypeForString(const QString &bulletTypeName)
 {
     for (const BulletTypeName &entry : s_bulletTypeNames) {
         if (bulletTypeName.compare(entry.name, Qt::CaseInsensitive) == 0)
@@ -314,7 +314,7 @@ TGBulletedText::Lines TGBulletedText::bulletListFromTextThatLooksLikeBulletList(
 // ---------------------------------------------------------------------------------------------
 // Bullets
 
-QString TGBulletedText::symbolBulletForType(qint32 bulletType)
+QString TGBulletedText::symbolBulletForType(BulletType bulletType)
 {
     for (const BulletTypeName &entry : s_bulletTypeNames) {
         if (entry.type == bulletType && entry.symbol != 0)
@@ -442,7 +442,7 @@ std::unique_ptr<QTextDocument> TGBulletedText::nextBulletForAttributes(const std
     return document;
 }
 
-void TGBulletedText::setBulletType(qint32 bulletType)
+void TGBulletedText::setBulletType(BulletType bulletType)
 {
     const std::unique_ptr<QTextDocument> lines = bulletlessText();
     m_bulletType = bulletType;
@@ -798,7 +798,7 @@ bool TGBulletedText::handleReturn(TGTextView *editor)
     return true;
 }
 
-bool TGBulletedText::textViewDoCommandBySelector(TGTextView *editor, int command)
+bool TGBulletedText::textViewDoCommandBySelector(TGTextView *editor, TGTextViewCommands::Command command)
 {
     if (!editor || editor != textView())
         return false;

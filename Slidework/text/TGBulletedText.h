@@ -40,15 +40,15 @@ public:
     static std::unique_ptr<TGScreenObject> instanceForXMLElement(const TGXMLElement &element);
 
     // Bullet type names as stored; reading ignores case and takes any other name as RoundBullet.
-    static QString stringForBulletType(qint32 bulletType);
-    static qint32 bulletTypeForString(const QString &bulletTypeName);
+    static QString stringForBulletType(BulletType bulletType);
+    static BulletType bulletTypeForString(const QString &bulletTypeName);
     // Lines of a text that looks like a list ("A) red"): for each line holding ")", the part
     // before the first ")", then ")" and a tab, then the rest of the line without trailing white
     // space. Lines without ")" are left out.
     static Lines bulletListFromTextThatLooksLikeBulletList(const QTextDocument &attributedString);
 
     // Bullets.
-    static QString symbolBulletForType(qint32 bulletType);
+    static QString symbolBulletForType(BulletType bulletType);
     // The letters of an index: A ... Z, then AA, AB, ... (lower case when not upper).
     static QString alphaBulletForIndex(qint64 index, bool upper);
     // The Roman numeral of a number from 1 on (thousands as repeated M).
@@ -61,8 +61,8 @@ public:
     QString setAlphaBulletUpper(bool upper);
     QString setRomanNumeralBulletUpper(bool upper);
 
-    qint32 bulletType() const { return m_bulletType; }
-    void setBulletType(qint32 bulletType); // renumbers and rebuilds
+    BulletType bulletType() const { return m_bulletType; }
+    void setBulletType(BulletType bulletType); // renumbers and rebuilds
     QString bulletCap() const { return m_bulletCap; }
     void setBulletCap(const QString &bulletCap) { m_bulletCap = bulletCap; } // null: none; no rebuild
     qint32 indexOfStartBullet() const { return m_indexOfStartBullet; }
@@ -109,7 +109,7 @@ public:
     bool removeBullet();
     void createTextEditor() override;
     void deselect() override;
-    bool textViewDoCommandBySelector(TGTextView *textView, int command) override;
+    bool textViewDoCommandBySelector(TGTextView *textView, TGTextViewCommands::Command command) override;
     QList<TGTextRange> textViewWillChangeSelectionFromCharacterRangesToCharacterRanges(
         TGTextView *textView, const QList<TGTextRange> &oldRanges, const QList<TGTextRange> &newRanges) override;
 
@@ -141,7 +141,7 @@ private:
     void setDisplayText(std::unique_ptr<QTextDocument> text);
 
     QString m_bulletCap;
-    qint32 m_bulletType = UppercaseAlpha;
+    BulletType m_bulletType = UppercaseAlpha;
     qint32 m_indexOfStartBullet = 0;
     qint32 m_bulletIndex = 0;
     qint32 m_maxNumOfBullets = -1;

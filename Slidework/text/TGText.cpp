@@ -5,6 +5,7 @@
 #include "Slidework/objects/TGGeometryElements.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/text/TGSlideTextLayout.h"
+#include "Slidework/text/TGTextEditingSession.h"
 #include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGRTFFormat.h"
 #include "Toolbelt/TGRTFReader.h"
@@ -152,7 +153,7 @@ QString TGText::inspectorPropertiesClassName() const
 // ---------------------------------------------------------------------------------------------
 // Text type
 
-void TGText::setTextType(qint32 textType)
+void TGText::setTextType(TextType textType)
 {
     m_typeOfText = textType;
     if (isDynamicTextSubType()) {
@@ -168,7 +169,7 @@ void TGText::setTextTypeForString(const QString &subtype)
     m_typeOfText = textTypeForString(subtype);
 }
 
-QString TGText::stringForTextType(qint32 textType)
+QString TGText::stringForTextType(TextType textType)
 {
     switch (textType) {
     case AnswerHeading:
@@ -191,9 +192,9 @@ QString TGText::stringForTextType(qint32 textType)
     }
 }
 
-qint32 TGText::textTypeForString(const QString &subtype)
+TGText::TextType TGText::textTypeForString(const QString &subtype)
 {
-    static const QList<QPair<QLatin1String, qint32>> table = {
+    static const QList<QPair<QLatin1String, TextType>> table = {
         { QLatin1String("AnswerHeader"), AnswerHeading },
         { QLatin1String("AnswerHeading"), AnswerHeading },
         { QLatin1String("Body1"), Body1 },
@@ -210,7 +211,7 @@ qint32 TGText::textTypeForString(const QString &subtype)
     return Heading;
 }
 
-bool TGText::isDynamicTextType(qint32 textType)
+bool TGText::isDynamicTextType(TextType textType)
 {
     return textType == StateTitle || textType == CategoryPlaceholder || textType == StandardsPlaceholder;
 }
@@ -359,7 +360,7 @@ void TGText::moveTo(const QPointF &point)
 
 void TGText::setColor(const QColor &color)
 {
-    if (m_textView)
+    if (textView())
         return;
     TGScreenObject::setColor(color);
     QTextCharFormat foreground;
@@ -437,7 +438,7 @@ QStringList TGText::linkFileNames() const
 {
     QStringList names;
     for (const auto &link : m_links) {
-        if (link->isFileURL())
+        if (link->isDocumentLink())
             names.append(QFileInfo(link->linkURL().toLocalFile()).fileName());
     }
     return names;

@@ -2,6 +2,7 @@
 
 #include "Slidework/objects/TGScreenObject.h"
 #include "Slidework/text/TGTextSegment.h"
+#include "Slidework/text/TGTextType.h"
 #include "Slidework/text/TGTextViewDelegate.h"
 
 #include <QFont>
@@ -21,6 +22,7 @@ class QPainter;
 class QTextDocument;
 class QWidget;
 class TGSlideLayersDataSource;
+class TGTextEditingSession;
 class TGTextLink;
 class TGTextScrollView;
 class TGTextView;
@@ -33,16 +35,8 @@ class TGXMLElement;
 class TGText : public TGScreenObject, public TGTextViewDelegate
 {
 public:
-    enum TextType : qint32 {
-        Heading = 0,
-        AnswerHeading = 1,
-        Body1 = 2,
-        Body2 = 3,
-        AnswerChoices = 4,
-        StateTitle = 5,
-        CategoryPlaceholder = 6,
-        StandardsPlaceholder = 7,
-    };
+    using TextType = TGTextTypes::TextType;
+    using enum TGTextTypes::TextType;
 
     // Text alignment codes handed to an open editor.
     enum TextAlignment : quint32 {
@@ -66,14 +60,14 @@ public:
     QString inspectorPropertiesClassName() const override;
 
     // Text type.
-    qint32 typeOfText() const { return m_typeOfText; }
-    void setTextType(qint32 textType);
+    TextType typeOfText() const { return m_typeOfText; }
+    void setTextType(TextType textType);
     void setTextTypeForString(const QString &subtype); // stores the type without further effect
     QString stringForCurrentTextType() const { return stringForTextType(m_typeOfText); }
-    static QString stringForTextType(qint32 textType);
-    static qint32 textTypeForString(const QString &subtype);
+    static QString stringForTextType(TextType textType); // outside 0-7: "Heading"
+    static TextType textTypeForString(const QString &subtype);
     bool isDynamicTextSubType() const { return isDynamicTextType(m_typeOfText); }
-    static bool isDynamicTextType(qint32 textType);
+    static bool isDynamicTextType(TextType textType);
 
     // Content. The display text always exists; outside editing, without user text and for a type
     // that is not dynamic, it equals the placeholder, left-aligned.
@@ -89,8 +83,8 @@ public:
     QString string() const; // the display text's characters, paragraph breaks as "\n"
     bool containsUserData() const;
     void setContainsUserData(bool containsUserData) { m_containsUserDataFlag = containsUserData; }
-    quint32 textAlignment() const { return m_textAlignment; }
-    void setTextAlignment(quint32 textAlignment);
+    TextAlignment textAlignment() const { return m_textAlignment; }
+    void setTextAlignment(TextAlignment textAlignment);
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isScrollable() const { return m_scrollable; }
@@ -158,7 +152,9 @@ public:
     void fixFirstWindowsBulletInRtfString(QString &rtfString) const;
     std::unique_ptr<QTextDocument> repairWindowsBulletsInAttString(const QTextDocument &attributedString) const;
 
-    // Editing in place (TGTextEditing.cpp). The delegate's text callbacks are those it implements
+    // Editing in place (TGTextEditing.cpp): the open editor is held by the text's editing
+    // session, which these operations start, end and consult; the text stays the editor's
+    // delegate and tells its own delegate. The delegate's text callbacks are those it implements
     // of TGTextObjectContextMenuDelegate, TGTextObjectSelectionDelegate and
     // TGDynamicTextObjectProtocol.
     void setDelegate(TGScreenObjectDelegate *delegate) override;
@@ -173,7 +169,8 @@ public:
     // Closes the editor; with updateDelegate the delegate hears that editing ended (code 3).
     void deselectAndUpdateDelegate(bool updateDelegate);
     void cleanUp() override;
-    TGTextView *textView() const { return m_textView; }
+    TGTextView *textView() const; // the open editor, or null
+    TGTextEditingSession *editingSession() const { return m_editingSession.get(); } // null when not editing
     QRectF updatedTextBounds() const;
     QSizeF requiredSize(qreal width) const;
     void updateViewSizeForTextView();
@@ -217,10 +214,10 @@ private:
     std::unique_ptr<QTextDocument> m_customText;
     std::unique_ptr<QTextDocument> m_placeholderText;
     QList<std::shared_ptr<TGTextLink>> m_links;
-    TGTextView *m_textView = nullptr;
+    std::unique_ptr<TGTextEditingSession> m_editingSession; // while the editor is open
     bool m_isShowingPresentationControl = false;
-    quint32 m_textAlignment = LeftTextAlignment;
-    qint32 m_typeOfText = Body1;
+    TextAlignment m_textAlignment = LeftTextAlignment;
+    TextType m_typeOfText = Body1;
     qint32 m_bulletLength = 0;
     bool m_containsUserDataFlag = false;
     bool m_delegateRespondsToTextViewContextMenu = false;

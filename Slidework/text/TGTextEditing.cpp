@@ -1,6 +1,6 @@
-// The text object on the canvas: its in-place editor, placeholder and dynamic texts, the
-// presentation view, the application of a look, and drawing. The model and the Text element are
-// in TGText.cpp.
+// The text object on the canvas: opening and closing its in-place editor (the editor itself is
+// held by TGTextEditingSession), placeholder and dynamic texts, the presentation view, the
+// application of a look, and drawing. The model and the Text element are in TGText.cpp.
 
 #include "Slidework/text/TGText.h"
 
@@ -10,6 +10,7 @@
 #include "Slidework/text/TGDynamicTextObjectProtocol.h"
 #include "Slidework/text/TGSlideTextLayout.h"
 #include "Slidework/text/TGTextEditingDelegate.h"
+#include "Slidework/text/TGTextEditingSession.h"
 #include "Slidework/text/TGTextNode.h"
 #include "Slidework/text/TGTextView.h"
 #include "Toolbelt/RelaySettings.h"
@@ -17,7 +18,6 @@
 #include "Toolbelt/TGFoundationExtensions.h"
 #include "Toolbelt/TGRTFFormat.h"
 #include "Toolbelt/TGUtilities.h"
-#include "Widgetry/TGView.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -26,6 +26,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTransform>
 #include <QUrl>
 
 #include <algorithm>
@@ -33,7 +34,7 @@
 
 namespace {
 
-// The editor's container before it takes the object's size: as good as unlimited.
+// A width at which nothing wraps: the editor that grows sideways measures its text there.
 constexpr qreal s_unlimited = 1.0e6;
 
 QTextCharFormat formatOfFirstCharacter(const QTextDocument &document)
@@ -150,25 +151,11 @@ void TGText::setAndApplyPlaceholderTextAttributes(const std::optional<QTextCharF
     setCustomAttributedText(nullptr);
 }
 
-void TGText::setTextAlignment(quint32 textAlignment)
+void TGText::setTextAlignment(TextAlignment textAlignment)
 {
     m_textAlignment = textAlignment;
-    if (!m_textView)
-        return;
-    switch (textAlignment) {
-    case RightTextAlignment:
-        m_textView->setAlignmentForAllText(Qt::AlignRight);
-        break;
-    case CenterTextAlignment:
-        m_textView->setAlignmentForAllText(Qt::AlignHCenter);
-        break;
-    case JustifiedTextAlignment:
-        m_textView->setAlignmentForAllText(Qt::AlignJustify);
-        break;
-    default:
-        m_textView->setAlignmentForAllText(Qt::AlignLeft);
-        break;
-    }
+    if (m_editingSession)
+        m_editingSession->setTextAlignment(textAlignment);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,13 +166,18 @@ void TGText::performDoubleClickAction()
     enableTextEditing();
 }
 
+TGTextView *TGText::textView() const
+{
+    return m_editingSession ? m_editingSession->textView() : nullptr;
+}
+
 void TGText::enableTextEditing()
 {
     createTextEditor();
     if (!m_customText->isEmpty()) {
         deleteTrailingLineEnds(m_customText.get());
-        if (m_textView)
-            m_textView->setCursorPosition(Toolbelt::textLength(*m_customText));
+        if (TGTextView *editor = textView())
+            editor->setCursorPosition(Toolbelt::textLength(*m_customText));
     }
     TGScreenObject::deselect();
     m_containsUserDataFlag = true;
@@ -193,73 +185,22 @@ void TGText::enableTextEditing()
 
 void TGText::createTextEditor()
 {
-    if (m_textView)
+    if (m_editingSession)
         return;
-    auto *editor = new TGTextView(frame(), superview());
-    editor->hide();
-    editor->setMinSize(minSize());
-    editor->setAcceptRichText(true);
-
-    // A text without user text starts empty, so the user types on a clean line.
-    const bool startsEmpty = !m_containsUserDataFlag && m_bulletLength == 0 && !isDynamicTextSubType();
-    if (startsEmpty) {
-        QTextCursor cursor(m_customText.get());
-        cursor.select(QTextCursor::Document);
-        cursor.removeSelectedText();
-        QTextBlockFormat left;
-        left.setAlignment(Qt::AlignLeft);
-        cursor.setBlockFormat(left);
-    }
-
-    TGSlideTextLayout::prepareDocument(m_customText.get());
-    editor->attachDocument(m_customText.get());
-    m_textView = editor;
-    editor->setTextViewDelegate(this);
-
-    QWidget *shown = editor;
-    if (m_scrollable)
-        shown = embedTextViewInSrollView();
-    if (superview()) {
-        if (shown == editor)
-            editor->setSlideView(superview());
-        else
-            static_cast<TGTextScrollView *>(shown)->setSlideView(superview());
-    }
-
-    editor->setEditable(!m_readOnly);
-    editor->setTypingAttributes(placeholderAttributes());
-    if (startsEmpty)
-        editor->setTextColorForAllText(color());
-    updateViewSizeForTextView();
-    if (superview()) {
-        shown->show();
-        editor->show();
-        editor->setFocus();
-    }
+    // The session exists before its editor does, so that what the editor reports while it is
+    // being set up reaches the text as it would later.
+    m_editingSession = std::make_unique<TGTextEditingSession>(*this);
+    m_editingSession->begin();
 }
 
 TGTextScrollView *TGText::embedTextViewInSrollView()
 {
-    if (!m_textView)
-        return nullptr;
-    if (TGTextScrollView *existing = m_textView->enclosingScrollView())
-        return existing;
-    auto *scrollView = new TGTextScrollView(superview());
-    scrollView->hide();
-    const QRectF editorFrame = m_textView->frame();
-    scrollView->setFrame(
-        QRectF(editorFrame.topLeft(), QSizeF(editorFrame.width() + scrollView->scrollerWidth(), editorFrame.height())));
-    m_textView->setMaxSize(QSizeF(s_unlimited, s_unlimited));
-    m_textView->setVerticallyResizable(true);
-    m_textView->setHorizontallyResizable(false);
-    scrollView->setDocumentView(m_textView);
-    m_textView->setFrame(editorFrame);
-    return scrollView;
+    return m_editingSession ? m_editingSession->embedTextViewInScrollView() : nullptr;
 }
 
 void TGText::select()
 {
-    if (m_textView)
+    if (textView())
         return;
     TGScreenObject::select();
 }
@@ -279,35 +220,19 @@ void TGText::cleanUp()
 
 void TGText::deselectAndUpdateDelegate(bool updateDelegate)
 {
-    if (m_textView && !m_isShowingPresentationControl) {
-        TGTextView *editor = m_textView;
+    if (textView() && !m_isShowingPresentationControl) {
         // A bulleted text decides about its user text itself.
         const bool decidesUserText = m_bulletLength == 0;
-        const bool isEmpty = Toolbelt::isEmptyStringAfterTrimmingWhitespaceAndNewlineCharacters(editor->string());
-
-        QRectF editedFrame = editor->frame();
-        QWidget *shown = editor;
-        if (TGTextScrollView *scrollView = editor->enclosingScrollView()) {
-            editedFrame = scrollView->frame();
-            editedFrame.setWidth(editedFrame.width() - scrollView->scrollerWidth());
-            shown = scrollView;
-        }
-        // The editor keeps no undo of the text, and lets go of it before it goes.
-        m_textView = nullptr;
-        editor->setTextViewDelegate(nullptr);
-        editor->attachDocument(nullptr);
-        // Editing may end from inside one of the editor's own events.
-        shown->hide();
-        shown->deleteLater();
-        m_customText->clearUndoRedoStacks();
+        const TGTextEditingSession::Outcome outcome = m_editingSession->end();
+        m_editingSession.reset();
 
         if (decidesUserText) {
-            if (isEmpty)
+            if (Toolbelt::isEmptyStringAfterTrimmingWhitespaceAndNewlineCharacters(outcome.editedString))
                 setCustomAttributedText(nullptr);
             else
                 m_containsUserDataFlag = true;
         }
-        setFrame(editedFrame);
+        setFrame(outcome.editedFrame);
         if (updateDelegate)
             sendDelegateForChange(TGScreenObjectTextEditingDidEndChange);
     }
@@ -316,18 +241,15 @@ void TGText::deselectAndUpdateDelegate(bool updateDelegate)
 
 void TGText::textViewDocumentWillBeDestroyed(TGTextView *textView)
 {
-    // The display text was replaced while the editor was open: the editor edits its successor.
-    if (textView == m_textView && m_customText && textView->document() != m_customText.get()) {
-        TGSlideTextLayout::prepareDocument(m_customText.get());
-        textView->attachDocument(m_customText.get());
-    }
+    if (m_editingSession)
+        m_editingSession->textViewDocumentWillBeDestroyed(textView);
 }
 
 void TGText::textViewWillBeDestroyed(TGTextView *textView)
 {
     // Its view went away with the window: the text carries on without an editor.
-    if (textView == m_textView) {
-        m_textView = nullptr;
+    if (m_editingSession && textView == m_editingSession->textView()) {
+        m_editingSession.reset();
         m_isShowingPresentationControl = false;
     }
 }
@@ -340,7 +262,7 @@ QSizeF TGText::requiredSize(qreal width) const
     if (m_customText->isEmpty())
         return minSize();
     QSizeF used;
-    if (m_textView) {
+    if (textView()) {
         // Measured on the editor's own layout, which then takes its width back.
         const qreal previousWidth = m_customText->textWidth();
         m_customText->setTextWidth(width);
@@ -359,7 +281,8 @@ QSizeF TGText::requiredSize(qreal width) const
 QRectF TGText::updatedTextBounds() const
 {
     QRectF bounds = frame();
-    const bool growsHorizontally = m_textView && m_textView->isHorizontallyResizable();
+    const TGTextView *editor = textView();
+    const bool growsHorizontally = editor && editor->isHorizontallyResizable();
     const QSizeF required = requiredSize(growsHorizontally ? s_unlimited : bounds.width());
     if (required != bounds.size()) {
         if (growsHorizontally && required.width() > bounds.width())
@@ -371,32 +294,22 @@ QRectF TGText::updatedTextBounds() const
 
 void TGText::updateViewSizeForTextView()
 {
-    if (!m_textView)
-        return;
-    m_textView->setFrame(updatedTextBounds());
-    setFrame(m_textView->frame());
-    if (auto *view = qobject_cast<TGView *>(superview()))
-        view->setNeedsDisplayInRect(m_textView->frame());
-    else if (superview())
-        superview()->update();
+    if (m_editingSession)
+        m_editingSession->updateViewSizeForTextView();
 }
 
 void TGText::reconstruct()
 {
-    if (m_textView && m_textView->frame() != frame())
-        m_textView->setFrame(frame());
+    if (m_editingSession)
+        m_editingSession->setFrame(frame());
     TGScreenObject::reconstruct();
 }
 
 void TGText::setSuperview(QWidget *superview)
 {
     TGScreenObject::setSuperview(superview);
-    if (!superview || !m_textView)
-        return;
-    if (TGTextScrollView *scrollView = m_textView->enclosingScrollView())
-        scrollView->setSlideView(superview);
-    else
-        m_textView->setSlideView(superview);
+    if (m_editingSession)
+        m_editingSession->setSuperview(superview);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -404,7 +317,7 @@ void TGText::setSuperview(QWidget *superview)
 
 void TGText::textViewDidChangeSelection(TGTextView *textView)
 {
-    if (textView != m_textView || !m_delegateRespondsToTextObjectDidSelectTextInRange)
+    if (!textView || textView != this->textView() || !m_delegateRespondsToTextObjectDidSelectTextInRange)
         return;
     if (auto *selectionDelegate = dynamic_cast<TGTextObjectSelectionDelegate *>(delegate()))
         selectionDelegate->textObjectDidSelectTextInRange(this, textView->selectedRanges().value(0));
@@ -412,15 +325,16 @@ void TGText::textViewDidChangeSelection(TGTextView *textView)
 
 void TGText::textDidChange(TGTextView *textView)
 {
-    if (textView != m_textView)
+    if (!textView || textView != this->textView())
         return;
     updateViewSizeForTextView();
     if (m_delegateRespondsToTextViewContextMenu) {
         if (auto *menuDelegate = dynamic_cast<TGTextObjectContextMenuDelegate *>(delegate()))
             menuDelegate->textObjectTextViewContextMenu(this, textView->menu());
     }
-    if (!m_containsUserDataFlag && m_textView)
-        m_textView->setTextColorForAllText(color());
+    // The delegate may have closed the editor meanwhile.
+    if (TGTextView *editor = this->textView(); editor && !m_containsUserDataFlag)
+        editor->setTextColorForAllText(color());
 }
 
 bool TGText::textViewClickedOnLinkAtIndex(TGTextView *textView, const QString &link, int index)
@@ -534,8 +448,8 @@ void TGText::setStateTitleTextUsingLocation(const QString &location)
 
 void TGText::setCategoryPlaceholderText(const QString &text)
 {
-    if (m_textView)
-        m_textView->selectAll();
+    if (TGTextView *editor = textView())
+        editor->selectAll();
     if (m_customText->isEmpty())
         m_customText.reset(m_placeholderText->clone());
     replaceAllCharacters(m_customText.get(), text.isEmpty() ? QStringLiteral("Categories") : text);
@@ -654,7 +568,7 @@ void TGText::drawWithControlKnobs(QPainter *painter, bool withControlKnobs)
 {
     if (!painter)
         return;
-    if (superview() && m_textView) {
+    if (superview() && textView()) {
         // The editor shows the text; the canvas marks where it is being edited.
         if (m_isShowingPresentationControl)
             return;
@@ -670,36 +584,38 @@ void TGText::drawWithControlKnobs(QPainter *painter, bool withControlKnobs)
     if (text->textWidth() != width())
         text->setTextWidth(width());
 
-    const auto drawText = [this, text](QPainter *p) {
-        // The lines that fit in the object's height are drawn (the first one always, so a box
-        // shorter than its first line still shows it).
-        qreal visibleHeight = 0;
-        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
-            const QTextLayout *layout = block.layout();
-            const QPointF blockOrigin = text->documentLayout()->blockBoundingRect(block).topLeft();
-            for (int i = 0; layout && i < layout->lineCount(); ++i) {
-                const qreal bottom = blockOrigin.y() + layout->lineAt(i).y() + layout->lineAt(i).height();
-                if (bottom <= height() + 0.5 || visibleHeight == 0)
-                    visibleHeight = std::max(visibleHeight, bottom);
-            }
+    // The lines that fit in the object's height are drawn (the first one always, so a box
+    // shorter than its first line still shows it).
+    qreal visibleHeight = 0;
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const QPointF blockOrigin = text->documentLayout()->blockBoundingRect(block).topLeft();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const qreal bottom = blockOrigin.y() + layout->lineAt(i).y() + layout->lineAt(i).height();
+            if (bottom <= height() + 0.5 || visibleHeight == 0)
+                visibleHeight = std::max(visibleHeight, bottom);
         }
+    }
+    const QRectF clip(0, 0, std::max(width(), text->idealWidth()), visibleHeight);
+    QTransform placement = QTransform::fromTranslate(origin().x(), origin().y());
+    if (angleOfRotation() != 0) {
+        const QPointF center(width() * 0.5, height() * 0.5);
+        placement.translate(center.x(), center.y());
+        placement.rotate(angleOfRotation());
+        placement.translate(-center.x(), -center.y());
+    }
+    const auto drawText = [text, &clip, &placement](QPainter *p) {
         p->save();
-        p->translate(origin());
-        if (angleOfRotation() != 0) {
-            const QPointF center(width() * 0.5, height() * 0.5);
-            p->translate(center);
-            p->rotate(angleOfRotation());
-            p->translate(-center);
-        }
+        p->setTransform(placement, true);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, 0, std::max(width(), text->idealWidth()), visibleHeight);
+        context.clip = clip;
         context.palette.setColor(QPalette::Text, Qt::black);
         p->setClipRect(context.clip, Qt::IntersectClip);
         text->documentLayout()->draw(p, context);
         p->restore();
     };
     if (m_containsUserDataFlag)
-        drawWithShadow(painter, drawText);
+        drawWithShadow(painter, drawText, placement.mapRect(clip));
     else
         drawText(painter);
 
@@ -717,10 +633,8 @@ void TGText::drawBorderWithLineWidth(QPainter *painter, qreal lineWidth) const
     if (!painter || lineWidth <= 0)
         return;
     QRectF rect = frame();
-    if (m_textView) {
-        if (TGTextScrollView *scrollView = m_textView->enclosingScrollView())
-            rect = scrollView->frame();
-    }
+    if (TGTextScrollView *scrollView = m_editingSession ? m_editingSession->scrollView() : nullptr)
+        rect = scrollView->frame();
     rect.adjust(-5, -5, 5, 5);
     // The dashes, in the colour and joins the caller set.
     const QPen current = painter->pen();

@@ -240,12 +240,15 @@ void TGTextNode::draw(QPainter *painter) const
     if (!painter || m_styleText->isEmpty())
         return;
     TGSlideTextLayout::prepareDocument(m_styleText.get());
-    Toolbelt::drawWithShadow(painter, m_shadow, [this](QPainter *layer) {
-        layer->save();
-        layer->translate(origin());
-        m_styleText->drawContents(layer);
-        layer->restore();
-    });
+    Toolbelt::drawWithShadow(
+        painter, m_shadow,
+        [this](QPainter *layer) {
+            layer->save();
+            layer->translate(origin());
+            m_styleText->drawContents(layer);
+            layer->restore();
+        },
+        QRectF(origin(), m_styleText->size()).adjusted(-8, -8, 8, 8)); // room for glyphs that overhang
 }
 
 // Font.
@@ -431,7 +434,7 @@ void TGTextNode::setBullet(const QString &bullet)
         m_styleBullet = slideDocumentWithText(bullet, attributes());
 }
 
-void TGTextNode::setBulletType(int bulletType)
+void TGTextNode::setBulletType(BulletType bulletType)
 {
     m_bulletType = bulletType;
     if (usesBullets())
@@ -443,9 +446,9 @@ void TGTextNode::setBulletTypeForString(const QString &bulletTypeName)
     setBulletType(bulletTypeForString(bulletTypeName));
 }
 
-int TGTextNode::bulletTypeForString(const QString &bulletTypeName)
+TGTextNode::BulletType TGTextNode::bulletTypeForString(const QString &bulletTypeName)
 {
-    return bulletIndexDict().value(bulletTypeName, RoundBullet);
+    return static_cast<BulletType>(bulletIndexDict().value(bulletTypeName, RoundBullet));
 }
 
 QString TGTextNode::stringForCurrentBulletType() const
@@ -453,7 +456,7 @@ QString TGTextNode::stringForCurrentBulletType() const
     return stringForBulletType(m_bulletType);
 }
 
-QString TGTextNode::stringForBulletType(int bulletType)
+QString TGTextNode::stringForBulletType(BulletType bulletType)
 {
     const QMap<QString, int> &names = bulletIndexDict();
     for (auto it = names.cbegin(); it != names.cend(); ++it) {
@@ -463,7 +466,7 @@ QString TGTextNode::stringForBulletType(int bulletType)
     return QString();
 }
 
-QString TGTextNode::bulletTextForBulletType(int bulletType)
+QString TGTextNode::bulletTextForBulletType(BulletType bulletType)
 {
     switch (bulletType) {
     case RoundBullet:

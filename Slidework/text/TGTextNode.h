@@ -105,13 +105,13 @@ public:
     bool usesBullets() const { return m_styleBullet != nullptr; }
     void setBullet(const QString &bullet); // null drops the bullet
     const QTextDocument *bullet() const { return m_styleBullet.get(); }
-    int bulletType() const { return m_bulletType; }
-    void setBulletType(int bulletType);
+    BulletType bulletType() const { return m_bulletType; }
+    void setBulletType(BulletType bulletType);
     void setBulletTypeForString(const QString &bulletTypeName);
-    static int bulletTypeForString(const QString &bulletTypeName); // 0 for an unknown name
+    static BulletType bulletTypeForString(const QString &bulletTypeName); // RoundBullet for an unknown name
     QString stringForCurrentBulletType() const; // null when the type has no name
-    static QString stringForBulletType(int bulletType); // null when the type has no name
-    static QString bulletTextForBulletType(int bulletType);
+    static QString stringForBulletType(BulletType bulletType); // null when the type has no name
+    static QString bulletTextForBulletType(BulletType bulletType);
     static const QMap<QString, int> &bulletIndexDict();
     QString bulletCap() const { return m_styleBulletCap; }
     void setBulletCap(const QString &bulletCap) { m_styleBulletCap = bulletCap; }
@@ -130,5 +130,5 @@ private:
     std::optional<TGShadow> m_shadow;
     QSet<int> m_appliedStyleAttributes;
     qreal m_selectionRectInset = -20.0;
-    int m_bulletType = 0;
+    BulletType m_bulletType = RoundBullet;
 };

@@ -32,15 +32,8 @@ class TGTextView : public QTextEdit
 
 public:
     // The key commands offered to the delegate before the editor performs them.
-    enum Command {
-        NoCommand = 0, // a key that types text
-        InsertNewline, // Return, Enter
-        DeleteBackward, // Backspace
-        InsertTab,
-        InsertBacktab,
-        DeleteForward,
-        OtherCommand, // any other key that types no text (arrows, Home, ...)
-    };
+    using Command = TGTextViewCommands::Command;
+    using enum TGTextViewCommands::Command;
 
     // slideView: the view in slide space that shows the editor (may be null: not shown).
     explicit TGTextView(const QRectF &frame, QWidget *slideView = nullptr);

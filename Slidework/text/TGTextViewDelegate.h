@@ -7,6 +7,21 @@
 
 class TGTextView;
 
+// The key commands an editor offers its delegate before it performs them.
+namespace TGTextViewCommands {
+
+enum Command : int {
+    NoCommand = 0, // a key that types text
+    InsertNewline, // Return, Enter
+    DeleteBackward, // Backspace
+    InsertTab,
+    InsertBacktab,
+    DeleteForward,
+    OtherCommand, // any other key that types no text (arrows, Home, ...)
+};
+
+} // namespace TGTextViewCommands
+
 // What a text object hears from its in-place editor. Every callback is optional.
 class TGTextViewDelegate
 {
@@ -18,7 +33,10 @@ public:
     // A click on a link; true when the click was handled (the editor then does nothing more).
     virtual bool textViewClickedOnLinkAtIndex(TGTextView *textView, const QString &link, int index) { return false; }
     // A key command before the editor performs it; true when the delegate consumed it.
-    virtual bool textViewDoCommandBySelector(TGTextView *textView, int command) { return false; }
+    virtual bool textViewDoCommandBySelector(TGTextView *textView, TGTextViewCommands::Command command)
+    {
+        return false;
+    }
     // The selection the editor is about to take; the delegate may correct it.
     virtual QList<TGTextRange> textViewWillChangeSelectionFromCharacterRangesToCharacterRanges(
         TGTextView *textView, const QList<TGTextRange> &oldRanges, const QList<TGTextRange> &newRanges)

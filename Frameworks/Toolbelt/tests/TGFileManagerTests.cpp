@@ -196,10 +196,24 @@ TEST(TGFileManager, DocumentsLargerThanTheLimitAreRefusedUnread)
     EXPECT_TRUE(error.contains(QStringLiteral("Could not open")));
 }
 
-TEST(TGFileManager, ThereIsNoFlashPlayer)
+TEST(TGFileManager, FlashIsInstalledExactlyWhenTheEngineFilesAreThere)
 {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TGScopedEnvironment engine("TANAGER_FLASH_ENGINE_DIR", QFile::encodeName(dir.path()));
+    EXPECT_TRUE(TGFileManager::flashEngineDirectory().isNull());
     EXPECT_FALSE(TGFileManager::flashPlayerPluginExistsWithMinVersion(8));
-    EXPECT_FALSE(TGFileManager::flashPlayerPluginExistsWithMinVersion(0));
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ruffle")));
+    for (const char *file : { "host.html", "host.js" })
+        writeFile(dir.filePath(QLatin1String(file)), "x");
+    EXPECT_TRUE(TGFileManager::flashEngineDirectory().isNull()); // the engine itself is missing
+    writeFile(dir.filePath(QStringLiteral("ruffle/ruffle.js")), "x");
+    EXPECT_EQ(TGFileManager::flashEngineDirectory(), QDir(dir.path()).canonicalPath());
+    EXPECT_EQ(TGFileManager::flashEngineFlashPlayerVersion(), QStringLiteral("32.0.0"));
+    EXPECT_TRUE(TGFileManager::flashPlayerPluginExistsWithMinVersion(8));
+    EXPECT_FALSE(TGFileManager::flashPlayerPluginExistsWithMinVersion(33));
+    // No trust settings to grant.
     EXPECT_FALSE(TGFileManager::canAccessFlashObjectsForTarget(QStringLiteral("Draftboard")));
     EXPECT_FALSE(TGFileManager::grantAccessToFlashObjectsInDirectoryToTarget(
         TGFileManager::localTanagerSupportDirectory(), QStringLiteral("Tanager Relay")));

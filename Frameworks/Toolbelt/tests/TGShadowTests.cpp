@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Toolbelt;
@@ -178,4 +179,100 @@ TEST(TGShadowDrawing, HighResolutionDevicesGetTheSameShadowInLogicalPoints)
     EXPECT_EQ(image.pixel(90, 90), qRgba(255, 255, 255, 255));
     EXPECT_EQ(qAlpha(image.pixel(130, 110)), 0);
     EXPECT_EQ(qAlpha(image.pixel(150, 70)), 0);
+}
+
+namespace {
+
+// An anti-aliased ellipse and a translucent square, the kind of outline a shadow falls from.
+void drawOutline(QPainter *painter)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(200, 40, 40));
+    painter->drawEllipse(QRectF(20.5, 15.25, 50, 36));
+    painter->fillRect(QRectF(60, 50, 24, 18), QColor(40, 40, 200, 160));
+}
+
+QImage outlineWithShadow(qreal scale, const QRectF &bounds = QRectF())
+{
+    QImage image = transparentImage(120);
+    QPainter painter(&image);
+    painter.translate(3.3, 2.6);
+    painter.scale(scale, scale);
+    drawWithShadow(&painter, TGShadow(QSizeF(6, -4), 6, QColor(10, 20, 30, 170)), drawOutline, bounds);
+    painter.end();
+    return image;
+}
+
+int largestChannelDifference(QRgb left, QRgb right)
+{
+    return std::max({ std::abs(qAlpha(left) - qAlpha(right)), std::abs(qRed(left) - qRed(right)),
+        std::abs(qGreen(left) - qGreen(right)), std::abs(qBlue(left) - qBlue(right)) });
+}
+
+} // namespace
+
+// Samples of the blurred shadow as this helper has always drawn it: a grid of 12 x 10 pixels
+// over the shadowed outline, at full size and at half size with a fractional offset.
+TEST(TGShadowDrawing, BlurredShadowPixelsStayAsTheyWere)
+{
+    struct Grid
+    {
+        qreal scale;
+        int x0, y0, step;
+        QRgb pixels[120];
+    };
+    // clang-format off
+    static const Grid grids[] = {
+        { 1, 14, 6, 8, {
+            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,
+            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x02000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,
+            0x00000000, 0x00000000, 0x01000000, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0x1f010203, 0x02000000, 0x00000000, 0x00000000, 0x00000000,
+            0x00000000, 0x00000000, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0x2c010305, 0x00000000, 0x00000000, 0x00000000,
+            0x00000000, 0x02000000, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0x6203070b, 0x02000000, 0x00000000, 0x00000000,
+            0x00000000, 0x00000000, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0xa0060c12, 0x44020508, 0x01000000, 0x00000000, 0x00000000,
+            0x00000000, 0x00000000, 0x06000000, 0x3f020407, 0x7804090e, 0x88050a10, 0x7c04090e, 0xc11a1b81, 0xaf191a7e, 0xab191a7e, 0x0b000001, 0x00000000,
+            0x00000000, 0x00000000, 0x00000000, 0x01000000, 0x08000000, 0x0e000101, 0x0c000001, 0xb81a1b80, 0xc61a1c81, 0xc51a1c81, 0x26010204, 0x00000000,
+            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x02000000, 0x8310124f, 0x99111351, 0x97111351, 0x22010204, 0x00000000,
+            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x09000001, 0x0e000101, 0x0e000101, 0x05000000, 0x00000000, } },
+        { 0.5, 8, 4, 4, {
+            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,
+            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,
+            0x00000000, 0x00000000, 0x00000000, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0x1c010203, 0x00000000, 0x00000000, 0x00000000, 0x00000000,
+            0x00000000, 0x00000000, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0x32010305, 0x00000000, 0x00000000, 0x00000000,
+            0x00000000, 0x00000000, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0x7604090d, 0x02000000, 0x00000000, 0x00000000,
+            0x00000000, 0x00000000, 0xe5b02324, 0xffc82828, 0xffc82828, 0xffc82828, 0xffc82828, 0xba2f1217, 0x54030609, 0x00000000, 0x00000000, 0x00000000,
+            0x00000000, 0x00000000, 0x02000000, 0x36020406, 0x8c1b0d11, 0x980e0d12, 0x88050a10, 0xc21a1c81, 0xac191a7e, 0xa919197e, 0x0b000001, 0x00000000,
+            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x03000000, 0x08000000, 0x05000000, 0xb61a1a7f, 0xc71a1c81, 0xc71a1c81, 0x2e010305, 0x00000000,
+            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x8110124f, 0x9c111352, 0x9c111352, 0x2b010305, 0x00000000,
+            0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x06000000, 0x0b000001, 0x0b000001, 0x04000000, 0x00000000, } },
+    };
+    // clang-format on
+    for (const Grid &grid : grids) {
+        const QImage image = outlineWithShadow(grid.scale);
+        for (int j = 0; j < 10; ++j) {
+            for (int i = 0; i < 12; ++i) {
+                const int x = grid.x0 + i * grid.step;
+                const int y = grid.y0 + j * grid.step;
+                EXPECT_LE(largestChannelDifference(image.pixel(x, y), grid.pixels[j * 12 + i]), 2)
+                    << "scale " << grid.scale << " at " << x << "," << y << ": " << std::hex << image.pixel(x, y);
+            }
+        }
+    }
+}
+
+// The layer may be limited to what the content covers, even where that runs off the canvas:
+// the shadow comes out the same as from a layer of the whole device.
+TEST(TGShadowDrawing, ALayerOfTheContentsBoundsGivesTheWholeDevicesPixels)
+{
+    const QRectF tight(20.5, 15.25, 63.5, 52.75);
+    for (const qreal scale : { 1.0, 0.5, 1.7 }) {
+        const QImage whole = outlineWithShadow(scale);
+        const QImage bounded = outlineWithShadow(scale, tight);
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                worst = std::max(worst, largestChannelDifference(whole.pixel(x, y), bounded.pixel(x, y)));
+        EXPECT_LE(worst, 1) << "scale " << scale;
+    }
 }

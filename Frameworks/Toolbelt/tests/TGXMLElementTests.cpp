@@ -1,6 +1,7 @@
 #include "Testkit/TGTestFiles.h"
 #include "Testkit/TGTestSupport.h"
 #include "Testkit/TGTestXML.h"
+#include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QDir>
@@ -12,7 +13,9 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -386,6 +389,9 @@ TEST(TGXMLDocument, malformedDocumentsFailWithLineAndColumn)
         "<!DOCTYPE a [<!ENTITY e 'expanded'>]><a>&e;</a>",
         "<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a/>",
         "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>",
+        "<!DOCTYPE a [<!ENTITY % p SYSTEM \"file:///etc/passwd\"> %p;]><a/>",
+        "<?xml version=\"1.1\"?><a/>",
+        "<a>&#0;</a>",
     };
     for (const char *data : documents) {
         SCOPED_TRACE(data);
@@ -393,6 +399,14 @@ TEST(TGXMLDocument, malformedDocumentsFailWithLineAndColumn)
         EXPECT_EQ(TGXMLDocument::documentWithData(QByteArray(data), &error), nullptr);
         EXPECT_TRUE(error.contains(QStringLiteral("line")) && error.contains(QStringLiteral("column")))
             << error.toStdString();
+    }
+
+    // A NUL byte is no XML character, wherever it stands; nothing after one may go unread.
+    for (const QByteArray &data :
+        { QByteArray("<a>\0</a>", 8), QByteArray("<a/>\0<b/>", 9), QByteArray("<a/>\n\0", 6) }) {
+        QString error;
+        EXPECT_EQ(TGXMLDocument::documentWithData(data, &error), nullptr) << data.toHex().toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("column"))) << error.toStdString();
     }
 
     QString error;
@@ -403,6 +417,155 @@ TEST(TGXMLDocument, malformedDocumentsFailWithLineAndColumn)
     const QByteArray deep = QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000);
     EXPECT_EQ(TGXMLDocument::documentWithData(deep, &error), nullptr);
     EXPECT_EQ(TGXMLElement::elementWithXMLString(QString::fromLatin1(deep), nullptr), nullptr);
+}
+
+TEST(TGXMLDocument, onlyOurLimitsApply)
+{
+    // 1024 levels are read, one more is refused at the element that goes too deep.
+    const auto nested
+        = [](int depth) { return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth); };
+    QString error;
+    EXPECT_TRUE(TGXMLDocument::documentWithData(nested(1024), &error)) << error.toStdString();
+    EXPECT_EQ(TGXMLDocument::documentWithData(nested(1025), &error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("line 1, column 3075"))) << error.toStdString();
+
+    // Texts and attribute values of any size: libxml2 alone would stop at 10 MB.
+    const QString big(11 * 1000 * 1000, u'x');
+    TGXMLDocument document(std::make_unique<TGXMLElement>(QStringLiteral("Root")));
+    document.rootElement()->setAttributeWithStringValue(QStringLiteral("Value"), big);
+    document.rootElement()->setStringValue(big);
+    const auto read = TGXMLDocument::documentWithData(document.XMLData(), &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_EQ(read->rootElement()->stringValue().size(), big.size());
+    EXPECT_EQ(read->rootElement()->stringValueOfAttributeForName(QStringLiteral("Value")).size(), big.size());
+}
+
+// Which whitespace is layout: between the children of an element-only element it goes; in mixed
+// content, in an element of text alone, from character references and in CDATA it stays.
+TEST(TGXMLElement, layoutWhitespaceIsDroppedAndContentWhitespaceKept)
+{
+    const QString longBlank(300, u' ');
+    struct Case
+    {
+        QString xml;
+        QString written; // compact
+    };
+    const Case cases[] = {
+        { "<a>\n    <b/>\n    <c>  </c>\n</a>", "<a><b/><c>  </c></a>" },
+        { "<a> <b/>x <c/> </a>", "<a> <b/>x <c/> </a>" },
+        { "<a>  <b>\t<c/>\t\t</b>x<d>\n<e/>\n\n</d>   </a>", "<a>  <b><c/></b>x<d><e/></d>   </a>" },
+        { "<a>\n  <!-- note -->x<b/></a>", "<a>\n  x<b/></a>" },
+        { "<a>&#32;<b/>&#10;&#9;</a>", "<a> <b/>\n\t</a>" },
+        { "<a> &#32; <b/></a>", "<a>   <b/></a>" },
+        { "<a><![CDATA[ ]]><b/></a>", "<a> <b/></a>" },
+        { "<a>  <![CDATA[]]>  <b/></a>", "<a><b/></a>" },
+        { "<a>\r\n\t<b/>\r\n</a>", "<a><b/></a>" },
+        { "<a>" + longBlank + "<b/>x" + longBlank + "</a>", "<a>" + longBlank + "<b/>x" + longBlank + "</a>" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.xml.toStdString());
+        const auto element = parsed(c.xml);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->XMLString(false), c.written);
+        const auto read = TGXMLDocument::documentWithData(c.xml.toUtf8());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->rootElement()->XMLString(false), c.written);
+    }
+}
+
+// What the tree writes reads back to the same bytes.
+TEST(TGXMLDocument, writtenDocumentsReadBackByteForByte)
+{
+    const QByteArray activity = TGXMLDocument(parsed(QString::fromUtf8(kActivity))).XMLData();
+    const char *const documents[] = {
+        activity.constData() + activity.indexOf('\n') + 1,
+        R"(<Slide Type="Question">
+    <ThumbnailID>4C21A9F0-7D3B-4E85-B1C6-2F8E0D9A7B22</ThumbnailID>
+    <Narration/>
+    <ScreenObjects>
+        <ScreenObject Type="Text" Subtype="Heading">
+            <Position X="120" Y="20"/>
+            <Text>{\rtf1\ansi\ansicpg1252\uc0
+{\fonttbl\f0\fnil\fcharset0 Liberation Sans;}
+\pard\ql\f0\fs95\b Gr&amp;&lt;&gt; \u233? cafÃ© æ¥æ¬ ð\par}</Text>
+            <Shadow Blur="6.000000" Color="55000000" HorizontalOffset="8.000000" VerticalOffset="-8.000000"/>
+        </ScreenObject>
+        <ScreenObject Type="Line" Name="a &amp; b &lt; c &gt; d &quot;e&quot; 'f'" Lines="1&#10;2&#13;&#9;3">
+            <Vector X1="140" Y1="620" X2="900" Y2="620"/>
+        </ScreenObject>
+    </ScreenObjects>
+    <Mixed>text <b>bold</b>
+    <i>indented</i> tail&#13;</Mixed>
+    <Blank>   </Blank>
+    <p:Prefixed xmlns:p="urn:x" p:attribute="1" xmlns="urn:y"/>
+</Slide>)",
+    };
+    for (const char *body : documents) {
+        SCOPED_TRACE(body);
+        QByteArray data = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + body;
+        if (!data.endsWith('\n'))
+            data += '\n';
+        QString error;
+        const auto read = TGXMLDocument::documentWithData(data, &error);
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_EQ(read->XMLData(), data);
+    }
+}
+
+TEST(TGXMLDocument, declaredEncodingsAreReadAndTextFromStringsIsTakenAsItIs)
+{
+    const QString text = QString::fromUtf8("caf\xc3\xa9");
+    const auto latin1 = TGXMLDocument::documentWithData(
+        QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a b=\"caf\xe9\">caf\xe9</a>"));
+    ASSERT_TRUE(latin1);
+    EXPECT_EQ(latin1->rootElement()->stringValue(), text);
+    EXPECT_EQ(latin1->rootElement()->stringValueOfAttributeForName(QStringLiteral("b")), text);
+
+    const QString utf16Text = QStringLiteral("<a>") + text + QStringLiteral("</a>");
+    QByteArray utf16("\xff\xfe");
+    utf16.append(reinterpret_cast<const char *>(utf16Text.utf16()), utf16Text.size() * 2);
+    const auto fromUtf16 = TGXMLDocument::documentWithData(utf16);
+    ASSERT_TRUE(fromUtf16);
+    EXPECT_EQ(fromUtf16->rootElement()->stringValue(), text);
+
+    // A string's characters are what they are, whatever its declaration says.
+    const auto fromString = TGXMLElement::elementWithXMLString(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>") + text + QStringLiteral("</a>"));
+    ASSERT_TRUE(fromString);
+    EXPECT_EQ(fromString->stringValue(), text);
+}
+
+TEST(TGXMLElement, equalNamesShareOneString)
+{
+    const auto root
+        = parsed(QStringLiteral("<R><Item Type=\"a\"/><Item Type=\"b\"/><Other><Item Type=\"c\"/></Other></R>"));
+    ASSERT_TRUE(root);
+    const QList<TGXMLElement *> items = root->childElementsNamedRecursiveSearch(QStringLiteral("Item"), true);
+    ASSERT_EQ(items.size(), 3);
+    for (const TGXMLElement *item : items) {
+        EXPECT_EQ(item->name().constData(), items.first()->name().constData());
+        EXPECT_EQ(item->attributes().first().first.constData(), items.first()->attributes().first().first.constData());
+    }
+}
+
+TEST(TGXMLDocument, documentsParseOnManyThreadsAtOnce)
+{
+    TGXMLDocument document(parsed(QString::fromUtf8(kActivity)));
+    const QByteArray data = document.XMLData();
+    std::vector<QByteArray> written(8);
+    std::vector<std::thread> threads;
+    for (QByteArray &out : written) {
+        threads.emplace_back([&data, &out] {
+            for (int i = 0; i < 50; ++i) {
+                const auto read = TGXMLDocument::documentWithData(data);
+                out = read ? read->XMLData() : QByteArray();
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QByteArray &out : written)
+        EXPECT_EQ(out, data);
 }
 
 TEST(TGXMLDocument, everyTruncationOfADocumentFails)
@@ -463,6 +626,17 @@ TEST(TGXMLDocument, filesRoundTripAndNothingElseIsCreated)
     // No root, no file.
     EXPECT_FALSE(TGXMLDocument().writeToFile(folder.filePath(QStringLiteral("empty.axl")), &error));
     EXPECT_EQ(directoryEntries(folder.path()), QStringList { "activity.axl" });
+
+    // A file is read in pieces as the parser goes: a large one reads whole, a cut one fails where
+    // it was cut.
+    const auto large = largeDocument();
+    ASSERT_TRUE(large->writeToFile(path, &error)) << error.toStdString();
+    const auto largeRead = TGXMLDocument::documentWithContentsOfFile(path, &error);
+    ASSERT_TRUE(largeRead) << error.toStdString();
+    EXPECT_EQ(largeRead->XMLData(), large->XMLData());
+    writeFile(path, large->XMLData().chopped(20));
+    EXPECT_EQ(TGXMLDocument::documentWithContentsOfFile(path, &error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("line 2002"))) << error.toStdString();
 }
 
 TEST(TGXMLDocument, aFailedWriteLeavesTheOldFileWhole)
@@ -532,4 +706,19 @@ TEST(TGXMLDocument, rootElementIsOwnedAndCanBeTaken)
     document.setRootElement(std::move(questions));
     EXPECT_EQ(document.rootElement()->parent(), nullptr);
     EXPECT_EQ(root->firstChildElementNamedRecursiveSearch(QStringLiteral("Questions"), false), nullptr);
+}
+
+TEST(TGXMLDocument, aFileLargerThanAnyDocumentIsRefusedUnread)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("huge.axl"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Activity>");
+    // Sparse: the size is there without the bytes.
+    ASSERT_TRUE(file.resize(TGFileManager::MaximumDocumentFileSize + 1));
+    file.close();
+    QString error;
+    EXPECT_FALSE(TGXMLDocument::documentWithContentsOfFile(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("larger than any document"))) << error.toStdString();
 }

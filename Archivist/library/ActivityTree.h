@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QModelIndex>
+#include <QTreeView>
+
+class ActivityTreeDataSource;
+class TGActivityNode;
+
+// One pane of the library: an outline of the data source's tree. Rows count the visible entries
+// from the top (expanded folders show their children), as the library's selection logic expects.
+// Reloading keeps the selected row and shows folders expanded as their nodes say.
+class ActivityTree : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit ActivityTree(ActivityTreeDataSource *dataSource, QWidget *parent = nullptr);
+    ~ActivityTree() override;
+
+    ActivityTreeDataSource *dataSource() const { return m_dataSource; }
+
+    int numberOfRows() const;
+    int selectedRow() const; // -1 without a selection
+    TGActivityNode *itemAtRow(int row) const; // nullptr out of range
+    int rowForItem(const TGActivityNode *node) const; // -1 when not visible
+    // Selects the row alone (announced like a user's selection); out of range: deselects.
+    void selectRow(int row);
+    void deselectAll();
+    void expandItem(const TGActivityNode *node);
+
+    // Shows the tree anew (every pane of the data source), keeping each pane's selected row;
+    // selection signals are held back meanwhile.
+    void reloadData();
+    // Expands every folder whose node is expanded, in descendant order.
+    void restoreExpansion();
+
+Q_SIGNALS:
+    void selectionDidChange(ActivityTree *tree);
+    void nodeWasClicked(ActivityTree *tree);
+    void didReceiveFocus(ActivityTree *tree);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    QList<QModelIndex> visibleIndexes() const;
+    void noteExpansion(const QModelIndex &index, bool expanded);
+    void modelWillReset();
+    void modelDidReset();
+
+    ActivityTreeDataSource *m_dataSource = nullptr;
+    bool m_quiet = false; // programmatic changes: no announcements
+    bool m_quietBeforeReset = false;
+    int m_rowBeforeReset = -1;
+};

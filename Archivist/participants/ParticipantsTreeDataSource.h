@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class ParticipantNode;
+class ParticipantsTree;
+class QMenu;
+class QMimeData;
+class QTemporaryDir;
+
+// What a drop from another application brought to the list tree: the tree, the proposed child
+// index (-1: dropped on the tree as a whole), the dragged data, and the proposed item (nullptr
+// for the tree's root).
+struct ParticipantsDrop
+{
+    ParticipantsTree *tree = nullptr;
+    int index = -1;
+    const QMimeData *pboard = nullptr;
+    ParticipantNode *item = nullptr;
+};
+
+// The data source's client target: told of selections and drops, asked for a list's menu, and
+// asked to write a dragged list into a folder.
+class ParticipantsTreeClient
+{
+public:
+    virtual ~ParticipantsTreeClient() = default;
+    virtual void nodeWasSelectedInTree(ParticipantsTree *tree) = 0;
+    virtual void nodeDroppedInTreeWithDraggingDictionary(const ParticipantsDrop &drop) = 0;
+    virtual std::unique_ptr<QMenu> menuForItem(ParticipantNode *item) = 0;
+    virtual bool exportParticipantListNamedToPath(const QString &name, const QString &folder) = 0;
+};
+
+// The model of the participant-list tree: it owns the root node (never shown), whose children
+// are the list nodes, one column "participant lists". A list is renamed in place, dragged out
+// as a file (text/uri-list) and its title (text/plain); files are dropped in.
+class ParticipantsTreeDataSource : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    static inline const QString ColumnIdentifier = QStringLiteral("participant lists");
+
+    explicit ParticipantsTreeDataSource(ParticipantsTreeClient *clientTarget, QObject *parent = nullptr);
+    ~ParticipantsTreeDataSource() override;
+
+    ParticipantNode *rootNode() const { return m_rootNode.get(); }
+    ParticipantNode *nodeForIndex(const QModelIndex &index) const;
+    QModelIndex indexForNode(const ParticipantNode *node) const;
+
+    // A new outline of the tree, set up for renaming, dragging and dropping.
+    ParticipantsTree *createAndAddTreeController();
+    QList<ParticipantsTree *> treeViews() const;
+    ParticipantsTree *firstTreeView() const;
+    int selectedRow() const; // of the first tree view; -1 without a selection
+
+    void reloadData();
+    ParticipantNode *insertNode(std::unique_ptr<ParticipantNode> node, int index);
+    void removeNode(ParticipantNode *node);
+
+    // Renames a list's file to the typed name's safe form and the document's class name with
+    // it. False, changing nothing, when the name is unusable or a list of that name exists.
+    bool renameParticipantListNode(ParticipantNode *node, const QString &typedName);
+
+    // Drags. The first dragged item stays the dragged node until the drag ends.
+    ParticipantNode *draggedNode() const { return m_draggedNode; }
+    void draggingDidEnd() { m_draggedNode = nullptr; }
+    // Move, or IgnoreAction when the drop is refused.
+    Qt::DropAction validateDrop(const QMimeData *data, ParticipantNode *proposedItem, int proposedChildIndex) const;
+    bool acceptDrop(
+        const QMimeData *data, ParticipantsTree *tree, ParticipantNode *proposedItem, int proposedChildIndex);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(
+        const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) const override;
+    bool dropMimeData(
+        const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) override;
+
+private:
+    ParticipantsTreeClient *m_clientTarget = nullptr;
+    std::unique_ptr<ParticipantNode> m_rootNode;
+    QList<QPointer<ParticipantsTree>> m_treeViews;
+    mutable ParticipantNode *m_draggedNode = nullptr;
+    // Where a dragged list was written for the drop target to copy; kept until the next drag.
+    mutable std::unique_ptr<QTemporaryDir> m_dragFolder;
+};

@@ -1,0 +1,85 @@
+#include "LoopbackLoginServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslSocket>
+
+LoopbackLoginServer::LoopbackLoginServer()
+{
+    const QString key = m_folder.filePath(QStringLiteral("key.pem"));
+    const QString certificate = m_folder.filePath(QStringLiteral("certificate.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+        { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+            QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
+            QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+            QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1") });
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        return;
+    QFile keyFile(key);
+    QFile certificateFile(certificate);
+    if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
+        return;
+    m_certificate = QSslCertificate(&certificateFile, QSsl::Pem);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(m_certificate);
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server.setSslConfiguration(tls);
+    m_handler = [](const QByteArray &) { return successReply(QStringLiteral("teacher"), 1); };
+    connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection())
+            serve(static_cast<QSslSocket *>(socket));
+    });
+    m_server.listen(QHostAddress::LocalHost);
+}
+
+QUrl LoopbackLoginServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("https://localhost:%1%2").arg(m_server.serverPort()).arg(path));
+}
+
+void LoopbackLoginServer::serve(QSslSocket *socket)
+{
+    auto buffer = std::make_shared<QByteArray>();
+    auto process = [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        const qsizetype end = buffer->indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = buffer->left(end);
+        qsizetype length = 0;
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        if (buffer->size() < end + 4 + length)
+            return;
+        const QByteArray body = buffer->mid(end + 4, length);
+        m_paths << head.split(' ').value(1);
+        m_bodies << body;
+        const QByteArray reply = m_handler(body);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nConnection: close\r\nContent-Length: "
+            + QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
+        socket->disconnectFromHost();
+    };
+    connect(socket, &QIODevice::readyRead, socket, process);
+    process();
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+QByteArray LoopbackLoginServer::successReply(const QString &username, int role)
+{
+    return QStringLiteral("<LoginResult Success=\"True\"><Username>%1</Username>"
+                          "<FormattedCredentials>token=abc</FormattedCredentials><AccountRole>%2</AccountRole>"
+                          "<AccountID>77</AccountID><DistrictID>12</DistrictID></LoginResult>")
+        .arg(username)
+        .arg(role)
+        .toUtf8();
+}
+
+QByteArray LoopbackLoginServer::failureReply()
+{
+    return "<LoginResult Success=\"False\"/>";
+}

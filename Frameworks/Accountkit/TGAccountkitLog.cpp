@@ -1,0 +1,3 @@
+#include "Accountkit/TGAccountkitLog.h"
+
+Q_LOGGING_CATEGORY(lcAccountkit, "tg.accountkit", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "Reportage/TGReportageLog.h"
+
+Q_LOGGING_CATEGORY(lcReportage, "tg.reportage")

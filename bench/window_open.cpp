@@ -62,7 +62,7 @@ std::unique_ptr<QTextDocument> sampleText(const QString &string, qreal size, boo
     return text;
 }
 
-std::unique_ptr<TGXMLElement> typicalSlideElement(int question, qint32 slideType)
+std::unique_ptr<TGXMLElement> typicalSlideElement(int question, TGSlide::SlideType slideType)
 {
     TGSlide slide;
     slide.setThumbnailID(QStringLiteral("Q%1-%2").arg(question).arg(slideType));

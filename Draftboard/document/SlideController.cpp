@@ -39,6 +39,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // The buttons of the save prompt, in the order shown.
@@ -51,6 +53,7 @@ std::unique_ptr<SlideController> &sharedController()
 }
 
 const QString kSlidesTabIdentifier = QStringLiteral("slides");
+constexpr int kFirstTreePaneMinimum = 300;
 
 TGXMLElement *slideElementOf(const TGNotification &notification)
 {
@@ -135,6 +138,15 @@ void SlideController::awakeFromNib()
     m_contentTabView->widget(slides)->setProperty("identifier", kSlidesTabIdentifier);
 
     connect(m_windowSplitter, &QSplitter::splitterMoved, this, [this] { splitViewDidResizeSubviews(); });
+    // The first of two tree panes keeps 300 points unless it is collapsed.
+    connect(treeSplitter, &QSplitter::splitterMoved, this, [treeSplitter](int, int index) {
+        QList<int> sizes = treeSplitter->sizes();
+        if (index != 1 || sizes.size() < 2 || sizes.at(0) == 0 || sizes.at(0) >= kFirstTreePaneMinimum)
+            return;
+        sizes[1] = std::max(0, sizes.at(1) - (kFirstTreePaneMinimum - sizes.at(0)));
+        sizes[0] = kFirstTreePaneMinimum;
+        treeSplitter->setSizes(sizes);
+    });
     connect(m_integratedWindow.get(), &IntegratedWindow::windowDidResize, this, [this] { windowDidResize(); });
     m_integratedWindow->setShouldCloseHandler([this] { return windowShouldClose(); });
     connect(&m_slideEditor->undoManager(), &TGUndoManager::changed, this,
@@ -313,12 +325,14 @@ void SlideController::applyTextControlsToControlBox(bool show)
 
 void SlideController::setClientSlideForSlideElement(TGXMLElement *slideElement)
 {
+    // A blank thumbnail ID is none: the slide could not be written back by it.
     const QString thumbnailID = slideElement ? LocalQuestion::thumbnailIDForSlideElement(slideElement) : QString();
-    if (m_clientSlide && !thumbnailID.isNull() && thumbnailID == m_clientSlide->thumbnailID())
+    const bool hasThumbnailID = !thumbnailID.trimmed().isEmpty();
+    if (m_clientSlide && hasThumbnailID && thumbnailID == m_clientSlide->thumbnailID())
         return;
     m_slideEditor->resetUndoActions();
 
-    if (!thumbnailID.isNull()) {
+    if (hasThumbnailID) {
         if (m_clientSlide) {
             m_clientSlide->updateSuperViewForSlideContents(nullptr);
             m_clientSlide->setDelegateForSlideContents(nullptr);
@@ -489,8 +503,9 @@ void SlideController::showPresentationSetup()
 
 void SlideController::presentWithPresentationSetup(bool withPresentationSetup)
 {
-    RemoteSessionController::sharedInstance().beginPresentation(withPresentationSetup ? RemoteSessionController::PresentationWithSetupKind
-                                                                                : RemoteSessionController::PresentationWithoutSetupKind);
+    RemoteSessionController::sharedInstance().beginPresentation(withPresentationSetup
+            ? RemoteSessionController::PresentationWithSetupKind
+            : RemoteSessionController::PresentationWithoutSetupKind);
 }
 
 void SlideController::setInPresentionMode(bool inPresentation)

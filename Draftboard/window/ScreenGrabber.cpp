@@ -5,11 +5,13 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
@@ -79,41 +81,49 @@ QImage PortalScreenGrabber::imageForScreenRect(QScreen *screen, const QRect &rec
     if (!bus.isConnected() || !screen)
         return QImage();
     const QString token = QStringLiteral("draftboard%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-    const QString requestPath = requestPathForToken(bus, token);
+    QStringList requestPaths { requestPathForToken(bus, token) };
     PortalResponse answer;
-    bus.connect(kPortalService, requestPath, kRequestInterface, QStringLiteral("Response"), &answer,
-        SLOT(handleResponse(uint, QVariantMap)));
+    const auto listen = [&bus, &answer](const QString &path) {
+        bus.connect(kPortalService, path, kRequestInterface, QStringLiteral("Response"), &answer,
+            SLOT(handleResponse(uint, QVariantMap)));
+    };
+    // Listening first: the answer may come before the call returns.
+    listen(requestPaths.first());
 
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, kScreenshotInterface, QStringLiteral("Screenshot"));
     const QVariantMap options { { QStringLiteral("handle_token"), token }, { QStringLiteral("interactive"), false },
         { QStringLiteral("modal"), false } };
     call << QString() << options;
-    const QDBusReply<QDBusObjectPath> reply = bus.call(call);
-    if (!reply.isValid()) {
-        qCWarning(lcDraftboard) << "Screen capture through the desktop portal failed:" << reply.error().message();
-        bus.disconnect(kPortalService, requestPath, kRequestInterface, QStringLiteral("Response"), &answer,
-            SLOT(handleResponse(uint, QVariantMap)));
-        return QImage();
-    }
-    // An older portal answers on a path of its own choosing.
-    const QString answeredPath = reply.value().path();
-    if (answeredPath != requestPath)
-        bus.connect(kPortalService, answeredPath, kRequestInterface, QStringLiteral("Response"), &answer,
-            SLOT(handleResponse(uint, QVariantMap)));
-
-    if (!answer.answered) {
-        QEventLoop loop;
-        QObject::connect(&answer, &PortalResponse::done, &loop, &QEventLoop::quit);
-        QTimer::singleShot(ResponseTimeout, &loop, &QEventLoop::quit);
+    // The event loop keeps running meanwhile (the portal may ask the user); input waits.
+    QEventLoop loop;
+    bool failed = false;
+    QDBusPendingCallWatcher watcher(bus.asyncCall(call, ResponseTimeout));
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
+        const QDBusPendingReply<QDBusObjectPath> reply = watcher;
+        if (reply.isError()) {
+            qCWarning(lcDraftboard) << "Screen capture through the desktop portal failed:" << reply.error().message();
+            failed = true;
+            loop.quit();
+            return;
+        }
+        // An older portal answers on a path of its own choosing.
+        const QString path = reply.value().path();
+        if (!requestPaths.contains(path)) {
+            requestPaths << path;
+            listen(path);
+        }
+    });
+    QObject::connect(&answer, &PortalResponse::done, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ResponseTimeout, &loop, &QEventLoop::quit);
+    if (!answer.answered)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    bus.disconnect(kPortalService, requestPath, kRequestInterface, QStringLiteral("Response"), &answer,
-        SLOT(handleResponse(uint, QVariantMap)));
-    if (answeredPath != requestPath)
-        bus.disconnect(kPortalService, answeredPath, kRequestInterface, QStringLiteral("Response"), &answer,
+    for (const QString &path : std::as_const(requestPaths))
+        bus.disconnect(kPortalService, path, kRequestInterface, QStringLiteral("Response"), &answer,
             SLOT(handleResponse(uint, QVariantMap)));
 
+    if (failed)
+        return QImage();
     if (!answer.answered || answer.response != 0) {
         qCWarning(lcDraftboard) << "The desktop portal took no screen capture, response" << answer.response;
         return QImage();

@@ -33,9 +33,6 @@
 
 namespace {
 
-// The presentation kind of glass mode.
-constexpr int GlassModePresentationType = 3;
-
 const QString kIntegratedToolbarIdentifier = QStringLiteral("integrated toolbar");
 
 } // namespace
@@ -127,7 +124,8 @@ void SlideController::updateToolbarItems()
     if (activity) {
         RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
         const bool glassPresentation = remoteSession.isInPresentation()
-            && remoteSession.remoteServiceClient().presentationType() == GlassModePresentationType
+            && remoteSession.remoteServiceClient().presentationType()
+                == RemoteSessionController::GlassModePresentationKind
             && !QuestionManager::sharedInstance().startedInGlassMode();
         setEnabled(SlideToolTag::NewQuestion, !glassPresentation);
         setEnabled(SlideToolTag::Present, false);

@@ -71,8 +71,12 @@ void SlideController::setupSlideLayers()
                 setToFullScreen(false);
         });
     }
-    if (isFullScreen())
+    if (isFullScreen()) {
         m_slideLayerController->orderFrontLayers();
+        // The layers stand alone now: they take the keyboard from the window that left.
+        if (TGKeyWindow *base = m_slideLayerController->baseWindow())
+            base->activateWindow();
+    }
 }
 
 void SlideController::toggleFullScreen()

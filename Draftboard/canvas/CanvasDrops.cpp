@@ -386,9 +386,7 @@ bool SlideEditor::acceptDropAtPointInView(const QMimeData *pasteboard, const QPo
                     else
                         insertScreenObject(std::move(object), actionName);
                     updateThumbnailInFocus();
-                    if (SlideController *controller = windowController())
-                        controller->recordActivityAndCommitIfNeeded(
-                            SlideController::RecordMode::RecordOnly, SlideController::ModifiedCheck::Always);
+                    scheduleRecording(Recording::Always);
                 });
             handled = true;
         }
@@ -490,8 +488,7 @@ bool SlideEditor::acceptDropAtPointInView(const QMimeData *pasteboard, const QPo
         return false;
     if (SlideController *controller = windowController()) {
         controller->setSlideHasBeenModified(true);
-        controller->recordActivityAndCommitIfNeeded(
-            SlideController::RecordMode::RecordOnly, SlideController::ModifiedCheck::Always);
+        scheduleRecording(Recording::Always);
         controller->updateContentView();
     }
     updateThumbnailInFocus();

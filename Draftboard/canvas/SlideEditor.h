@@ -197,8 +197,14 @@ private:
 
     // The common end of an edit: redraw, the thumbnail goes stale.
     void finishEdit();
+    // Edits write the activity's working copy once the event loop runs again: a burst of them
+    // (undoing many steps) writes it once.
+    enum class Recording { IfModified, Always };
+    void scheduleRecording(Recording recording);
 
     std::unique_ptr<TGUndoManager> m_undoManager;
     int m_currentEditingTool = SelectTool;
     bool m_thumbnailNeedsUpdate = false;
+    bool m_recordingScheduled = false;
+    Recording m_scheduledRecording = Recording::IfModified;
 };

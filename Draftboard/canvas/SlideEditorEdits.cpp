@@ -18,6 +18,7 @@
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <typeinfo>
@@ -40,12 +41,6 @@ void setSlideModified()
 {
     if (SlideController *controller = windowController())
         controller->setSlideHasBeenModified(true);
-}
-
-void recordActivity(SlideController::ModifiedCheck check)
-{
-    if (SlideController *controller = windowController())
-        controller->recordActivityAndCommitIfNeeded(SlideController::RecordMode::RecordOnly, check);
 }
 
 void applyGeometry(TGScreenObject &object, const SlideEditor::ScreenObjectGeometry &geometry)
@@ -92,6 +87,25 @@ void SlideEditor::finishEdit()
     if (SlideController *controller = windowController())
         controller->updateContentView();
     m_thumbnailNeedsUpdate = true;
+}
+
+void SlideEditor::scheduleRecording(Recording recording)
+{
+    if (recording == Recording::Always)
+        m_scheduledRecording = Recording::Always;
+    if (m_recordingScheduled)
+        return;
+    m_recordingScheduled = true;
+    // The undo manager lives as long as the editor: a recording pending at its end is dropped.
+    QTimer::singleShot(0, m_undoManager.get(), [this] {
+        const Recording scheduled = m_scheduledRecording;
+        m_recordingScheduled = false;
+        m_scheduledRecording = Recording::IfModified;
+        if (SlideController *controller = windowController())
+            controller->recordActivityAndCommitIfNeeded(SlideController::RecordMode::RecordOnly,
+                scheduled == Recording::Always ? SlideController::ModifiedCheck::Always
+                                               : SlideController::ModifiedCheck::OnlyIfModified);
+    });
 }
 
 void SlideEditor::resetCurrentEditingTool()
@@ -202,7 +216,7 @@ void SlideEditor::deleteScreenObjects(const QList<TGScreenObject *> &objects)
     setSlideModified();
     updateThumbnailInFocus();
     resetCurrentEditingTool();
-    recordActivity(SlideController::ModifiedCheck::OnlyIfModified);
+    scheduleRecording(Recording::IfModified);
 }
 
 void SlideEditor::recreateScreenObjectsWithInfo(const QList<DeletionRecord> &records)
@@ -341,7 +355,7 @@ void SlideEditor::moveScreenObjectsWithIDsFromPointToPointUpdateSlide(
         registerMoveOfScreenObjectsWithIDs(screenObjectIDs, fromPoint, toPoint);
         if (SlideController *controller = windowController())
             controller->updateContentView();
-        recordActivity(SlideController::ModifiedCheck::Always);
+        scheduleRecording(Recording::Always);
     }
     setSlideModified();
     m_thumbnailNeedsUpdate = true;
@@ -381,7 +395,7 @@ void SlideEditor::resizeScreenObjectWithIDFromPointToPointControlknobIndex(
     // The geometry is put back exactly: dragging the knob back can't undo a clamped resize.
     registerResizeOfScreenObjectWithID(screenObjectID, previous);
     finishEdit();
-    recordActivity(SlideController::ModifiedCheck::OnlyIfModified);
+    scheduleRecording(Recording::IfModified);
 }
 
 void SlideEditor::registerResizeOfScreenObjectWithID(

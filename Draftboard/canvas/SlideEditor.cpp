@@ -5,7 +5,6 @@
 #include "Platform/TGUndoManager.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/slide/TGSlideLayerController.h"
-#include "Slidework/slide/TGSlideLayersDataSource.h"
 #include "Slidework/slide/TGSlideRenderer.h"
 #include "Widgetry/TGMenuItemExtensions.h"
 
@@ -14,12 +13,6 @@ namespace {
 SlideController *windowController()
 {
     return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
-TGSlide *clientSlide()
-{
-    SlideController *controller = windowController();
-    return controller ? controller->clientSlide() : nullptr;
 }
 
 } // namespace
@@ -64,24 +57,6 @@ void SlideEditor::deselectAll()
 {
     if (TGSlide *slide = clientSlide())
         slide->deselectAllObjects();
-}
-
-void SlideEditor::setBackgroundColor(const QColor &color)
-{
-    TGSlide *slide = clientSlide();
-    if (!slide || !color.isValid())
-        return;
-    TGSlideLayersDataSource *look = slide->slideDataSource();
-    const QColor previous = look->backgroundColor();
-    if (previous == color)
-        return;
-    look->setBackgroundColor(color);
-    // The inverse finds the slide again through the window: the slide it was made on may be
-    // gone by then, and the history is cleared whenever another slide is shown.
-    registerUndoWithActionName([this, previous] { setBackgroundColor(previous); }, QStringLiteral("Background Color"));
-    if (SlideController *controller = windowController())
-        controller->updateBackgroundView();
-    m_thumbnailNeedsUpdate = true;
 }
 
 void SlideEditor::updateThumbnail() { }

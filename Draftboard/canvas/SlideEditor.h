@@ -3,20 +3,30 @@
 #include "Widgetry/TGView.h"
 
 #include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+class QKeyEvent;
+class QMimeData;
 class QObject;
+class TGScreenObject;
+class TGSlide;
 class TGUndoManager;
+class TGXMLElement;
 
 // The canvas editor. Only what the window and the document need of it is here until the
 // canvas tools are built: it draws the client slide's content layer, keeps the undo manager,
 // deselects, and changes the background colour through an undoable edit; every edit marks the
 // activity modified.
-class SlideEditor : public TGViewDrawingDelegate
+class SlideEditor : public TGViewDrawingDelegate, public TGViewKeyDelegate, public TGViewDropDelegate
 {
 public:
     SlideEditor();
@@ -35,8 +45,6 @@ public:
     void updateToolTips();
 
     void deselectAll();
-    // The client slide's background colour, as an edit with its undo entry ("Background Color").
-    void setBackgroundColor(const QColor &color);
 
     void updateThumbnail();
     void updateThumbnailInFocus();
@@ -53,10 +61,150 @@ public:
     void openMedia();
     void openMediaWithFileTypesInitialDirectory(const QStringList &fileTypes, const QString &initialDirectory);
 
+    // ---- Edits ---------------------------------------------------------------------------------
+    // Every change to the client slide goes through these methods (SlideEditorEdits.cpp). Each
+    // changes the model, registers its inverse with the undo manager under its action name and
+    // sets the slide modified. Undo entries name objects by screen-object ID and the slide by its
+    // thumbnail ID, never by pointer: an entry whose slide is no longer the client slide, or
+    // whose objects are gone, does nothing. Without a client slide every edit does nothing.
+
+    // What a deletion keeps of one object to bring it back: its ScreenObject element, its ID and
+    // its index in the slide's contents at deletion time.
+    struct DeletionRecord
+    {
+        std::shared_ptr<const TGXMLElement> data;
+        quint64 screenObjectID = 0;
+        quint32 zOrder = 0;
+    };
+    // Where an object is and how big: the frame, and a line's two end points.
+    struct ScreenObjectGeometry
+    {
+        QRectF frame;
+        std::optional<QPointF> startPoint; // set for objects with end points (lines)
+        std::optional<QPointF> endPoint;
+        qreal angleOfRotation = 0;
+        bool operator==(const ScreenObjectGeometry &other) const = default;
+    };
+    static ScreenObjectGeometry geometryOfScreenObject(const TGScreenObject &object);
+
+    // Whether objects coming onto the slide take a use of their media files: new objects (made
+    // by a tool, a drop or an open dialog) were counted when their files were stored; pasted and
+    // re-created ones were not, or had their use released when they left.
+    enum class MediaUse { AlreadyCounted, Retain };
+    // A move while the mouse is dragging changes the objects only; the finished move registers
+    // its undo entry (the Part's updateSlide flag).
+    enum class MovePhase { Dragging, Finished };
+    // Which colour of an object a colour edit or drop targets.
+    enum class ColorTarget { LineColor, FillColor };
+
+    TGSlide *clientSlide() const;
+    QList<quint64> selectedScreenObjectIDs() const;
+
+    // Inserting. Each object keeps its ID unless it is 0 or the slide holds it already, when it
+    // draws a new one. One undo entry deletes them all again. Answers the IDs, in order.
+    QList<quint64> insertScreenObjects(
+        std::vector<std::unique_ptr<TGScreenObject>> objects, const QString &actionName, MediaUse mediaUse);
+    quint64 insertScreenObject(std::unique_ptr<TGScreenObject> object, const QString &actionName);
+    // An object being drawn by a tool goes on the slide at mouse-down without an undo entry (it
+    // is not finished yet); the mouse-up registers the insertion. 0 when there is no client slide.
+    quint64 addScreenObjectBeingDrawn(std::unique_ptr<TGScreenObject> object);
+    void registerInsertionOfScreenObjectsWithIDs(const QList<quint64> &screenObjectIDs, const QString &actionName);
+
+    // Deleting: one deletion record per object, one undo entry that re-creates them. No action
+    // name is set (a cut names it "Cut"; a deletion that undoes keeps the undone entry's name).
+    void deleteSelectedScreenObjects();
+    void deleteScreenObjects(const QList<TGScreenObject *> &objects);
+    void deleteScreenObjectWithID(quint64 screenObjectID);
+    void deleteScreenObjectsWithIDs(const QList<quint64> &screenObjectIDs);
+    // The undo of a deletion: the objects come back with their IDs at their indexes ("Add Object").
+    // A record whose ID is on the slide already is left out.
+    void recreateScreenObjectsWithInfo(const QList<DeletionRecord> &records);
+    // Filling a graphic-template placeholder with a picture or movie (anything else is refused):
+    // the object takes the placeholder's ID and is fitted into its frame ("Image" or "Movie").
+    // The undo puts a placeholder of that frame back; its undo fills it again.
+    bool setGraphicTemplateForMediaObject(
+        quint64 placeholderID, std::unique_ptr<TGScreenObject> mediaObject, MediaUse mediaUse);
+    void makeGraphicTemplateForScreenObjectWithIDWithTemplateFrame(quint64 screenObjectID, const QRectF &templateFrame);
+
+    // Every object off the slide, with no undo entry; the tool goes back to select.
+    void clearSlide();
+
+    // Moving by T - F; a line moves both end points. Finished registers the move back ("Move").
+    void moveScreenObjectsWithIDsFromPointToPointUpdateSlide(
+        const QList<quint64> &screenObjectIDs, const QPointF &fromPoint, const QPointF &toPoint, MovePhase phase);
+    // The mouse-up of a drag whose steps went through MovePhase::Dragging: the "Move" entry only.
+    void registerMoveOfScreenObjectsWithIDs(
+        const QList<quint64> &screenObjectIDs, const QPointF &fromPoint, const QPointF &toPoint);
+    // Resizing by dragging knob K from F to T; the entry puts the object back as it was ("Resize").
+    void resizeScreenObjectWithIDFromPointToPointControlknobIndex(
+        quint64 screenObjectID, const QPointF &fromPoint, const QPointF &toPoint, int controlknobIndex);
+    // The mouse-up of a knob drag done on the object's knobs: the entry puts back the geometry the
+    // object had at mouse-down.
+    void registerResizeOfScreenObjectWithID(quint64 screenObjectID, const ScreenObjectGeometry &previousGeometry);
+    // A new frame, or a line's new end points (the inspector's size fields), as "Resize".
+    void setFrameOfScreenObjectWithID(quint64 screenObjectID, const QRectF &frame);
+    void setEndPointsOfScreenObjectWithID(quint64 screenObjectID, const QPointF &startPoint, const QPointF &endPoint);
+    void setGeometryOfScreenObjectWithID(
+        quint64 screenObjectID, const ScreenObjectGeometry &geometry, const QString &actionName);
+
+    // Colours ("Color", "Background Color").
+    void setColorFillColorForScreenObjectWithID(quint64 screenObjectID, const QColor &color, const QColor &fillColor);
+    void setColorFillColorForScreenObject(const QColor &color, const QColor &fillColor, TGScreenObject *object);
+    // The client slide's background colour, as an edit with its undo entry ("Background Color").
+    void setBackgroundColor(const QColor &color);
+
+    // Z-order with the slide's four codes; the undo entry uses the inverse code ("Z-Order").
+    static int inverseZOrderCode(int code);
+    void setSelectedScreenObjectsZOrder(int code);
+    void setZOrderByOfScreenObjectsByID(int code, const QList<quint64> &screenObjectIDs);
+
+    // Any other property (the inspector panes, the panels): apply changes the object, revert
+    // takes the change back; both run on the object found by ID, the undo entry runs revert and
+    // registers apply as its redo. Nothing happens when the ID is not on the client slide.
+    void changeScreenObject(quint64 screenObjectID, const QString &actionName,
+        std::function<void(TGScreenObject &)> apply, std::function<void(TGScreenObject &)> revert);
+
+    // Presenting: every object locked or unlocked, the selection dropped (no undo entry: the
+    // presentation takes it back itself).
+    void setAllScreenObjectsLocked(bool locked);
+
+    // The undo manager's entry, marking the slide modified; inverse runs only while the client
+    // slide is still the one with thumbnailID.
+    void registerUndoForSlideWithActionName(
+        const QString &thumbnailID, std::function<void(TGSlide &)> inverse, const QString &actionName);
+    void resetCurrentEditingTool();
+
+    // Clipboard (CanvasClipboard.cpp). While a text is edited in place each goes to its editor.
+    // Copy puts the selected objects on the clipboard (nothing selected: the clipboard is left as
+    // it is); cut copies and deletes them as "Cut"; paste adds the clipboard's objects where they
+    // were, keeping their IDs unless the slide holds them already ("Paste").
+    void copy();
+    void cut();
+    void paste();
+    // Whether paste has something to add: the clipboard holds screen objects.
+    bool canPaste() const;
+
+    // The content view's keys: Backspace and Delete delete the selection; Escape resets the tool
+    // and deselects.
+    void viewDidReceiveKeyDownEvent(TGView *view, QKeyEvent *event) override;
+    // Drops onto the content view (CanvasDrops.cpp): media thumbnails, templates, styles, files,
+    // image data and colours, in that order. False, and nothing changed, when nothing was taken.
+    bool acceptDropAtPointInView(const QMimeData *pasteboard, const QPointF &point, TGView *view) override;
+    // ---- End of Edits ----------------------------------------------------------------------------
+
 private:
     static constexpr int SelectTool = 100;
+
+    // The common end of an edit: redraw, the thumbnail goes stale.
+    void finishEdit();
+    // Edits write the activity's working copy once the event loop runs again: a burst of them
+    // (undoing many steps) writes it once.
+    enum class Recording { IfModified, Always };
+    void scheduleRecording(Recording recording);
 
     std::unique_ptr<TGUndoManager> m_undoManager;
     int m_currentEditingTool = SelectTool;
     bool m_thumbnailNeedsUpdate = false;
+    bool m_recordingScheduled = false;
+    Recording m_scheduledRecording = Recording::IfModified;
 };

@@ -49,6 +49,8 @@ UtilityControl::UtilityControl()
     addItem(*menu, QStringLiteral("Quit Draftboard"), UtilityControl::QuitTag);
     QMenu *shown = menu.get();
     m_utilityPopUp->setMenu(std::move(menu));
+    // A menu of commands keeps no chosen item: each item's check mark is its own state.
+    QObject::disconnect(shown, &QMenu::triggered, m_utilityPopUp->popUpButton(), nullptr);
     QObject::connect(shown, &QMenu::triggered, m_utilityPopUp.data(),
         [shown](QAction *item) { UtilityControlManager::sharedInstance().menuItemWasSelected(shown, item); });
 }

@@ -5,9 +5,11 @@
 #include "Draftboard/canvas/SlideEditor.h"
 #include "Draftboard/document/QuestionManager.h"
 #include "Draftboard/document/SlideController.h"
+#include "Draftboard/presentation/FullScreenControls.h"
 #include "Draftboard/presentation/PresentationManager.h"
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/presentation/SlideNavigationController.h"
+#include "Draftboard/presentation/UtilityControlManager.h"
 #include "Draftboard/styles/StyleController.h"
 #include "Draftboard/styles/StylesImportExportManager.h"
 #include "Draftboard/styles/TemplateLayoutController.h"
@@ -351,5 +353,8 @@ void AppController::releaseSharedControllers()
     QuestionManager::releaseSharedInstance();
     SlideController::releaseSharedInstance();
     RemoteSessionController::resetSharedInstance();
+    SlideNavigationController::releaseSharedInstance();
+    FullScreenControls::releaseSharedInstance();
+    UtilityControlManager::releaseSharedInstance();
     StyleController::releaseSharedInstance();
 }

@@ -1,11 +1,11 @@
 #include "Draftboard/document/SlideController.h"
 
-#include "Draftboard/StandInJournal.h"
 #include "Draftboard/TGDraftboardLog.h"
 #include "Draftboard/canvas/SlideEditor.h"
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/LocalQuestion.h"
 #include "Draftboard/document/QuestionManager.h"
+#include "Draftboard/presentation/FullScreenControls.h"
 #include "Draftboard/presentation/PresentationManager.h"
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/styles/StyleController.h"
@@ -539,7 +539,7 @@ void SlideController::hide()
         : nullptr;
     m_thumbnailIDBeforeHiding = LocalQuestion::thumbnailIDForSlideElement(focused);
     if (m_wasFullScreenBeforeHidingForSelfPaced) {
-        StandInJournal::record(QStringLiteral("FullScreenControls::showNavigationTools"));
+        FullScreenControls::sharedInstance().showNavigationTools();
         m_slideLayerController->releaseLayers();
         m_slideLayerController->orderOutLayers();
     } else {

@@ -33,6 +33,7 @@ class SlideTreePanes;
 class TGActivity;
 class TGSlide;
 class TGSlideLayerController;
+class TGStyle;
 class TGToolbarController;
 class TGXMLElement;
 
@@ -107,6 +108,8 @@ public:
     // Tags from FirstQuickStyleTag on are the quick styles of the canvas menu.
     void performCanvasControlAction(int tag);
     void performCanvasControlAction(QObject *sender);
+    // A quick style of the canvas menu onto the shown slide; none does nothing.
+    void applyPickedStyle(const std::shared_ptr<TGStyle> &style);
     // The media pop-up: tag 0 adds media, any other a dynamic object.
     void openMedia();
     void performAddMediaAction(QObject *sender);

@@ -254,7 +254,7 @@ TEST_F(ActivityDocumentTest, OpenActivityFocusesTheRequestedQuestionAfterADelay)
         EXPECT_EQ(manager().questionInFocus()->questionID(), row.focusedID) << row.name;
         EXPECT_FALSE(slideController().slideHasBeenModified());
     }
-    EXPECT_TRUE(StandInJournal::entries().filter(QStringLiteral("beginPresentation")).isEmpty());
+    EXPECT_TRUE(remoteService().calls.isEmpty()) << "nothing was presented";
 }
 
 TEST_F(ActivityDocumentTest, OpenActivityToPresentInGlassModeEntersGlassModeFirstAndFocusesNothing)
@@ -263,16 +263,19 @@ TEST_F(ActivityDocumentTest, OpenActivityToPresentInGlassModeEntersGlassModeFirs
     const QString activityID
         = addLibraryActivity(QStringLiteral("Presented"), questionXML(1, QStringLiteral("TrueFalse")));
     manager();
+    remoteService().clientStatus = TanagerRemoteServiceClient::ClientStatusGranted;
     ASSERT_TRUE(archivist.center().postNotificationName(TGOpenActivityNotification, TGArchivistBundleIdentifier,
         { { TGOpenActivityActivityIDKey, activityID }, { TGOpenActivityPresentKey, true },
             { TGOpenActivityStartInGlassModeKey, true }, { TGOpenActivityGroupIDKey, 1 } }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !StandInJournal::entries().isEmpty(); }, 5000));
-    // Glass mode took the window off the screen; with no slide shown yet nothing else happened.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !remoteService().calls.isEmpty(); }, 5000));
+    // Glass mode took the window off the screen and shows the navigation panel; the set-up of a
+    // glass-mode session fills the screen.
     EXPECT_FALSE(slideController().integratedWindow()->isVisible());
-    EXPECT_EQ(StandInJournal::entries(),
-        (QStringList { QStringLiteral("SlideNavigationController::showWithMaximumControlsOffsetForMenuBar 1 1"),
-            QStringLiteral("RemoteSessionController::setCloseAppWhenFinished 1"),
-            QStringLiteral("RemoteSessionController::beginPresentation 3") }));
+    EXPECT_TRUE(SlideNavigationController::sharedInstance().isVisible());
+    EXPECT_TRUE(RemoteSessionController::sharedInstance().closeAppWhenFinished());
+    EXPECT_EQ(remoteService().calls,
+        (QStringList { QStringLiteral("applyForClientStatus 0"), QStringLiteral("addPresentation 1"),
+            QStringLiteral("showPresentationSetup 1 2 32 %1").arg(manager().clientActivity()->testNumber()) }));
     EXPECT_TRUE(manager().startedInGlassMode());
     EXPECT_TRUE(slideController().isInGlassMode());
     QTest::qWait(1700);
@@ -330,22 +333,19 @@ TEST_F(ActivityDocumentTest, GlassModeRequestWithoutAnActivityStartsAnUntitledOn
     EXPECT_EQ(manager().indexOfQuestionInFocus(), 0);
     EXPECT_TRUE(log.contains(
         QStringLiteral("Failed to get client status with remote service. Did not attempt to enter glass mode.")));
-    EXPECT_TRUE(StandInJournal::entries().filter(QStringLiteral("beginPresentation")).isEmpty());
+    EXPECT_TRUE(remoteService().callsNamed(QStringLiteral("showPresentationSetup")).isEmpty());
     ASSERT_TRUE(archivist.waitFor(TGArchivistAppRequestNotification));
     EXPECT_EQ(archivistRequests(archivist, TGAddActivityNodeRequest).size(), 1);
 
     // With client status granted the presentation starts in glass mode.
-    StandInJournal::clear();
-    RemoteSessionController::sharedInstance().remoteServiceClient().setClientStatusForTesting(
-        TanagerRemoteServiceClient::ClientStatusGranted);
+    remoteService().calls.clear();
+    remoteService().clientStatus = TanagerRemoteServiceClient::ClientStatusGranted;
     keystone.center().postNotificationName(TGEnterGlassModeNotification, TGKeystoneBundleIdentifier);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !StandInJournal::entries().filter(QStringLiteral("beginPresentation")).isEmpty(); }, 5000));
-    EXPECT_EQ(StandInJournal::entries(),
-        (QStringList {
-            QStringLiteral("TanagerRemoteServiceClient::applyForClientStatusWithRemoteServiceInExclusiveMode 0"),
-            QStringLiteral("RemoteSessionController::setCloseAppWhenFinished 1"),
-            QStringLiteral("RemoteSessionController::beginPresentation 3") }))
+        [&] { return !remoteService().callsNamed(QStringLiteral("showPresentationSetup")).isEmpty(); }, 5000));
+    EXPECT_TRUE(RemoteSessionController::sharedInstance().closeAppWhenFinished());
+    EXPECT_EQ(remoteService().callsNamed(QStringLiteral("showPresentationSetup")),
+        QStringList { QStringLiteral("showPresentationSetup 1 2 32 %1").arg(manager().clientActivity()->testNumber()) })
         << "glass mode is on already, so it is not entered again";
 }
 

@@ -308,15 +308,18 @@ TEST_F(AppControllerTest, QuittingWithEditsAsksToSave)
 TEST_F(AppControllerTest, QuittingDuringAPresentationEndsItWithoutQuittingTwice)
 {
     openLibraryActivity(QStringLiteral("Presented"));
-    RemoteSessionController::sharedInstance().startPresentationForTesting();
+    RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
+    remoteService().clientStatus = TanagerRemoteServiceClient::ClientStatusGranted;
+    remoteSession.beginPresentation(RemoteSessionController::PresentationWithoutSetupKind);
+    ASSERT_TRUE(remoteSession.isInPresentation());
+    remoteSession.setCloseAppWhenFinished(true);
     StandInJournal::clear();
     EXPECT_TRUE(m_app->terminate());
+    EXPECT_FALSE(remoteSession.isInPresentation());
+    EXPECT_FALSE(remoteSession.closeAppWhenFinished());
+    EXPECT_TRUE(remoteService().calls.contains(QStringLiteral("endSessionKeepAlive 0")));
     const QStringList journal = StandInJournal::entries();
-    const int off = int(journal.indexOf(QStringLiteral("RemoteSessionController::setCloseAppWhenFinished 0")));
-    const int exit = int(journal.indexOf(QStringLiteral("PresentationManager::exitPresentation")));
-    ASSERT_GE(off, 0);
-    EXPECT_GT(exit, off);
-    EXPECT_FALSE(RemoteSessionController::sharedInstance().isInPresentation());
+    QTest::qWait(50);
     EXPECT_TRUE(journal.contains(QStringLiteral("TGMediaBrowser::saveMediaCategoriesIfNeeded")));
     EXPECT_FALSE(m_app->terminate()) << "once terminated, a second request does nothing";
     AppController::requestTermination();
@@ -355,8 +358,7 @@ TEST_F(AppControllerTest, OpenOrPrintRepliesAndActivationNotices)
 
     m_app->applicationDidBecomeActive(); // the navigation panel is not shown: nothing
     m_app->applicationDidResignActive();
-    EXPECT_EQ(StandInJournal::entries(),
-        QStringList { QStringLiteral("SlideNavigationController::adjustNavigationPanelForMenuBarVisible") });
+    EXPECT_FALSE(SlideNavigationController::sharedInstance().isVisible());
 }
 
 TEST_F(AppControllerTest, ADamagedDocumentIsRefusedWithItsReasonAndNothingIsAnnounced)

@@ -9,7 +9,12 @@
 #include "Draftboard/document/LocalQuestion.h"
 #include "Draftboard/document/QuestionManager.h"
 #include "Draftboard/document/SlideController.h"
+#include "Draftboard/presentation/FullScreenControls.h"
+#include "Draftboard/presentation/PresentationHost.h"
+#include "Draftboard/presentation/PresentationManager.h"
 #include "Draftboard/presentation/RemoteSessionController.h"
+#include "Draftboard/presentation/SlideNavigationController.h"
+#include "Draftboard/presentation/UtilityControlManager.h"
 #include "Draftboard/styles/StyleController.h"
 #include "Medialib/TGMediaManager.h"
 #include "Platform/TGDistributedNotificationCenter.h"
@@ -20,6 +25,7 @@
 #include "Platform/TGWorkspace.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityFileManager.h"
+#include "ScriptedRemoteServiceClient.h"
 #include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGXMLElement.h"
@@ -133,11 +139,36 @@ protected:
         TGWorkspace::sharedWorkspace().setURLOpenerForTesting({});
         TGWorkspace::sharedWorkspace().setActivationHandler({});
     }
+    // The remote service of the current remote-session controller: a scripted one that grants
+    // no client status unless the test says so.
+    static ScriptedRemoteServiceClient *&scriptedClient()
+    {
+        static ScriptedRemoteServiceClient *client = nullptr;
+        return client;
+    }
+    static ScriptedRemoteServiceClient &remoteService()
+    {
+        RemoteSessionController::sharedInstance();
+        return *scriptedClient();
+    }
     static void resetSharedState()
     {
         QuestionManager::releaseSharedInstance();
         SlideController::releaseSharedInstance();
         RemoteSessionController::resetSharedInstance();
+        SlideNavigationController::releaseSharedInstance();
+        FullScreenControls::releaseSharedInstance();
+        UtilityControlManager::releaseSharedInstance();
+        PresentationHost::setSharedForTesting(nullptr);
+        PresentationManager::resetPresenterRemoteShift();
+        TGUserDefaults::standardUserDefaults().removeObjectForKey(TGPresentationSettings::DefaultsKey);
+        scriptedClient() = nullptr;
+        RemoteSessionController::setRemoteServiceClientFactory([] {
+            auto client = std::make_unique<ScriptedRemoteServiceClient>();
+            client->clientStatus = 0;
+            scriptedClient() = client.get();
+            return client;
+        });
         StyleController::releaseSharedInstance();
         StandInJournal::clear();
     }

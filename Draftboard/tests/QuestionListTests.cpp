@@ -88,8 +88,7 @@ TEST_F(QuestionListTest, CreatingPlacesTheQuestionAfterTheFocusWithItsFirstSlide
     EXPECT_EQ(first->timeLimit(), 20u);
     EXPECT_EQ(first->createdStatus(), LocalQuestion::CreatedInEditor);
     EXPECT_TRUE(first->isInFocus());
-    EXPECT_EQ(StandInJournal::entries(),
-        QStringList { QStringLiteral("RemoteSessionController::setPresentationNeedsToStartForPosing 1") });
+    EXPECT_TRUE(RemoteSessionController::sharedInstance().presentationNeedsToStartForPosing());
 
     // With focus: right after the focused question; type 0 gets an information slide.
     LocalQuestion *info = manager().createAndAddQuestionOfType(TGQuestionTypeDefines::None);

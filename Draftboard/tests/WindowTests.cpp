@@ -186,9 +186,10 @@ TEST_F(WindowTest, TheToolbarEnablesWhatTheActivitySlideAndPresentationAllow)
         { "a glass-mode presentation not started in glass mode, no slide",
             [this] {
                 open(questionXML(1, QStringLiteral("YesNo")));
-                RemoteSessionController &remoteSession = RemoteSessionController::sharedInstance();
-                remoteSession.startPresentationForTesting();
-                remoteSession.remoteServiceClient().setPresentationTypeForTesting(3);
+                remoteService().clientStatus = TanagerRemoteServiceClient::ClientStatusGranted;
+                remoteService().settings.setPresentationType(TGPresentationSettings::GlassModePresentation);
+                RemoteSessionController::sharedInstance().beginPresentation(
+                    RemoteSessionController::PresentationWithoutSetupKind);
                 slideController().setClientSlideForSlideElement(nullptr);
             },
             { 8 }, false },
@@ -209,7 +210,8 @@ TEST_F(WindowTest, TheToolbarEnablesWhatTheActivitySlideAndPresentationAllow)
     resetSharedState();
     open(questionXML(1, QStringLiteral("YesNo")));
     EXPECT_EQ(item(7)->toolTip(), QStringLiteral("Present activity."));
-    RemoteSessionController::sharedInstance().startPresentationForTesting();
+    remoteService().clientStatus = TanagerRemoteServiceClient::ClientStatusGranted;
+    RemoteSessionController::sharedInstance().beginPresentation(RemoteSessionController::PresentationWithoutSetupKind);
     slideController().performToolbarItemAction(SlideToolTag::Present);
     EXPECT_TRUE(RemoteSessionController::sharedInstance().isPosing());
     EXPECT_EQ(item(7)->toolTip(), QStringLiteral("Suspend presentation."));

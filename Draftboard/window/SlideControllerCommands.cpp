@@ -7,6 +7,7 @@
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/LocalQuestion.h"
 #include "Draftboard/document/QuestionManager.h"
+#include "Draftboard/presentation/CanvasToolManager.h"
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/presentation/SlideNavigationController.h"
 #include "Draftboard/tools/DraftboardImages.h"
@@ -19,6 +20,7 @@
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/slide/TGSlideLayerController.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
+#include "Slidework/styles/TGStyle.h"
 #include "Toolbelt/TGFileManager.h"
 #include "Widgetry/TGMenuItemExtensions.h"
 #include "Widgetry/TGPopUpButton.h"
@@ -166,7 +168,23 @@ void SlideController::performNewQuestionAction(QObject *sender)
 
 void SlideController::performCanvasControlAction(QObject *sender)
 {
+    // A quick style item names its style itself.
+    const auto *item = qobject_cast<const QAction *>(sender);
+    if (item && Widgetry::tag(sender) >= int(CanvasControlTag::FirstQuickStyle)) {
+        applyPickedStyle(CanvasToolManager::pickedStyleForItem(item));
+        return;
+    }
     performCanvasControlAction(Widgetry::tag(sender));
+}
+
+void SlideController::applyPickedStyle(const std::shared_ptr<TGStyle> &style)
+{
+    if (!style || !m_clientSlide)
+        return;
+    m_clientSlide->applyStyle(style.get());
+    updateBackgroundView();
+    updateContentView();
+    setSlideHasBeenModified(true);
 }
 
 void SlideController::openMedia()
@@ -302,9 +320,7 @@ void SlideController::addNewSlide()
 void SlideController::performCanvasControlAction(int tag)
 {
     if (tag >= int(CanvasControlTag::FirstQuickStyle)) {
-        // The quick styles come with the style library.
-        StandInJournal::record(QStringLiteral("CanvasToolManager::pickedStyleForTag %1").arg(tag));
-        updateContentView();
+        applyPickedStyle(CanvasToolManager::pickedStyleForTag(tag));
         return;
     }
     switch (CanvasControlTag(tag)) {
@@ -316,7 +332,7 @@ void SlideController::performCanvasControlAction(int tag)
         break;
     case CanvasControlTag::GlassMode:
         if (!m_isInGlassMode) {
-            enterGlassModeWithScreenCapture(false);
+            enterGlassModeWithScreenCapture(true);
             break;
         }
         if (isFullScreen())

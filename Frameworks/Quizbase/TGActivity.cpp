@@ -17,6 +17,7 @@ const QString kPlatformAttribute = QStringLiteral("OSPlatformCreatedOn");
 const QString kMajorVersionAttribute = QStringLiteral("majorAXLDocumentVersion");
 const QString kMinorVersionAttribute = QStringLiteral("minorAXLDocumentVersion");
 const QString kQuestionsName = QStringLiteral("Questions");
+const QString kRiddlewoodSettingsName = QStringLiteral("RiddlewoodSettings");
 
 } // namespace
 
@@ -108,6 +109,24 @@ std::unique_ptr<TGActivity> TGActivity::copy() const
 void TGActivity::setQuestions(std::vector<std::unique_ptr<TGQuestion>> questions)
 {
     m_questions = std::move(questions);
+}
+
+TGXMLElement *TGActivity::riddlewoodSettingsElement() const
+{
+    return m_carriedRoot ? m_carriedRoot->firstChildElementNamedRecursiveSearch(kRiddlewoodSettingsName, false)
+                         : nullptr;
+}
+
+void TGActivity::setRiddlewoodSettingsElement(std::unique_ptr<TGXMLElement> element)
+{
+    if (!m_carriedRoot)
+        m_carriedRoot = std::make_unique<TGXMLElement>(kRootName);
+    m_carriedRoot->removeChildElementsNamedRecursively(kRiddlewoodSettingsName, false);
+    if (!element)
+        return;
+    // Whatever the element was called, the activity keeps it under its own name.
+    element->setName(kRiddlewoodSettingsName);
+    m_carriedRoot->appendChild(std::move(element));
 }
 
 void TGActivity::applyAttributesToRootElement(TGXMLElement &root) const

@@ -51,6 +51,10 @@ public:
     // (a library activity keeps its questions in its document).
     const std::vector<std::unique_ptr<TGQuestion>> &questions() const { return m_questions; }
     void setQuestions(std::vector<std::unique_ptr<TGQuestion>> questions);
+    // The activity's game settings, its "RiddlewoodSettings" element; nullptr without them.
+    TGXMLElement *riddlewoodSettingsElement() const;
+    // Replaces them (nullptr removes them); they are written with the activity's document.
+    void setRiddlewoodSettingsElement(std::unique_ptr<TGXMLElement> element);
     QString OSPlatformCreatedOn() const { return m_OSPlatformCreatedOn; }
     int majorAXLDocumentVersion() const { return m_majorAXLDocumentVersion; }
     int minorAXLDocumentVersion() const { return m_minorAXLDocumentVersion; }

@@ -24,6 +24,8 @@ public:
     virtual std::unique_ptr<TGQuestion> copy() const;
 
     quint32 questionID() const { return m_questionID; }
+    // A question that had none takes the ID its presentation gave it.
+    void setQuestionID(quint32 questionID) { m_questionID = questionID; }
 
     int questionType() const { return m_questionType; }
     // Also forgets an unknown type word read before.

@@ -9,6 +9,7 @@
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/presentation/SlideNavigationController.h"
 #include "Draftboard/styles/StyleController.h"
+#include "Draftboard/styles/StyleFilesController.h"
 #include "Draftboard/styles/StylesImportExportManager.h"
 #include "Draftboard/styles/TemplateLayoutController.h"
 #include "Medialib/TGMediaManager.h"
@@ -321,6 +322,7 @@ void AppController::applicationWillTerminate()
     TGMediaManager::wipeOutMediaCache();
     // 4.
     StyleController::releaseSharedInstance();
+    TemplateLayoutController::releaseSharedInstance();
 }
 
 bool AppController::terminate()
@@ -352,4 +354,5 @@ void AppController::releaseSharedControllers()
     SlideController::releaseSharedInstance();
     RemoteSessionController::resetSharedInstance();
     StyleController::releaseSharedInstance();
+    TemplateLayoutController::releaseSharedInstance();
 }

@@ -11,6 +11,7 @@
 #include "Draftboard/document/SlideController.h"
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/styles/StyleController.h"
+#include "Draftboard/styles/TemplateLayoutController.h"
 #include "Medialib/TGMediaManager.h"
 #include "Platform/TGDistributedNotificationCenter.h"
 #include "Platform/TGDistributedNotificationNames.h"
@@ -139,6 +140,7 @@ protected:
         SlideController::releaseSharedInstance();
         RemoteSessionController::resetSharedInstance();
         StyleController::releaseSharedInstance();
+        TemplateLayoutController::releaseSharedInstance();
         StandInJournal::clear();
     }
 

@@ -11,6 +11,7 @@
 #include "Draftboard/presentation/SlideNavigationController.h"
 #include "Draftboard/presentation/UtilityControlManager.h"
 #include "Draftboard/styles/StyleController.h"
+#include "Draftboard/styles/StyleFilesController.h"
 #include "Draftboard/styles/StylesImportExportManager.h"
 #include "Draftboard/styles/TemplateLayoutController.h"
 #include "Medialib/TGMediaManager.h"
@@ -323,6 +324,7 @@ void AppController::applicationWillTerminate()
     TGMediaManager::wipeOutMediaCache();
     // 4.
     StyleController::releaseSharedInstance();
+    TemplateLayoutController::releaseSharedInstance();
 }
 
 bool AppController::terminate()
@@ -357,4 +359,5 @@ void AppController::releaseSharedControllers()
     FullScreenControls::releaseSharedInstance();
     UtilityControlManager::releaseSharedInstance();
     StyleController::releaseSharedInstance();
+    TemplateLayoutController::releaseSharedInstance();
 }

@@ -10,6 +10,7 @@
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/styles/StyleController.h"
 #include "Draftboard/styles/StyleLayoutController.h"
+#include "Draftboard/styles/TemplateLayoutController.h"
 #include "Draftboard/tree/SlideTreeDataSource.h"
 #include "Draftboard/tree/SlideTreePanes.h"
 #include "Draftboard/window/EditorMenus.h"
@@ -133,9 +134,13 @@ void SlideController::awakeFromNib()
     QSplitter *treeSplitter = m_slideTree->slideTreeSplitter();
     treeSplitter->setGeometry(0, 0, 220, 560);
     m_contentTabView->clear();
-    // Media, templates and styles join as their browsers are built.
+    // The media browser joins once it is built.
     const int slides = m_contentTabView->addTab(treeSplitter, QStringLiteral("Slides"));
     m_contentTabView->widget(slides)->setProperty("identifier", kSlidesTabIdentifier);
+    if (TemplateLayoutController *templates = TemplateLayoutController::sharedInstance())
+        m_contentTabView->addTab(templates->templateLayoutTabViewItem(), TemplateLayoutController::tabLabel());
+    m_contentTabView->addTab(
+        StyleController::sharedInstance().layoutController().styleLayoutTabViewItem(), QStringLiteral("Styles"));
 
     connect(m_windowSplitter, &QSplitter::splitterMoved, this, [this] { splitViewDidResizeSubviews(); });
     // The first of two tree panes keeps 300 points unless it is collapsed.

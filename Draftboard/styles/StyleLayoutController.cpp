@@ -1,10 +1,50 @@
 #include "Draftboard/styles/StyleLayoutController.h"
 
-#include "Draftboard/TGDraftboardLog.h"
+#include "Draftboard/styles/StyleListModel.h"
+#include "Draftboard/styles/StylesImportExportManager.h"
 #include "Slidework/styles/TGStyle.h"
 #include "Slidework/styles/TGStylesFileManager.h"
 #include "Toolbelt/TGSafeName.h"
 #include "Toolbelt/TGXMLElement.h"
+
+#include <QDir>
+#include <QListView>
+#include <QVBoxLayout>
+
+StyleLayoutController::StyleLayoutController()
+    : m_categoryController(std::make_unique<CategoryController>(
+        QDir(TGStylesFileManager::stylesDirectory()).filePath(QStringLiteral("Categories.xml"))))
+    , m_stylesArrayController(new StyleListModel(this))
+{
+    m_categoryController->setDelegate(this);
+    m_styleView = new QWidget();
+    m_styleView->setObjectName(QStringLiteral("styles"));
+    m_styleView->setProperty("identifier", QStringLiteral("styles"));
+    auto *layout = new QVBoxLayout(m_styleView);
+    layout->addWidget(m_categoryController->categoryControls());
+    m_stylesList = new QListView(m_styleView);
+    m_stylesList->setObjectName(QStringLiteral("stylesList"));
+    m_stylesList->setModel(m_stylesArrayController);
+    m_stylesList->setIconSize(QSize(160, 120));
+    m_stylesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(m_stylesList, 1);
+}
+
+StyleLayoutController::~StyleLayoutController()
+{
+    delete m_styleView.data();
+}
+
+void StyleLayoutController::refreshStyles()
+{
+    StylesImportExportManager::refreshStylesForArrayControllerUpdateThumbnailImage(
+        m_stylesArrayController, StyleThumbnails::With);
+}
+
+void StyleLayoutController::reloadData()
+{
+    m_stylesArrayController->reloadRows();
+}
 
 std::shared_ptr<TGStyle> StyleLayoutController::styleForIdentifier(const QString &identifier) const
 {
@@ -22,4 +62,9 @@ std::shared_ptr<TGStyle> StyleLayoutController::styleForIdentifier(const QString
     if (!style || style->identifier() != identifier)
         return nullptr;
     return style;
+}
+
+void StyleLayoutController::categoryControllerSelectedCategory(CategoryController *, const QString &category)
+{
+    m_selectedCategory = category;
 }

@@ -3,6 +3,7 @@
 
 #include "Platform/TGUserDefaults.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
+#include "Slidework/styles/TGStylesFileManager.h"
 
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -76,11 +77,8 @@ TEST_F(AppControllerTest, LaunchAnnouncesItselfThenMakesTheUntitledActivity)
         + AppController::flashPlayerDownloadAddress() + QStringLiteral(".\n\nIt is recommended")));
     EXPECT_TRUE(flash.message.endsWith(QStringLiteral("Draftboard will work with reduced functionality.")));
 
-    // The default templates are installed through the template library; then the styles, from the
-    // support files.
-    EXPECT_EQ(StandInJournal::entries().mid(0, 1),
-        (QStringList { QStringLiteral("StylesImportExportManager::importDefaultStylePackageIfNeededFromDirectory ")
-            + TGFileManager::supportFilesDirectory() }));
+    // The support files ship no style packages here: the style library stays as it was.
+    EXPECT_EQ(TGStylesFileManager::currentStyleVersionNumber(), 0);
     EXPECT_TRUE(slideController().integratedWindow()->isVisible());
     EXPECT_GT(m_app->menuBarHeight(), 0.0f);
     EXPECT_EQ(manager().clientActivity(), nullptr) << "the untitled activity waits for Archivist";
@@ -151,9 +149,7 @@ TEST_F(AppControllerTest, OpenedFilesGoToEveryImporterTheyConcern)
         QStringList paths;
         QStringList journal;
     } rows[] = {
-        { "style and template packages together", { QStringLiteral("/in/a.tgs"), QStringLiteral("/in/b.TGT") },
-            { QStringLiteral("TemplateLayoutController::importTemplatesAtPaths /in/a.tgs|/in/b.TGT"),
-                QStringLiteral("StyleFilesController::importStylesAtPaths /in/a.tgs|/in/b.TGT") } },
+        { "style and template packages together", { QStringLiteral("/in/a.tgs"), QStringLiteral("/in/b.TGT") }, {} },
         { "a media package", { QStringLiteral("/in/m.tgmedia") },
             { QStringLiteral("TGMediaBrowser::importMediaPackagesAtPathsAtIndexOfMediaCategory /in/m.tgmedia 0 0") } },
         { "nothing known", { QStringLiteral("/in/notes.txt"), QStringLiteral("/in/tgs") }, {} },

@@ -16,6 +16,7 @@
 #include "Draftboard/presentation/SlideNavigationController.h"
 #include "Draftboard/presentation/UtilityControlManager.h"
 #include "Draftboard/styles/StyleController.h"
+#include "Draftboard/styles/TemplateLayoutController.h"
 #include "Medialib/TGMediaManager.h"
 #include "Platform/TGDistributedNotificationCenter.h"
 #include "Platform/TGDistributedNotificationNames.h"
@@ -170,6 +171,7 @@ protected:
             return client;
         });
         StyleController::releaseSharedInstance();
+        TemplateLayoutController::releaseSharedInstance();
         StandInJournal::clear();
     }
 

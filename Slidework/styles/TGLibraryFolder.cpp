@@ -49,6 +49,32 @@ int TGLibraryFolder::versionNumberInDirectory(const QString &directory)
     return version.isNull() ? 0 : int(Toolbelt::integerValueOfString(version));
 }
 
+quint32 TGLibraryFolder::unsignedVersionNumberInDirectory(const QString &directory)
+{
+    const QString version = TGFileManager::stringValueOfVersionFileInDirectory(directory);
+    return version.isNull() ? 0u : quint32(Toolbelt::integerValueOfString(version));
+}
+
+QString TGLibraryFolder::firstDirectoryNamedFoundAtPath(const QString &name, const QString &root)
+{
+    QStringList level { root };
+    while (!level.isEmpty()) {
+        QStringList next;
+        for (const QString &directory : std::as_const(level)) {
+            const QStringList children
+                = QDir(directory).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+            for (const QString &child : children) {
+                const QString path = QDir(directory).filePath(child);
+                if (child.compare(name, Qt::CaseInsensitive) == 0)
+                    return path;
+                next.append(path);
+            }
+        }
+        level = next;
+    }
+    return QString();
+}
+
 bool TGLibraryFolder::isShippedVersionNewer(const QString &shippedDirectory, const QString &libraryDirectory)
 {
     return versionNumberInDirectory(shippedDirectory) > versionNumberInDirectory(libraryDirectory);

@@ -26,6 +26,11 @@ public:
 
     // The integer the folder's version file holds; 0 when it has none.
     static int versionNumberInDirectory(const QString &directory);
+    // The same read as an unsigned 32-bit number (so "-1" is the highest version).
+    static quint32 unsignedVersionNumberInDirectory(const QString &directory);
+    // The first folder of that name (any case) below root, nearer ones first, by name; symbolic
+    // links are not followed. Null when there is none.
+    static QString firstDirectoryNamedFoundAtPath(const QString &name, const QString &root);
     // Whether the shipped folder names a higher version than the library holds.
     static bool isShippedVersionNewer(const QString &shippedDirectory, const QString &libraryDirectory);
     // Copies the shipped version file over the library's, whole or not at all. False, with the

@@ -88,28 +88,6 @@ QStringList imageFileExtensions()
     return extensions;
 }
 
-// The first folder of that name (any case) at or below root, nearer ones first, by name;
-// symbolic links are not followed.
-QString firstDirectoryNamedFoundAtPath(const QString &name, const QString &root)
-{
-    QStringList level { root };
-    while (!level.isEmpty()) {
-        QStringList next;
-        for (const QString &directory : std::as_const(level)) {
-            const QStringList children
-                = QDir(directory).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-            for (const QString &child : children) {
-                const QString path = QDir(directory).filePath(child);
-                if (child.compare(name, Qt::CaseInsensitive) == 0)
-                    return path;
-                next.append(path);
-            }
-        }
-        level = next;
-    }
-    return QString();
-}
-
 // Counts the media files an imported template names for its ID, from the package's "Media".
 void addMediaOfTemplateDocument(const TGXMLDocument &document, const QString &mediaDirectory)
 {
@@ -428,7 +406,7 @@ bool TGTemplateFileManager::importDefaultTemplatePackageIfNeededFromDirectory(co
         return false;
     const QString source = QFileInfo(directory).fileName().compare(TemplatesFolderName, Qt::CaseInsensitive) == 0
         ? directory
-        : firstDirectoryNamedFoundAtPath(TemplatesFolderName, directory);
+        : TGLibraryFolder::firstDirectoryNamedFoundAtPath(TemplatesFolderName, directory);
     if (source.isEmpty() || !QFileInfo(source).isDir())
         return false;
     if (!TGLibraryFolder::isShippedVersionNewer(source, templatesDirectory()))

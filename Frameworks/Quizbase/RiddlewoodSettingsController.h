@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Quizbase/RiddlewoodSettings.h"
+
+#include <functional>
+#include <memory>
+
+// The game-settings editor: a modal dialog over a copy of the settings it is given. It starts
+// from the game's defaults when it is given none.
+class RiddlewoodSettingsController
+{
+public:
+    RiddlewoodSettingsController();
+    ~RiddlewoodSettingsController();
+
+    // The settings the editor shows and, after an accepted dialog, the edited ones.
+    const RiddlewoodSettings &riddlewoodSettings() const { return *m_settings; }
+    RiddlewoodSettings &editableRiddlewoodSettings() { return *m_settings; }
+    void setRiddlewoodSettings(const RiddlewoodSettings &settings) { m_settings = settings.copy(); }
+
+    // Runs the dialog; true when the user accepted it. The settings change only then.
+    bool showDialog();
+
+    // Tests answer the dialog here instead of a person: the handler may edit the controller's
+    // settings and returns whether the dialog was accepted. Without one, in the modal layer's
+    // scripted mode the dialog counts as cancelled.
+    using DialogHandler = std::function<bool(RiddlewoodSettingsController &controller)>;
+    static void setDialogHandlerForTesting(DialogHandler handler);
+
+private:
+    std::unique_ptr<RiddlewoodSettings> m_settings;
+};

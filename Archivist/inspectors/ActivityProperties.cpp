@@ -182,6 +182,7 @@ void ActivityProperties::buildView()
     m_keywordsTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_keywordsTable->horizontalHeader()->setStretchLastSection(true);
     m_keywordsTable->verticalHeader()->hide();
+    m_keywordsTable->verticalHeader()->setDefaultSectionSize(m_keywordsTable->fontMetrics().height() + 8);
     m_keywordsTable->setFixedHeight(110);
     column->addWidget(m_keywordsTable);
 

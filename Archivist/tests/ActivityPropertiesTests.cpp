@@ -9,9 +9,12 @@
 #include "Quizbase/RiddlewoodSettingsController.h"
 #include "Widgetry/TGInspector.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 
@@ -55,11 +58,11 @@ struct ShownActivity
 // Answers the game-settings dialog for one test.
 struct DialogAnswer
 {
-    explicit DialogAnswer(RiddlewoodSettingsController::DialogHandler handler)
+    explicit DialogAnswer(RiddlewoodSettingsController::DialogRunner runner)
     {
-        RiddlewoodSettingsController::setDialogHandlerForTesting(std::move(handler));
+        RiddlewoodSettingsController::setDialogRunnerForTesting(std::move(runner));
     }
-    ~DialogAnswer() { RiddlewoodSettingsController::setDialogHandlerForTesting(nullptr); }
+    ~DialogAnswer() { RiddlewoodSettingsController::setDialogRunnerForTesting(nullptr); }
 };
 
 void endEditing(QLineEdit *field, const QString &text)
@@ -295,9 +298,9 @@ TEST(ActivityProperties, GameSettingsAreStoredOnlyWhenTheirXMLDiffers)
     // Unchanged or cancelled: nothing stored, nothing saved, with or without settings in the record.
     for (const bool accept : { true, false }) {
         ShownActivity shown;
-        const DialogAnswer answer([&](RiddlewoodSettingsController &controller) {
+        const DialogAnswer answer([&](QDialog &dialog) {
             if (!accept)
-                controller.editableRiddlewoodSettings().setLevel(RiddlewoodLevel::Hard);
+                dialog.findChild<QSpinBox *>(QStringLiteral("teams"))->setValue(6);
             return accept;
         });
         shown.pane.editRiddlewoodSettings();
@@ -310,8 +313,9 @@ TEST(ActivityProperties, GameSettingsAreStoredOnlyWhenTheirXMLDiffers)
         TGXMLElement::elementWithXMLString(QStringLiteral("<RiddlewoodSettings Level=\"2\" Board=\"forest\"/>")));
     int level = 0;
     {
-        const DialogAnswer unchanged([&](RiddlewoodSettingsController &controller) {
-            level = int(controller.riddlewoodSettings().level()); // the editor starts from the record's settings
+        const DialogAnswer unchanged([&](QDialog &dialog) {
+            // The editor starts from the record's settings.
+            level = dialog.findChild<QComboBox *>(QStringLiteral("level"))->currentData().toInt();
             return true;
         });
         shown.pane.editRiddlewoodSettings();
@@ -321,8 +325,8 @@ TEST(ActivityProperties, GameSettingsAreStoredOnlyWhenTheirXMLDiffers)
     EXPECT_EQ(shown.activity().riddlewoodSettingsElement()->compactXMLString(),
         QStringLiteral("<RiddlewoodSettings Level=\"2\" Board=\"forest\"/>"));
 
-    const DialogAnswer changed([](RiddlewoodSettingsController &controller) {
-        controller.editableRiddlewoodSettings().setTeamCount(4);
+    const DialogAnswer changed([](QDialog &dialog) {
+        dialog.findChild<QSpinBox *>(QStringLiteral("teams"))->setValue(4);
         return true;
     });
     shown.pane.editRiddlewoodSettings();

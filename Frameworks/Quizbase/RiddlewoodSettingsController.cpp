@@ -12,10 +12,10 @@
 
 namespace {
 
-RiddlewoodSettingsController::DialogHandler &dialogHandler()
+RiddlewoodSettingsController::DialogRunner &dialogRunner()
 {
-    static RiddlewoodSettingsController::DialogHandler handler;
-    return handler;
+    static RiddlewoodSettingsController::DialogRunner runner;
+    return runner;
 }
 
 } // namespace
@@ -27,23 +27,14 @@ RiddlewoodSettingsController::RiddlewoodSettingsController()
 
 RiddlewoodSettingsController::~RiddlewoodSettingsController() = default;
 
-void RiddlewoodSettingsController::setDialogHandlerForTesting(DialogHandler handler)
+void RiddlewoodSettingsController::setDialogRunnerForTesting(DialogRunner runner)
 {
-    dialogHandler() = std::move(handler);
+    dialogRunner() = std::move(runner);
 }
 
 bool RiddlewoodSettingsController::showDialog()
 {
-    if (dialogHandler()) {
-        // The handler edits a copy, so a cancelled answer leaves the settings as they were.
-        RiddlewoodSettingsController scratch;
-        scratch.setRiddlewoodSettings(*m_settings);
-        if (!dialogHandler()(scratch))
-            return false;
-        m_settings = scratch.riddlewoodSettings().copy();
-        return true;
-    }
-    if (TGModal::isScripted())
+    if (!dialogRunner() && TGModal::isScripted())
         return false; // tests never wait for a person
 
     QDialog dialog;
@@ -51,18 +42,22 @@ bool RiddlewoodSettingsController::showDialog()
     auto *layout = new QVBoxLayout(&dialog);
     auto *form = new QFormLayout;
     auto *level = new QComboBox;
+    level->setObjectName(QStringLiteral("level"));
     level->addItem(QStringLiteral("Easy"), int(RiddlewoodLevel::Easy));
     level->addItem(QStringLiteral("Medium"), int(RiddlewoodLevel::Medium));
     level->addItem(QStringLiteral("Hard"), int(RiddlewoodLevel::Hard));
     level->setCurrentIndex(level->findData(int(m_settings->level())));
     auto *teams = new QSpinBox;
+    teams->setObjectName(QStringLiteral("teams"));
     teams->setRange(1, RiddlewoodSettings::kMaximumTeamCount);
     teams->setValue(m_settings->teamCount());
     auto *seconds = new QSpinBox;
+    seconds->setObjectName(QStringLiteral("secondsPerRiddle"));
     seconds->setRange(RiddlewoodSettings::kMinimumSecondsPerRiddle, RiddlewoodSettings::kMaximumSecondsPerRiddle);
     seconds->setSuffix(QStringLiteral(" s"));
     seconds->setValue(m_settings->secondsPerRiddle());
     auto *scoreboard = new QCheckBox(QStringLiteral("Show the scoreboard between riddles"));
+    scoreboard->setObjectName(QStringLiteral("showScoreboard"));
     scoreboard->setChecked(m_settings->showsScoreboard());
     form->addRow(QStringLiteral("Level:"), level);
     form->addRow(QStringLiteral("Teams:"), teams);
@@ -73,7 +68,8 @@ bool RiddlewoodSettingsController::showDialog()
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    const bool accepted = dialogRunner() ? dialogRunner()(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted)
         return false;
     m_settings->setLevel(RiddlewoodLevel(level->currentData().toInt()));
     m_settings->setTeamCount(teams->value());

@@ -1,5 +1,11 @@
 #include "Quizbase/RiddlewoodSettings.h"
+#include "Quizbase/RiddlewoodSettingsController.h"
 #include "Toolbelt/TGXMLElement.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -56,4 +62,44 @@ TEST(RiddlewoodSettings, OddValuesKeepDefaultsOrAreBroughtIntoRangeAndUnknownCon
         = TGXMLElement::elementWithXMLString(QStringLiteral("<Game Level=\"3\"/>"));
     EXPECT_FALSE(other.deserializeFromXMLElement(*wrong));
     EXPECT_EQ(other.level(), RiddlewoodLevel::Easy);
+}
+
+TEST(RiddlewoodSettingsController, TheDialogStartsFromTheSettingsAndTakesItsControlsOnlyWhenAccepted)
+{
+    RiddlewoodSettings given;
+    given.setLevel(RiddlewoodLevel::Medium);
+    given.setTeamCount(3);
+    RiddlewoodSettingsController controller;
+    controller.setRiddlewoodSettings(given);
+    const QString before = controller.riddlewoodSettings().riddlewoodSettingsElement()->XMLString();
+
+    auto answer = [&](bool accept) {
+        RiddlewoodSettingsController::setDialogRunnerForTesting([accept](QDialog &dialog) {
+            auto *level = dialog.findChild<QComboBox *>(QStringLiteral("level"));
+            auto *teams = dialog.findChild<QSpinBox *>(QStringLiteral("teams"));
+            EXPECT_EQ(level->currentData().toInt(), int(RiddlewoodLevel::Medium));
+            EXPECT_EQ(teams->value(), 3);
+            level->setCurrentIndex(level->findData(int(RiddlewoodLevel::Hard)));
+            teams->setValue(99); // beyond the range: the control keeps it in
+            dialog.findChild<QSpinBox *>(QStringLiteral("secondsPerRiddle"))->setValue(60);
+            dialog.findChild<QCheckBox *>(QStringLiteral("showScoreboard"))->setChecked(false);
+            return accept;
+        });
+        const bool accepted = controller.showDialog();
+        RiddlewoodSettingsController::setDialogRunnerForTesting(nullptr);
+        return accepted;
+    };
+    EXPECT_FALSE(answer(false));
+    EXPECT_EQ(controller.riddlewoodSettings().riddlewoodSettingsElement()->XMLString(), before);
+
+    EXPECT_TRUE(answer(true));
+    const RiddlewoodSettings &edited = controller.riddlewoodSettings();
+    EXPECT_EQ(edited.level(), RiddlewoodLevel::Hard);
+    EXPECT_EQ(edited.teamCount(), RiddlewoodSettings::kMaximumTeamCount);
+    EXPECT_EQ(edited.secondsPerRiddle(), 60);
+    EXPECT_FALSE(edited.showsScoreboard());
+    EXPECT_EQ(given.teamCount(), 3); // the editor works on its own copy
+
+    // Scripted, with nobody to answer, the dialog is cancelled rather than waited on.
+    EXPECT_FALSE(controller.showDialog());
 }

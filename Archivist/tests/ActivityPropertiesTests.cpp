@@ -129,12 +129,17 @@ TEST_F(ArchivistTest, ActivityPaneEditsAreWrittenToTheDocumentAndReadBack)
     pane->descriptionTextView()->setPlainText(QStringLiteral("Inner & outer planets\nsecond line"));
     pane->textDidEndEditing();
     pane->addKeyword(ActivityProperties::KeywordAction::Add);
-    endEditing(pane->titleField(), QStringLiteral("Planets <Review>"));
+    endEditing(pane->titleField(), QStringLiteral("../Planets/Review"));
 
     const std::unique_ptr<TGActivity> saved = TGActivity::instanceForActivityDocumentAtPath(
         TGActivityFileManager::activityAXLPathForActivityID(activityID));
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->title(), QStringLiteral("Planets <Review>"));
+    EXPECT_EQ(saved->title(), QStringLiteral("../Planets/Review"));
+    // The title names the document's file only as one safe name inside the activity's folder.
+    const QFileInfo file(saved->documentPath());
+    EXPECT_EQ(file.absolutePath(), QFileInfo(folderOf(activityID)).absoluteFilePath());
+    EXPECT_EQ(file.fileName(), QStringLiteral("___Planets_Review_4321.axl"));
+    EXPECT_EQ(QDir(folderOf(activityID)).entryList({ "*.axl" }), QStringList { file.fileName() });
     EXPECT_EQ(saved->testNumber(), 4321u);
     EXPECT_EQ(saved->designation(), int(TGActivityDesignation::Quiz));
     EXPECT_EQ(saved->author(), QStringLiteral("Ms. Ortiz"));
@@ -144,8 +149,8 @@ TEST_F(ArchivistTest, ActivityPaneEditsAreWrittenToTheDocumentAndReadBack)
     EXPECT_EQ(saved->description(), QStringLiteral("Inner & outer planets\nsecond line"));
     EXPECT_EQ(saved->keywords(), QStringList { "keyword1" });
     EXPECT_EQ(questionIDsOf(activityID), (QStringList { "4", "9" })); // the questions stay
-    EXPECT_EQ(manager().activityNodeForActivityID(activityID)->title(), QStringLiteral("Planets <Review>"));
-    EXPECT_TRUE(directoryDocumentBytes().contains("Planets &lt;Review&gt;")); // listed under its new title
+    EXPECT_EQ(manager().activityNodeForActivityID(activityID)->title(), QStringLiteral("../Planets/Review"));
+    EXPECT_TRUE(directoryDocumentBytes().contains("../Planets/Review")); // listed under its new title
 
     // A fresh pane, as after selecting the entry again, shows what was saved.
     manager().showInspector();

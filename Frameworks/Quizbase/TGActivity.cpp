@@ -37,6 +37,14 @@ QString attributeFromDate(const QDateTime &date)
     return date.toUTC().toString(Qt::ISODate);
 }
 
+// A date this version can't read stays as the document has it, and so does one written in
+// another form for the same moment.
+void setDateAttribute(TGXMLElement &root, const QString &name, const QDateTime &date)
+{
+    if (date.isValid() && dateFromAttribute(root.stringValueOfAttributeForName(name)) != date)
+        root.setAttributeWithStringValue(name, attributeFromDate(date));
+}
+
 void setOrRemoveAttribute(TGXMLElement &root, const QString &name, const QString &value)
 {
     if (value.isEmpty())
@@ -227,32 +235,40 @@ void TGActivity::setOwnAttributesOnRootElement(TGXMLElement &root) const
     setOrRemoveAttribute(root, kDesignationAttribute, m_designation ? QString::number(m_designation) : QString());
     setOrRemoveAttribute(root, kAuthorAttribute, m_author);
     setOrRemoveAttribute(root, kModifiedByAttribute, m_modifiedBy);
-    // A date this version can't read stays as the document has it.
-    if (m_creationDate.isValid())
-        root.setAttributeWithStringValue(kCreationDateAttribute, attributeFromDate(m_creationDate));
-    if (m_modifiedDate.isValid())
-        root.setAttributeWithStringValue(kModifiedDateAttribute, attributeFromDate(m_modifiedDate));
+    setDateAttribute(root, kCreationDateAttribute, m_creationDate);
+    setDateAttribute(root, kModifiedDateAttribute, m_modifiedDate);
 }
 
 void TGActivity::applyDescriptiveElementsToRootElement(TGXMLElement &root) const
 {
-    std::unique_ptr<TGXMLElement> description;
-    if (!m_description.isEmpty()) {
-        description = std::make_unique<TGXMLElement>(kDescriptionName);
-        description->setStringValue(m_description);
+    // An element that already says what the field holds stays exactly as the document has it.
+    const TGXMLElement *oldDescription = root.firstChildElementNamedRecursiveSearch(kDescriptionName, false);
+    if (!oldDescription || oldDescription->stringValue() != m_description) {
+        std::unique_ptr<TGXMLElement> description;
+        if (!m_description.isEmpty()) {
+            description = std::make_unique<TGXMLElement>(kDescriptionName);
+            description->setStringValue(m_description);
+        }
+        replaceChildElementNamed(root, kDescriptionName, std::move(description));
     }
-    replaceChildElementNamed(root, kDescriptionName, std::move(description));
 
-    std::unique_ptr<TGXMLElement> keywords;
-    if (!m_keywords.isEmpty()) {
-        keywords = std::make_unique<TGXMLElement>(kKeywordsName);
-        for (const QString &keyword : m_keywords)
-            keywords->createAndAddChildNamedWithStringValue(kKeywordName, keyword);
+    const TGXMLElement *oldKeywords = root.firstChildElementNamedRecursiveSearch(kKeywordsName, false);
+    if (!oldKeywords || oldKeywords->stringValuesOfChildrenNamedRecursiveSearch(kKeywordName, false) != m_keywords) {
+        std::unique_ptr<TGXMLElement> keywords;
+        if (!m_keywords.isEmpty()) {
+            keywords = std::make_unique<TGXMLElement>(kKeywordsName);
+            for (const QString &keyword : m_keywords)
+                keywords->createAndAddChildNamedWithStringValue(kKeywordName, keyword);
+        }
+        replaceChildElementNamed(root, kKeywordsName, std::move(keywords));
     }
-    replaceChildElementNamed(root, kKeywordsName, std::move(keywords));
 
-    replaceChildElementNamed(
-        root, kRiddlewoodSettingsName, m_riddlewoodSettingsElement ? m_riddlewoodSettingsElement->copy() : nullptr);
+    const TGXMLElement *oldSettings = root.firstChildElementNamedRecursiveSearch(kRiddlewoodSettingsName, false);
+    const bool sameSettings = oldSettings && m_riddlewoodSettingsElement
+        && oldSettings->XMLString() == m_riddlewoodSettingsElement->XMLString();
+    if (!sameSettings && (oldSettings || m_riddlewoodSettingsElement))
+        replaceChildElementNamed(
+            root, kRiddlewoodSettingsName, m_riddlewoodSettingsElement ? m_riddlewoodSettingsElement->copy() : nullptr);
 }
 
 std::unique_ptr<TGXMLDocument> TGActivity::activityDocument() const

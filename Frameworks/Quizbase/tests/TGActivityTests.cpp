@@ -134,9 +134,11 @@ TEST(TGActivityThumbnail, TreeNodesInsertClampedRefuseWhereNoChildrenAndSelect)
 
 TEST(TGActivity, DescriptiveFieldsRoundTripAndReplaceTheirElementsWhereTheyStand)
 {
-    const QByteArray xml = R"(<Activity ID="A1" Name="Seeds" TestNumber="5" Author="Ms. Ortiz" Designation="9"
-          CreationDate="03/07/2011" Custom="kept">
-    <Description>Old</Description>
+    const QByteArray xml
+        = R"(<Activity ID="A1" Name="Seeds" TestNumber="5" OSPlatformCreatedOn="Linux" majorAXLDocumentVersion="1"
+          minorAXLDocumentVersion="5" Designation="9" Author="Ms. Ortiz" CreationDate="03/07/2011"
+          ModifiedDate="2024-09-02T10:15:00+02:00" Custom="kept">
+    <Description>Old <b>news</b></Description>
     <Keywords><Keyword>Plants</Keyword><Keyword>Botany</Keyword></Keywords>
     <Questions><Question ID="1"/></Questions>
     <RiddlewoodSettings Level="2"/>
@@ -148,11 +150,17 @@ TEST(TGActivity, DescriptiveFieldsRoundTripAndReplaceTheirElementsWhereTheyStand
     EXPECT_EQ(activity->author(), QStringLiteral("Ms. Ortiz"));
     EXPECT_EQ(activity->designation(), 9); // a code this version has no name for is kept
     EXPECT_FALSE(activity->creationDate().isValid());
-    EXPECT_EQ(activity->description(), QStringLiteral("Old"));
+    EXPECT_EQ(activity->description(), QStringLiteral("Old news"));
+    EXPECT_EQ(activity->modifiedDate(), QDateTime(QDate(2024, 9, 2), QTime(8, 15), Qt::UTC));
     EXPECT_EQ(activity->keywords(), (QStringList { "Plants", "Botany" }));
     ASSERT_TRUE(activity->riddlewoodSettingsElement());
     EXPECT_EQ(activity->riddlewoodSettingsElement()->stringValueOfAttributeForName(QStringLiteral("Level")),
         QStringLiteral("2"));
+
+    // Unchanged fields leave the document as it was, to the byte.
+    const std::unique_ptr<TGXMLDocument> untouched = document->copy();
+    activity->applyAttributesToRootElement(*untouched->rootElement());
+    EXPECT_EQ(untouched->XMLData(), document->XMLData());
 
     const QDateTime modified(QDate(2025, 1, 31), QTime(14, 5, 9), Qt::UTC);
     activity->setAuthor(QString(""));

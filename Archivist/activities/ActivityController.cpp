@@ -200,8 +200,7 @@ void ActivityController::performActivityAction(ActivityAction action, int select
         m_launcher->launchApplicationForActivityNode(focus, ActivityLauncher::Presentation::Present);
         break;
     case ActivityAction::Properties:
-        if (m_activityInfoTabView && m_informationView)
-            m_activityInfoTabView->setCurrentWidget(m_informationView);
+        manager.showInspector();
         break;
     case ActivityAction::EditSlides:
         m_launcher->launchApplicationForActivityNode(focus, ActivityLauncher::Presentation::Edit);

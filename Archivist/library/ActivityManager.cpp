@@ -134,6 +134,7 @@ ActivityManager::~ActivityManager()
     for (const auto token : m_observers)
         TGNotificationCenter::defaultCenter().removeObserver(token);
     TGActivityFileManager::waitForActivityDirectoryDocumentWrites();
+    detachFromInspector();
     detachActivitySplitView();
 }
 
@@ -375,19 +376,25 @@ void ActivityManager::updateWhichNodeIsSelected()
     deselectAllItemsInActivityTreesExceptForTreeInFocus(OtherTrees::KeepTreeWithFocus);
     activityTreesRootNode()->setActivitiesToNotHaveFocus();
     TGActivityNode *node = tree->itemAtRow(row);
-    if (!node)
+    if (!node) {
+        TGInspector::refresh();
         return;
+    }
 
     std::unique_ptr<TGXMLDocument> document;
     if (!node->isTopic()) {
         const QString directory = TGActivityFileManager::activityDirectoryForActivityID(node->activityID());
         const QString path = TGActivityFileManager::activityAXLPathForActivityDirectory(directory);
-        if (path.isNull())
+        if (path.isNull()) {
+            TGInspector::refresh();
             return;
+        }
         document = TGXMLDocument::documentWithContentsOfFile(path);
         std::unique_ptr<TGActivity> activity = TGActivity::instanceForAXLActivityDocument(document.get());
-        if (!activity || activity->activityID() != node->activityID())
+        if (!activity || activity->activityID() != node->activityID()) {
+            TGInspector::refresh();
             return;
+        }
         activity->setActivityType(node->activityType());
         if (activity->activityType() == int(TGActivityType::AnswerKey))
             activity->setQuestions(TGSelfPacedQuestion::selfPacedQuestionsForElements(
@@ -397,6 +404,8 @@ void ActivityManager::updateWhichNodeIsSelected()
         node->setActivity(std::move(activity));
         m_activityTreeDataSource->nodeDidChange(node);
     }
+    // The inspector shows the selected entry as just read.
+    TGInspector::refresh();
     if (node->activityType() == int(TGActivityType::Activity)) {
         if (!document)
             document = TGActivityFileManager::activityAXLDocumentForActivity(*node->activity());

@@ -2,6 +2,8 @@
 
 #include "Archivist/library/ActivityTree.h"
 #include "Platform/TGNotificationCenter.h"
+#include "Widgetry/TGInspector.h"
+#include "Widgetry/TGInspectorProperties.h"
 
 #include <QDate>
 
@@ -57,7 +59,10 @@ struct ActivityTreeDrop
 // Archivist's controller of the activity library: the tree of folders, activities, answer keys
 // and documents read from the directory document, the entry in focus, and every change to the
 // library. One instance, made on first use.
-class ActivityManager : public QObject
+class ActivityManager : public QObject,
+                        public TGInspectorDelegate,
+                        public TGInspectorPropertiesObjectDelegate,
+                        public TGInspectorPropertiesUpdateDelegate
 {
     Q_OBJECT
 
@@ -175,8 +180,16 @@ public:
     // The date new answer keys are stamped with; the current date unless set (tests).
     void setCreationDateForTesting(const QDate &date) { m_creationDateForTesting = date; }
 
+    // The shared inspector (ActivityManagerInspector.cpp): a folder's pane or an entry's pane for
+    // the selected node, whose edits are written back to the node's file.
+    void showInspector();
+    void updateInspector(TGInspector *inspector) override;
+    QVariant objectToUpdateInspectorProperties(TGInspectorProperties *properties) override;
+    void requestToUpdateObjectFromInspectorProperties(TGInspectorProperties *properties) override;
+
 private:
     ActivityManager();
+    void detachFromInspector();
     ~ActivityManager() override;
 
     void selectRowOfNodeInTreeWithFocus(const TGActivityNode *node);

@@ -17,7 +17,58 @@ const QString kPlatformAttribute = QStringLiteral("OSPlatformCreatedOn");
 const QString kMajorVersionAttribute = QStringLiteral("majorAXLDocumentVersion");
 const QString kMinorVersionAttribute = QStringLiteral("minorAXLDocumentVersion");
 const QString kQuestionsName = QStringLiteral("Questions");
+const QString kDesignationAttribute = QStringLiteral("Designation");
+const QString kAuthorAttribute = QStringLiteral("Author");
+const QString kCreationDateAttribute = QStringLiteral("CreationDate");
+const QString kModifiedByAttribute = QStringLiteral("ModifiedBy");
+const QString kModifiedDateAttribute = QStringLiteral("ModifiedDate");
+const QString kDescriptionName = QStringLiteral("Description");
+const QString kKeywordsName = QStringLiteral("Keywords");
+const QString kKeywordName = QStringLiteral("Keyword");
 const QString kRiddlewoodSettingsName = QStringLiteral("RiddlewoodSettings");
+
+QDateTime dateFromAttribute(const QString &text)
+{
+    return text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODate);
+}
+
+QString attributeFromDate(const QDateTime &date)
+{
+    return date.toUTC().toString(Qt::ISODate);
+}
+
+// A date this version can't read stays as the document has it, and so does one written in
+// another form for the same moment.
+void setDateAttribute(TGXMLElement &root, const QString &name, const QDateTime &date)
+{
+    if (date.isValid() && dateFromAttribute(root.stringValueOfAttributeForName(name)) != date)
+        root.setAttributeWithStringValue(name, attributeFromDate(date));
+}
+
+void setOrRemoveAttribute(TGXMLElement &root, const QString &name, const QString &value)
+{
+    if (value.isEmpty())
+        root.removeAttributeForName(name);
+    else
+        root.setAttributeWithStringValue(name, value);
+}
+
+// Puts the element where the root's first child of that name stands (or last when there is
+// none); nullptr removes that child.
+void replaceChildElementNamed(TGXMLElement &root, const QString &name, std::unique_ptr<TGXMLElement> element)
+{
+    int index = -1;
+    if (TGXMLElement *old = root.firstChildElementNamedRecursiveSearch(name, false)) {
+        index = root.indexOfChild(old);
+        root.takeChild(old);
+    }
+    if (!element)
+        return;
+    if (index < 0)
+        root.appendChild(std::move(element));
+    else
+        root.insertChild(std::move(element), index);
+}
 
 } // namespace
 
@@ -85,9 +136,52 @@ std::unique_ptr<TGActivity> TGActivity::instanceForAXLActivityDocument(const TGX
     activity->m_OSPlatformCreatedOn = root->stringValueOfAttributeForName(kPlatformAttribute);
     activity->m_majorAXLDocumentVersion = root->stringValueOfAttributeForName(kMajorVersionAttribute).toInt();
     activity->m_minorAXLDocumentVersion = root->stringValueOfAttributeForName(kMinorVersionAttribute).toInt();
+    activity->readDescriptiveFields(*root);
     // Everything but the questions, which are the bulk of a document and go to the question list.
     activity->m_carriedRoot = root->copyWithoutChildElementsNamed(kQuestionsName);
     return activity;
+}
+
+void TGActivity::readDescriptiveFields(const TGXMLElement &root)
+{
+    m_designation = root.stringValueOfAttributeForName(kDesignationAttribute).toInt();
+    m_author = root.stringValueOfAttributeForName(kAuthorAttribute);
+    m_creationDate = dateFromAttribute(root.stringValueOfAttributeForName(kCreationDateAttribute));
+    m_modifiedBy = root.stringValueOfAttributeForName(kModifiedByAttribute);
+    m_modifiedDate = dateFromAttribute(root.stringValueOfAttributeForName(kModifiedDateAttribute));
+    m_description = root.stringValueOfFirstChildElementNamedRecursiveSearch(kDescriptionName, false);
+    m_keywords.clear();
+    if (const TGXMLElement *keywords = root.firstChildElementNamedRecursiveSearch(kKeywordsName, false))
+        m_keywords = keywords->stringValuesOfChildrenNamedRecursiveSearch(kKeywordName, false);
+    const TGXMLElement *settings = root.firstChildElementNamedRecursiveSearch(kRiddlewoodSettingsName, false);
+    m_riddlewoodSettingsElement = settings ? settings->copy() : nullptr;
+}
+
+QString TGActivity::designationTitle(TGActivityDesignation designation)
+{
+    switch (designation) {
+    case TGActivityDesignation::None:
+        return QStringLiteral("None");
+    case TGActivityDesignation::Practice:
+        return QStringLiteral("Practice");
+    case TGActivityDesignation::Quiz:
+        return QStringLiteral("Quiz");
+    case TGActivityDesignation::Test:
+        return QStringLiteral("Test");
+    case TGActivityDesignation::Homework:
+        return QStringLiteral("Homework");
+    case TGActivityDesignation::Survey:
+        return QStringLiteral("Survey");
+    }
+    return QString();
+}
+
+void TGActivity::setRiddlewoodSettingsElement(std::unique_ptr<TGXMLElement> element)
+{
+    // The game finds its settings by this name, whatever the caller called the element.
+    if (element)
+        element->setName(kRiddlewoodSettingsName);
+    m_riddlewoodSettingsElement = std::move(element);
 }
 
 std::unique_ptr<TGActivity> TGActivity::copy() const
@@ -98,6 +192,14 @@ std::unique_ptr<TGActivity> TGActivity::copy() const
     activity->m_activityType = m_activityType;
     for (const auto &question : m_questions)
         activity->m_questions.push_back(question->copy());
+    activity->m_designation = m_designation;
+    activity->m_author = m_author;
+    activity->m_creationDate = m_creationDate;
+    activity->m_modifiedBy = m_modifiedBy;
+    activity->m_modifiedDate = m_modifiedDate;
+    activity->m_description = m_description;
+    activity->m_keywords = m_keywords;
+    activity->m_riddlewoodSettingsElement = m_riddlewoodSettingsElement ? m_riddlewoodSettingsElement->copy() : nullptr;
     activity->m_OSPlatformCreatedOn = m_OSPlatformCreatedOn;
     activity->m_majorAXLDocumentVersion = m_majorAXLDocumentVersion;
     activity->m_minorAXLDocumentVersion = m_minorAXLDocumentVersion;
@@ -111,25 +213,13 @@ void TGActivity::setQuestions(std::vector<std::unique_ptr<TGQuestion>> questions
     m_questions = std::move(questions);
 }
 
-TGXMLElement *TGActivity::riddlewoodSettingsElement() const
-{
-    return m_carriedRoot ? m_carriedRoot->firstChildElementNamedRecursiveSearch(kRiddlewoodSettingsName, false)
-                         : nullptr;
-}
-
-void TGActivity::setRiddlewoodSettingsElement(std::unique_ptr<TGXMLElement> element)
-{
-    if (!m_carriedRoot)
-        m_carriedRoot = std::make_unique<TGXMLElement>(kRootName);
-    m_carriedRoot->removeChildElementsNamedRecursively(kRiddlewoodSettingsName, false);
-    if (!element)
-        return;
-    // Whatever the element was called, the activity keeps it under its own name.
-    element->setName(kRiddlewoodSettingsName);
-    m_carriedRoot->appendChild(std::move(element));
-}
-
 void TGActivity::applyAttributesToRootElement(TGXMLElement &root) const
+{
+    setOwnAttributesOnRootElement(root);
+    applyDescriptiveElementsToRootElement(root);
+}
+
+void TGActivity::setOwnAttributesOnRootElement(TGXMLElement &root) const
 {
     root.setAttributeWithStringValue(kIDAttribute, m_activityID);
     root.setAttributeWithStringValue(kNameAttribute, m_title.isNull() ? QString(QLatin1String("")) : m_title);
@@ -142,20 +232,62 @@ void TGActivity::applyAttributesToRootElement(TGXMLElement &root) const
         root.setAttributeWithStringValue(kPlatformAttribute, m_OSPlatformCreatedOn);
     root.setAttributeWithStringValue(kMajorVersionAttribute, QString::number(m_majorAXLDocumentVersion));
     root.setAttributeWithStringValue(kMinorVersionAttribute, QString::number(m_minorAXLDocumentVersion));
+    setOrRemoveAttribute(root, kDesignationAttribute, m_designation ? QString::number(m_designation) : QString());
+    setOrRemoveAttribute(root, kAuthorAttribute, m_author);
+    setOrRemoveAttribute(root, kModifiedByAttribute, m_modifiedBy);
+    setDateAttribute(root, kCreationDateAttribute, m_creationDate);
+    setDateAttribute(root, kModifiedDateAttribute, m_modifiedDate);
+}
+
+void TGActivity::applyDescriptiveElementsToRootElement(TGXMLElement &root) const
+{
+    // An element that already says what the field holds stays exactly as the document has it.
+    const TGXMLElement *oldDescription = root.firstChildElementNamedRecursiveSearch(kDescriptionName, false);
+    if (!oldDescription || oldDescription->stringValue() != m_description) {
+        std::unique_ptr<TGXMLElement> description;
+        if (!m_description.isEmpty()) {
+            description = std::make_unique<TGXMLElement>(kDescriptionName);
+            description->setStringValue(m_description);
+        }
+        replaceChildElementNamed(root, kDescriptionName, std::move(description));
+    }
+
+    const TGXMLElement *oldKeywords = root.firstChildElementNamedRecursiveSearch(kKeywordsName, false);
+    if (!oldKeywords || oldKeywords->stringValuesOfChildrenNamedRecursiveSearch(kKeywordName, false) != m_keywords) {
+        std::unique_ptr<TGXMLElement> keywords;
+        if (!m_keywords.isEmpty()) {
+            keywords = std::make_unique<TGXMLElement>(kKeywordsName);
+            for (const QString &keyword : m_keywords)
+                keywords->createAndAddChildNamedWithStringValue(kKeywordName, keyword);
+        }
+        replaceChildElementNamed(root, kKeywordsName, std::move(keywords));
+    }
+
+    const TGXMLElement *oldSettings = root.firstChildElementNamedRecursiveSearch(kRiddlewoodSettingsName, false);
+    const bool sameSettings = oldSettings && m_riddlewoodSettingsElement
+        && oldSettings->XMLString() == m_riddlewoodSettingsElement->XMLString();
+    if (!sameSettings && (oldSettings || m_riddlewoodSettingsElement))
+        replaceChildElementNamed(
+            root, kRiddlewoodSettingsName, m_riddlewoodSettingsElement ? m_riddlewoodSettingsElement->copy() : nullptr);
 }
 
 std::unique_ptr<TGXMLDocument> TGActivity::activityDocument() const
 {
     // Own attributes first, in a fixed order, then whatever else the root carried.
     auto root = std::make_unique<TGXMLElement>(m_carriedRoot ? m_carriedRoot->name() : kRootName);
-    applyAttributesToRootElement(*root);
+    setOwnAttributesOnRootElement(*root);
     if (m_carriedRoot) {
+        // The fields this activity owns were read from these attributes: an emptied field stays empty.
+        static const QStringList owned { kStyleIDAttribute, kDesignationAttribute, kAuthorAttribute,
+            kModifiedByAttribute };
         for (const auto &[name, value] : m_carriedRoot->attributes()) {
-            if (!root->hasAttribute(name) && name != kStyleIDAttribute)
+            if (!root->hasAttribute(name) && !owned.contains(name))
                 root->setAttributeWithStringValue(name, value);
         }
         for (const TGXMLElement *child : m_carriedRoot->childElements())
             root->appendChild(child->copy());
     }
+    // The descriptive elements go where the document had them.
+    applyDescriptiveElementsToRootElement(*root);
     return std::make_unique<TGXMLDocument>(std::move(root));
 }

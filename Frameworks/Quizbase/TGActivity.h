@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -9,6 +11,10 @@
 class TGQuestion;
 class TGXMLDocument;
 class TGXMLElement;
+
+// What an activity is used as. The record keeps the code as a number so that codes written by
+// newer versions survive; these are the ones this version names.
+enum class TGActivityDesignation : int { None = 0, Practice = 1, Quiz = 2, Test = 3, Homework = 4, Survey = 5 };
 
 // An activity: its identity and own attributes, read from and written to the root element of its
 // AXL document. The questions stay in the document (the Questions element); the activity carries
@@ -51,10 +57,27 @@ public:
     // (a library activity keeps its questions in its document).
     const std::vector<std::unique_ptr<TGQuestion>> &questions() const { return m_questions; }
     void setQuestions(std::vector<std::unique_ptr<TGQuestion>> questions);
-    // The activity's game settings, its "RiddlewoodSettings" element; nullptr without them.
-    TGXMLElement *riddlewoodSettingsElement() const;
-    // Replaces them (nullptr removes them); they are written with the activity's document.
+    // The descriptive fields. A null string, an invalid date, designation 0, an empty list or no
+    // settings element means the document does not hold that field.
+    int designation() const { return m_designation; }
+    void setDesignation(int designation) { m_designation = designation; }
+    static QString designationTitle(TGActivityDesignation designation);
+    QString author() const { return m_author; }
+    void setAuthor(const QString &author) { m_author = author; }
+    QDateTime creationDate() const { return m_creationDate; }
+    void setCreationDate(const QDateTime &date) { m_creationDate = date; }
+    QString modifiedBy() const { return m_modifiedBy; }
+    void setModifiedBy(const QString &modifiedBy) { m_modifiedBy = modifiedBy; }
+    QDateTime modifiedDate() const { return m_modifiedDate; }
+    void setModifiedDate(const QDateTime &date) { m_modifiedDate = date; }
+    QString description() const { return m_description; }
+    void setDescription(const QString &description) { m_description = description; }
+    QStringList keywords() const { return m_keywords; }
+    void setKeywords(const QStringList &keywords) { m_keywords = keywords; }
+    // The game settings, kept as the element the game reads; nullptr when there are none.
+    const TGXMLElement *riddlewoodSettingsElement() const { return m_riddlewoodSettingsElement.get(); }
     void setRiddlewoodSettingsElement(std::unique_ptr<TGXMLElement> element);
+
     QString OSPlatformCreatedOn() const { return m_OSPlatformCreatedOn; }
     int majorAXLDocumentVersion() const { return m_majorAXLDocumentVersion; }
     int minorAXLDocumentVersion() const { return m_minorAXLDocumentVersion; }
@@ -65,7 +88,8 @@ public:
     // A new AXL document holding the activity's attributes and everything carried, but no
     // Questions element: whoever saves the activity appends the questions.
     std::unique_ptr<TGXMLDocument> activityDocument() const;
-    // Sets the activity's own attributes on an AXL document's root (other content is untouched).
+    // Sets the activity's own attributes and descriptive elements on an AXL document's root:
+    // an element already there is replaced where it stands; other content is untouched.
     void applyAttributesToRootElement(TGXMLElement &root) const;
 
     // What this system writes into new documents.
@@ -74,12 +98,24 @@ public:
     static QString currentOSPlatform();
 
 private:
+    void readDescriptiveFields(const TGXMLElement &root);
+    void setOwnAttributesOnRootElement(TGXMLElement &root) const;
+    void applyDescriptiveElementsToRootElement(TGXMLElement &root) const;
+
     QString m_activityID;
     QString m_title;
     quint32 m_testNumber = 0;
     QString m_styleID;
     int m_activityType = 1;
     std::vector<std::unique_ptr<TGQuestion>> m_questions;
+    int m_designation = 0;
+    QString m_author;
+    QDateTime m_creationDate;
+    QString m_modifiedBy;
+    QDateTime m_modifiedDate;
+    QString m_description;
+    QStringList m_keywords;
+    std::unique_ptr<TGXMLElement> m_riddlewoodSettingsElement;
     QString m_OSPlatformCreatedOn;
     int m_majorAXLDocumentVersion = 0;
     int m_minorAXLDocumentVersion = 0;

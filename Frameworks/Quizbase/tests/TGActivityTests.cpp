@@ -131,3 +131,67 @@ TEST(TGActivityThumbnail, TreeNodesInsertClampedRefuseWhereNoChildrenAndSelect)
     EXPECT_NE(bordered.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(bordered.pixelColor(80, 60), QColor(Qt::white));
 }
+
+TEST(TGActivity, DescriptiveFieldsRoundTripAndReplaceTheirElementsWhereTheyStand)
+{
+    const QByteArray xml
+        = R"(<Activity ID="A1" Name="Seeds" TestNumber="5" OSPlatformCreatedOn="Linux" majorAXLDocumentVersion="1"
+          minorAXLDocumentVersion="5" Designation="9" Author="Ms. Ortiz" CreationDate="03/07/2011"
+          ModifiedDate="2024-09-02T10:15:00+02:00" Custom="kept">
+    <Description>Old <b>news</b></Description>
+    <Keywords><Keyword>Plants</Keyword><Keyword>Botany</Keyword></Keywords>
+    <Questions><Question ID="1"/></Questions>
+    <RiddlewoodSettings Level="2"/>
+</Activity>)";
+    const std::unique_ptr<TGXMLDocument> document = TGXMLDocument::documentWithData(xml);
+    ASSERT_TRUE(document);
+    std::unique_ptr<TGActivity> activity = TGActivity::instanceForAXLActivityDocument(document.get());
+    ASSERT_TRUE(activity);
+    EXPECT_EQ(activity->author(), QStringLiteral("Ms. Ortiz"));
+    EXPECT_EQ(activity->designation(), 9); // a code this version has no name for is kept
+    EXPECT_FALSE(activity->creationDate().isValid());
+    EXPECT_EQ(activity->description(), QStringLiteral("Old news"));
+    EXPECT_EQ(activity->modifiedDate(), QDateTime(QDate(2024, 9, 2), QTime(8, 15), Qt::UTC));
+    EXPECT_EQ(activity->keywords(), (QStringList { "Plants", "Botany" }));
+    ASSERT_TRUE(activity->riddlewoodSettingsElement());
+    EXPECT_EQ(activity->riddlewoodSettingsElement()->stringValueOfAttributeForName(QStringLiteral("Level")),
+        QStringLiteral("2"));
+
+    // Unchanged fields leave the document as it was, to the byte.
+    const std::unique_ptr<TGXMLDocument> untouched = document->copy();
+    activity->applyAttributesToRootElement(*untouched->rootElement());
+    EXPECT_EQ(untouched->XMLData(), document->XMLData());
+
+    const QDateTime modified(QDate(2025, 1, 31), QTime(14, 5, 9), Qt::UTC);
+    activity->setAuthor(QString(""));
+    activity->setModifiedBy(QStringLiteral("Mr. Lee"));
+    activity->setModifiedDate(modified);
+    activity->setDescription(QStringLiteral("Seeds & soil"));
+    activity->setKeywords({ "Soil" });
+    activity->setRiddlewoodSettingsElement(nullptr);
+
+    // Saving over the document read: the questions and unknown content stay, the fields move in place.
+    activity->applyAttributesToRootElement(*document->rootElement());
+    const TGXMLElement *root = document->rootElement();
+    QStringList names;
+    for (const TGXMLElement *child : root->childElements())
+        names << child->name();
+    EXPECT_EQ(names, (QStringList { "Description", "Keywords", "Questions" }));
+    EXPECT_FALSE(root->hasAttribute(QStringLiteral("Author")));
+    EXPECT_EQ(root->stringValueOfAttributeForName(QStringLiteral("CreationDate")), QStringLiteral("03/07/2011"));
+    EXPECT_EQ(root->stringValueOfAttributeForName(QStringLiteral("Custom")), QStringLiteral("kept"));
+
+    for (const std::unique_ptr<TGXMLDocument> &written : { document->copy(), activity->activityDocument() }) {
+        const std::unique_ptr<TGXMLDocument> reread = TGXMLDocument::documentWithData(written->XMLData());
+        const std::unique_ptr<TGActivity> again = TGActivity::instanceForAXLActivityDocument(reread.get());
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->author().isNull());
+        EXPECT_EQ(again->modifiedBy(), QStringLiteral("Mr. Lee"));
+        EXPECT_EQ(again->modifiedDate(), modified);
+        EXPECT_EQ(again->designation(), 9);
+        EXPECT_EQ(again->description(), QStringLiteral("Seeds & soil"));
+        EXPECT_EQ(again->keywords(), QStringList { "Soil" });
+        EXPECT_FALSE(again->riddlewoodSettingsElement());
+        EXPECT_EQ(again->copy()->keywords(), QStringList { "Soil" });
+    }
+}

@@ -121,9 +121,9 @@ QWidget *ActivityController::activitiesTabViewItem()
     m_page = splitter;
 
     ActivityManager &manager = ActivityManager::sharedInstance();
+    // Every pane, the first and any split off later, opens entries and offers their menu.
+    connect(&manager, &ActivityManager::activityTreeWasAdded, this, &ActivityController::connectTree);
     manager.attachActivitySplitViewToView(library);
-    for (ActivityTree *tree : manager.activityTrees())
-        connectTree(tree);
     activityWasSetToFocus(manager.selectedNode());
     return m_page;
 }
@@ -134,6 +134,25 @@ void ActivityController::connectTree(ActivityTree *tree)
     tree->setExpandsOnDoubleClick(false);
     connect(
         tree, &QAbstractItemView::doubleClicked, this, [this, tree] { m_launcher->nodeWasDoubleClickedInTree(tree); });
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &position) {
+        if (const std::unique_ptr<QMenu> menu = contextMenuForItemInTree(tree->itemAt(position), tree))
+            menu->exec(tree->viewport()->mapToGlobal(position));
+    });
+}
+
+std::unique_ptr<QMenu> ActivityController::contextMenuForItemInTree(TGActivityNode *item, ActivityTree *tree)
+{
+    ActivityManager &manager = ActivityManager::sharedInstance();
+    manager.setActivityTreeWithFocus(tree);
+    std::unique_ptr<QMenu> menu = manager.menuForItem(item);
+    if (!menu)
+        return nullptr;
+    // Each item's tag is its activity action; the heading has none.
+    connect(menu.get(), &QMenu::triggered, this, [this](QAction *action) {
+        if (action->data().isValid())
+            performActivityAction(ActivityAction(action->data().toInt()));
+    });
+    return menu;
 }
 
 void ActivityController::updateInformationForActivity(const TGActivityNode *node)

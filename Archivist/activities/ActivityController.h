@@ -18,6 +18,7 @@
 #include <vector>
 
 class ActivityTree;
+class QMenu;
 class QMenuBar;
 class StandardsWorker;
 class TGActivityNode;
@@ -75,6 +76,8 @@ public:
     bool canDeleteActivity() const { return m_canDeleteActivity; }
 
     void performActivityAction(ActivityAction action, int selectedTag = 0);
+    // A row's context menu in a pane; its items perform their activity actions. Null off the rows.
+    std::unique_ptr<QMenu> contextMenuForItemInTree(TGActivityNode *item, ActivityTree *tree);
     void activityWasSetToFocus(TGActivityNode *node);
     // The "Relay Apps" menu of the suite's installed applications, before "Remotes" (or Help).
     void addProgramsMenu(QMenuBar *menuBar);

@@ -1,9 +1,11 @@
 #include "Archivist/library/ActivityIcons.h"
 
+#include "Archivist/library/ActivityTree.h"
 #include "Quizbase/TGActivityNode.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -135,6 +137,39 @@ QIcon documentIcon(const QString &extension)
     return icon;
 }
 
+QIcon splitControlIcon(ActivitySplitTag tag)
+{
+    const auto frame = [](QPainter &p) {
+        p.setPen(QPen(QColor(0x55, 0x5A, 0x64), 2.0));
+        p.setBrush(QColor(0xF4, 0xF5, 0xF7));
+        p.drawRoundedRect(QRectF(4, 6, 24, 20), 2, 2);
+    };
+    switch (tag) {
+    case ActivitySplitTag::Stacked: {
+        static const QIcon icon = drawnIcon([&](QPainter &p) {
+            frame(p);
+            p.drawLine(QPointF(4, 16), QPointF(28, 16));
+        });
+        return icon;
+    }
+    case ActivitySplitTag::SideBySide: {
+        static const QIcon icon = drawnIcon([&](QPainter &p) {
+            frame(p);
+            p.drawLine(QPointF(16, 6), QPointF(16, 26));
+        });
+        return icon;
+    }
+    case ActivitySplitTag::Close:
+        break;
+    }
+    static const QIcon close = drawnIcon([](QPainter &p) {
+        p.setPen(QPen(QColor(0x55, 0x5A, 0x64), 3.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(9, 9), QPointF(23, 23));
+        p.drawLine(QPointF(23, 9), QPointF(9, 23));
+    });
+    return close;
+}
+
 QIcon iconForNode(const TGActivityNode &node, bool expanded)
 {
     if (node.isTopic())
@@ -142,8 +177,12 @@ QIcon iconForNode(const TGActivityNode &node, bool expanded)
     switch (TGActivityType(node.activityType())) {
     case TGActivityType::AnswerKey:
         return answerKeyIcon();
-    case TGActivityType::Document:
-        return documentIcon(QFileInfo(node.iconImageFilePath()).suffix());
+    case TGActivityType::Document: {
+        // The desktop's icon for the file's type where its theme has one.
+        const QString path = node.iconImageFilePath();
+        const QIcon themed = QIcon::fromTheme(QMimeDatabase().mimeTypeForFile(path).iconName());
+        return themed.isNull() ? documentIcon(QFileInfo(path).suffix()) : themed;
+    }
     case TGActivityType::Activity:
     default:
         return activityIcon();

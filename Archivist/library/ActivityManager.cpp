@@ -146,6 +146,7 @@ void ActivityManager::attachActivitySplitViewToView(QWidget *view)
     auto root = TGActivityNode::topicNode();
     root->setCanHaveChildren(true);
     m_activityTreeDataSource = std::make_unique<ActivityTreeDataSource>(std::move(root));
+    m_activityTreeDataSource->setClientTarget(this);
 
     m_activitySplitView = new QSplitter(Qt::Vertical, view);
     m_activitySplitView->setObjectName(QStringLiteral("activitySplitView"));
@@ -162,7 +163,6 @@ void ActivityManager::detachActivitySplitView()
         m_activitySplitView->setParent(nullptr);
         delete m_activitySplitView;
     }
-    m_trees.clear();
 }
 
 TGActivityNode *ActivityManager::activityTreesRootNode() const
@@ -175,9 +175,9 @@ ActivityTree *ActivityManager::createAndAddActivityTreeController()
     if (!m_activitySplitView || !m_activityTreeDataSource)
         return nullptr;
     auto *tree = new ActivityTree(m_activityTreeDataSource.get(), m_activitySplitView);
-    tree->setObjectName(QStringLiteral("activityTree%1").arg(m_trees.size()));
+    tree->setObjectName(QStringLiteral("activityTree%1").arg(m_treesMade++));
     m_activitySplitView->addWidget(tree);
-    m_trees.append(tree);
+    m_activityTreeDataSource->addTreeController(tree);
     connect(tree, &ActivityTree::selectionDidChange, this, [this](ActivityTree *changed) {
         m_treeWithFocus = changed;
         treeSelectionDidChange(changed, changed->itemAtRow(changed->selectedRow()));
@@ -187,8 +187,11 @@ ActivityTree *ActivityManager::createAndAddActivityTreeController()
         nodeWasSelectedInTree(clicked);
     });
     connect(tree, &ActivityTree::didReceiveFocus, this, [this](ActivityTree *focused) { m_treeWithFocus = focused; });
+    connect(tree, &ActivityTree::splitControlWasClicked, this,
+        [this](ActivityTree *pane, ActivitySplitTag tag) { activitySplitAction(tag, pane); });
     if (!m_treeWithFocus)
         m_treeWithFocus = tree;
+    Q_EMIT activityTreeWasAdded(tree);
     return tree;
 }
 
@@ -196,12 +199,13 @@ ActivityTree *ActivityManager::createAndAddActivityTreeController()
 
 QList<ActivityTree *> ActivityManager::activityTrees() const
 {
-    QList<ActivityTree *> trees;
-    for (const auto &tree : m_trees) {
-        if (tree)
-            trees.append(tree);
-    }
-    return trees;
+    return m_activityTreeDataSource ? m_activityTreeDataSource->treeControllers() : QList<ActivityTree *>();
+}
+
+void ActivityManager::setActivityTreeWithFocus(ActivityTree *tree)
+{
+    if (tree && activityTrees().contains(tree))
+        m_treeWithFocus = tree;
 }
 
 ActivityTree *ActivityManager::activityTreeWithFocus() const

@@ -88,11 +88,13 @@ public:
     // Trees and nodes.
     QList<ActivityTree *> activityTrees() const;
     ActivityTree *activityTreeWithFocus() const;
+    // The pane a user is working in (a right click, a drag) before it has the keyboard focus.
+    void setActivityTreeWithFocus(ActivityTree *tree);
     ActivityTree *createAndAddActivityTreeController();
 
     // Panes (ActivityTreePanes.cpp): at most two, split one above the other or side by side; the
     // last pane is never closed.
-    enum class SplitTag : int { Stacked = 0, SideBySide = 1, Close = 2 };
+    using SplitTag = ActivitySplitTag;
     void activitySplitAction(SplitTag tag, ActivityTree *pane);
     bool removeActivityTreeController(ActivityTree *pane);
     // What a drop on a pane would do: thumbnails of the grid copy onto another activity; anything
@@ -186,6 +188,9 @@ public:
     void updateInspector(TGInspector *inspector) override;
     QVariant objectToUpdateInspectorProperties(TGInspectorProperties *properties) override;
     void requestToUpdateObjectFromInspectorProperties(TGInspectorProperties *properties) override;
+Q_SIGNALS:
+    // A new pane shows the library (the first when the library is attached, a second on a split).
+    void activityTreeWasAdded(ActivityTree *tree);
 
 private:
     ActivityManager();
@@ -201,10 +206,10 @@ private:
     QPointer<QSplitter> m_activitySplitView;
     std::unique_ptr<ActivityTreeDataSource> m_activityTreeDataSource;
     QString m_activityIDOfNodeInFocus;
-    QList<QPointer<ActivityTree>> m_trees;
     QPointer<ActivityTree> m_treeWithFocus;
     QPointer<QWidget> m_promptParentWindow;
     QList<TGNotificationCenter::Token> m_observers;
     QDate m_creationDateForTesting;
     QString m_libraryPathWhileReading;
+    int m_treesMade = 0;
 };

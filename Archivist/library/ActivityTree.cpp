@@ -1,10 +1,18 @@
 #include "Archivist/library/ActivityTree.h"
 
+#include "Archivist/library/ActivityIcons.h"
 #include "Archivist/library/ActivityTreeDataSource.h"
 #include "Quizbase/TGActivityNode.h"
 
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QToolButton>
 
 ActivityTree::ActivityTree(ActivityTreeDataSource *dataSource, QWidget *parent)
     : QTreeView(parent)
@@ -20,6 +28,12 @@ ActivityTree::ActivityTree(ActivityTreeDataSource *dataSource, QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(true);
     header()->setStretchLastSection(true);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    addSplitControls();
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_quiet)
@@ -33,6 +47,109 @@ ActivityTree::ActivityTree(ActivityTreeDataSource *dataSource, QWidget *parent)
 }
 
 ActivityTree::~ActivityTree() = default;
+
+void ActivityTree::addSplitControls()
+{
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("splitControlBox"));
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const struct
+    {
+        ActivitySplitTag tag;
+        const char *name;
+        const char *toolTip;
+    } controls[] = {
+        { ActivitySplitTag::Stacked, "splitStacked", "Split the library into two panes, one above the other" },
+        { ActivitySplitTag::SideBySide, "splitSideBySide", "Split the library into two panes side by side" },
+        { ActivitySplitTag::Close, "closePane", "Close this pane" },
+    };
+    const int height = horizontalScrollBar()->sizeHint().height();
+    for (const auto &control : controls) {
+        auto *button = new QToolButton(box);
+        button->setObjectName(QLatin1String(control.name));
+        button->setToolTip(QLatin1String(control.toolTip));
+        button->setIcon(ActivityIcons::splitControlIcon(control.tag));
+        button->setAutoRaise(true);
+        button->setFixedSize(height + 4, height);
+        button->setIconSize(QSize(height - 4, height - 4));
+        const ActivitySplitTag tag = control.tag;
+        connect(button, &QToolButton::clicked, this, [this, tag] { Q_EMIT splitControlWasClicked(this, tag); });
+        layout->addWidget(button);
+        m_splitControlButtons.append(button);
+    }
+    m_splitControlBox = box;
+    // The controls live beside the horizontal scroller, so it is always shown.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    addScrollBarWidget(box, Qt::AlignLeft);
+}
+
+QToolButton *ActivityTree::splitControlButton(ActivitySplitTag tag) const
+{
+    return m_splitControlButtons.value(int(tag));
+}
+
+TGActivityNode *ActivityTree::itemAt(const QPoint &viewportPosition) const
+{
+    return m_dataSource->nodeForIndex(indexAt(viewportPosition));
+}
+
+void ActivityTree::startDrag(Qt::DropActions)
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    QMimeData *data = m_dataSource->mimeData(rows);
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(m_dataSource->data(rows.first(), Qt::DecorationRole).value<QIcon>().pixmap(iconSize()));
+    // Only copies leave the application; a move inside the tree is the data source's own doing.
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    m_dataSource->draggingDidEnd();
+}
+
+void ActivityTree::proposeDropAction(QDragMoveEvent *event)
+{
+    if (!event->isAccepted())
+        return;
+    const Qt::DropAction action = m_dataSource->proposedDropAction();
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    if (event->possibleActions() & action)
+        event->setDropAction(action);
+    event->accept();
+}
+
+void ActivityTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    m_dataSource->setDraggingDestination(this, event->source());
+    QTreeView::dragEnterEvent(event);
+}
+
+void ActivityTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    m_dataSource->setDraggingDestination(this, event->source());
+    QTreeView::dragMoveEvent(event);
+    proposeDropAction(event);
+}
+
+void ActivityTree::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    QTreeView::dragLeaveEvent(event);
+    m_dataSource->setDraggingDestination(nullptr, nullptr);
+}
+
+void ActivityTree::dropEvent(QDropEvent *event)
+{
+    m_dataSource->setDraggingDestination(this, event->source());
+    QTreeView::dropEvent(event);
+    m_dataSource->setDraggingDestination(nullptr, nullptr);
+}
 
 void ActivityTree::noteExpansion(const QModelIndex &index, bool expanded)
 {

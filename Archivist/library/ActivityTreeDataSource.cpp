@@ -1,83 +1,89 @@
 #include "Archivist/library/ActivityTreeDataSource.h"
 
 #include "Archivist/library/ActivityIcons.h"
+#include "Archivist/library/ActivityManager.h"
+#include "Archivist/library/ActivityTree.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityNode.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QMimeData>
 
-#include <algorithm>
+namespace {
+
+const QString kFileNamesType = QStringLiteral("text/uri-list");
+const QString kTextType = QStringLiteral("text/plain");
+
+} // namespace
 
 ActivityTreeDataSource::ActivityTreeDataSource(std::unique_ptr<TGActivityNode> rootNode, QObject *parent)
-    : QAbstractItemModel(parent)
-    , m_rootNode(std::move(rootNode))
+    : TGTreeDataSource(std::move(rootNode), parent)
 {
-    m_rootNode->setCanHaveChildren(true);
+    this->rootNode()->setCanHaveChildren(true);
 }
 
 ActivityTreeDataSource::~ActivityTreeDataSource() = default;
 
-TGActivityNode *ActivityTreeDataSource::nodeForIndex(const QModelIndex &index) const
+void ActivityTreeDataSource::setDraggingDestination(ActivityTree *tree, const QObject *source)
 {
-    return index.isValid() ? static_cast<TGActivityNode *>(index.internalPointer()) : nullptr;
+    m_dropTree = tree;
+    m_dragSource = source;
 }
 
-QModelIndex ActivityTreeDataSource::indexForNode(const TGActivityNode *node) const
+bool ActivityTreeDataSource::isDragOfOwnNode(const QMimeData *data) const
 {
-    if (!node || node == m_rootNode.get() || !node->parentNode())
-        return {};
-    return createIndex(node->nodeIndex(), 0, const_cast<TGActivityNode *>(node));
+    // The mark alone is not enough: a drag that ended elsewhere has forgotten its node.
+    return data && draggedNode() && data->hasFormat(NodePboardType)
+        && data->data(NodePboardType) == QByteArray::number(QCoreApplication::applicationPid());
 }
 
-void ActivityTreeDataSource::reloadData()
+Qt::DropAction ActivityTreeDataSource::validateDrop(
+    const QMimeData *data, TGActivityNode *proposedItem, int proposedChildIndex) const
 {
-    beginResetModel();
-    endResetModel();
+    Q_UNUSED(proposedChildIndex);
+    if (!m_clientTarget || !data)
+        return Qt::IgnoreAction;
+    const bool fromGrid = data->hasFormat(TGThumbnailViewPboardType)
+        && dynamic_cast<const ActivityThumbnailDragSource *>(m_dragSource.data());
+    if (fromGrid)
+        return m_clientTarget->validateDrop(proposedItem, nullptr, ActivityManager::DragOrigin::PreviewGrid);
+    if (!isDragOfOwnNode(data) && !data->hasUrls())
+        return Qt::IgnoreAction;
+    const Qt::DropAction action = m_clientTarget->validateDrop(
+        proposedItem, isDragOfOwnNode(data) ? draggedNode() : nullptr, ActivityManager::DragOrigin::Elsewhere);
+    // Files from elsewhere are imported, never taken away from where they are.
+    if (action == Qt::MoveAction && !isDragOfOwnNode(data))
+        return Qt::CopyAction;
+    return action;
 }
 
-TGActivityNode *ActivityTreeDataSource::insertNode(
-    TGActivityNode *parent, std::unique_ptr<TGActivityNode> node, int index)
+bool ActivityTreeDataSource::acceptDrop(const QMimeData *data, TGActivityNode *proposedItem, int proposedChildIndex)
 {
-    if (!parent || !node)
-        return nullptr;
-    index = std::clamp(index, 0, parent->childCount());
-    beginInsertRows(indexForNode(parent), index, index);
-    TGActivityNode *inserted = parent->insertChildAtIndex(std::move(node), index);
-    endInsertRows();
-    return inserted;
-}
-
-void ActivityTreeDataSource::nodeDidChange(const TGActivityNode *node)
-{
-    const QModelIndex index = indexForNode(node);
-    if (index.isValid())
-        Q_EMIT dataChanged(index, index);
-}
-
-QModelIndex ActivityTreeDataSource::index(int row, int column, const QModelIndex &parent) const
-{
-    const TGActivityNode *parentNode = parent.isValid() ? nodeForIndex(parent) : m_rootNode.get();
-    TGActivityNode *child = parentNode && column == 0 ? parentNode->childAtIndex(row) : nullptr;
-    return child ? createIndex(row, 0, child) : QModelIndex();
-}
-
-QModelIndex ActivityTreeDataSource::parent(const QModelIndex &child) const
-{
-    const TGActivityNode *node = nodeForIndex(child);
-    return node ? indexForNode(node->parentNode()) : QModelIndex();
-}
-
-int ActivityTreeDataSource::rowCount(const QModelIndex &parent) const
-{
-    if (parent.column() > 0)
-        return 0;
-    const TGActivityNode *node = parent.isValid() ? nodeForIndex(parent) : m_rootNode.get();
-    return node ? node->childCount() : 0;
-}
-
-int ActivityTreeDataSource::columnCount(const QModelIndex &) const
-{
-    return 1;
+    if (validateDrop(data, proposedItem, proposedChildIndex) == Qt::IgnoreAction)
+        return false;
+    if (isDragOfOwnNode(data)) {
+        // A node moved inside the tree; the client saves the tree and selects it.
+        TGActivityNode *moved = draggedNode();
+        if (!moveNode(moved, proposedItem ? proposedItem : rootNode(), proposedChildIndex))
+            return false;
+        if (proposedItem && !proposedItem->isExpanded()) {
+            proposedItem->setExpanded(true);
+            setItemHasExpandedOrCollapsed(true);
+            for (ActivityTree *tree : treeControllers())
+                tree->expandItem(proposedItem);
+        }
+        ActivityTreeDrop drop;
+        drop.tree = m_dropTree;
+        drop.index = proposedChildIndex;
+        drop.pasteboard = data;
+        drop.item = proposedItem;
+        drop.childNode = moved;
+        draggingDidEnd();
+        return m_clientTarget->nodeDroppedInTreeWithDraggingDictionary(drop);
+    }
+    return m_clientTarget->acceptDrop(data, m_dropTree, proposedItem, proposedChildIndex,
+        dynamic_cast<const ActivityThumbnailDragSource *>(m_dragSource.data()));
 }
 
 QVariant ActivityTreeDataSource::data(const QModelIndex &index, int role) const
@@ -104,7 +110,57 @@ QVariant ActivityTreeDataSource::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags ActivityTreeDataSource::flags(const QModelIndex &index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const TGActivityNode *node = nodeForIndex(index);
+    if (!node)
+        return Qt::ItemIsDropEnabled; // the top level
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+    // Folders take entries and files; activities take questions of the preview grid.
+    if (node->canHaveChildren() || node->activityType() == int(TGActivityType::Activity))
+        flags |= Qt::ItemIsDropEnabled;
+    return flags;
+}
+
+QStringList ActivityTreeDataSource::mimeTypes() const
+{
+    return { NodePboardType, TGThumbnailViewPboardType, kFileNamesType, kTextType };
+}
+
+QMimeData *ActivityTreeDataSource::mimeData(const QModelIndexList &indexes) const
+{
+    TGActivityNode *node = indexes.isEmpty() ? nullptr : nodeForIndex(indexes.first());
+    if (!node || !m_clientTarget)
+        return nullptr;
+    // Other applications take the entry as a file, written out now: there is no promise of a file
+    // to be written when the drop ends.
+    const QString folder = beginDragOfNode(node);
+    std::unique_ptr<QMimeData> data = m_clientTarget->mimeDataForDraggedNode(node, folder);
+    if (!data) {
+        draggingDidEnd();
+        return nullptr;
+    }
+    data->setData(NodePboardType, QByteArray::number(QCoreApplication::applicationPid()));
+    return data.release();
+}
+
+Qt::DropActions ActivityTreeDataSource::supportedDragActions() const
+{
+    return Qt::CopyAction;
+}
+
+Qt::DropActions ActivityTreeDataSource::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+bool ActivityTreeDataSource::canDropMimeData(
+    const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent) const
+{
+    m_proposedDropAction = validateDrop(data, nodeForIndex(parent), row);
+    return m_proposedDropAction != Qt::IgnoreAction;
+}
+
+bool ActivityTreeDataSource::dropMimeData(
+    const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent)
+{
+    return acceptDrop(data, nodeForIndex(parent), row);
 }

@@ -1,65 +1,61 @@
 #pragma once
 
-#include <QAbstractItemModel>
+#include "Quizbase/TGActivityNode.h"
+#include "Widgetry/TGTreeDataSource.h"
+
+#include <QPointer>
+#include <QStringList>
 
 #include <memory>
 
-class TGActivityNode;
+class ActivityManager;
+class ActivityTree;
+class QMimeData;
 
-// The model of the library tree that every pane shows: it owns the root node (never shown) and
-// answers for the nodes below it. Rows are children in order; an index's internal pointer is its
-// node. The tree is changed by ActivityManager, which then reloads the panes.
-class ActivityTreeDataSource : public QAbstractItemModel
+// The model of the library tree that every pane shows: rows are children in order. The tree is
+// changed by ActivityManager, its client target, which also decides what a drag offers and what a
+// drop does; the data source moves nodes dragged inside the tree itself.
+class ActivityTreeDataSource : public TGTreeDataSource<TGActivityNode, ActivityTree>
 {
     Q_OBJECT
 
 public:
     enum Role { NodeRole = Qt::UserRole + 1 };
+    // Marks a drag of one of the tree's own nodes (the node is the data source's dragged node).
+    static inline const QString NodePboardType = QStringLiteral("application/x-tanager-library-node");
 
     explicit ActivityTreeDataSource(std::unique_ptr<TGActivityNode> rootNode, QObject *parent = nullptr);
     ~ActivityTreeDataSource() override;
 
-    TGActivityNode *rootNode() const { return m_rootNode.get(); }
-    TGActivityNode *nodeForIndex(const QModelIndex &index) const;
-    QModelIndex indexForNode(const TGActivityNode *node) const; // invalid for the root or nullptr
+    ActivityManager *clientTarget() const { return m_clientTarget; }
+    void setClientTarget(ActivityManager *clientTarget) { m_clientTarget = clientTarget; }
 
-    // Every pane shows the tree anew.
-    void reloadData();
-    // Changes the tree's shape: the panes note their selected rows before and show the new tree
-    // after, and never look at nodes while they change (a removed node is gone at once).
-    template <typename Change> void changeTree(Change &&change)
-    {
-        beginResetModel();
-        change();
-        endResetModel();
-    }
-    // Inserts a node as the parent's child at the index (clamped), announced to the panes so that
-    // they keep their selection and expansion; returns it.
-    TGActivityNode *insertNode(TGActivityNode *parent, std::unique_ptr<TGActivityNode> node, int index);
-    // Removes a node (and its subtree) through the given removal, which takes it out of its parent.
-    template <typename Removal> void removeNode(TGActivityNode *node, Removal &&removal)
-    {
-        const QModelIndex parentIndex = indexForNode(node->parentNode());
-        const int row = node->nodeIndex();
-        beginRemoveRows(parentIndex, row, row);
-        removal();
-        endRemoveRows();
-    }
-    // One node's title, kind or icon changed.
-    void nodeDidChange(const TGActivityNode *node);
+    // The pane a drag is over and the drag's source (the preview grid or another widget of this
+    // application; nullptr from another application), as the pane hears of the drag.
+    void setDraggingDestination(ActivityTree *tree, const QObject *source);
+    // What a drop of the data on the proposed item (nullptr: the top level) at the child index
+    // (-1: onto the item) would do; IgnoreAction when it is refused.
+    Qt::DropAction validateDrop(const QMimeData *data, TGActivityNode *proposedItem, int proposedChildIndex) const;
+    bool acceptDrop(const QMimeData *data, TGActivityNode *proposedItem, int proposedChildIndex);
+    // What the last drop position the panes asked about would do.
+    Qt::DropAction proposedDropAction() const { return m_proposedDropAction; }
 
-    // A folder was expanded or collapsed since the directory document was last saved.
-    bool itemHasExpandedOrCollapsed() const { return m_itemHasExpandedOrCollapsed; }
-    void setItemHasExpandedOrCollapsed(bool changed) { m_itemHasExpandedOrCollapsed = changed; }
-
-    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
-    QModelIndex parent(const QModelIndex &child) const override;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(
+        const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) const override;
+    bool dropMimeData(
+        const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) override;
 
 private:
-    std::unique_ptr<TGActivityNode> m_rootNode;
-    bool m_itemHasExpandedOrCollapsed = false;
+    bool isDragOfOwnNode(const QMimeData *data) const;
+
+    ActivityManager *m_clientTarget = nullptr;
+    QPointer<ActivityTree> m_dropTree;
+    QPointer<const QObject> m_dragSource;
+    mutable Qt::DropAction m_proposedDropAction = Qt::IgnoreAction;
 };

@@ -1,8 +1,10 @@
 #include "Archivist/library/ActivityManager.h"
 
+#include "Archivist/library/ActivityTreeDataSource.h"
 #include "Platform/TGModal.h"
 #include "Quizbase/TGActivityFileManager.h"
 #include "Quizbase/TGActivityNode.h"
+#include "Toolbelt/TGSafeName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +36,7 @@ bool ActivityManager::removeActivityTreeController(ActivityTree *pane)
     const QList<ActivityTree *> trees = activityTrees();
     if (!pane || trees.size() < 2 || !trees.contains(pane))
         return false;
-    m_trees.removeAll(QPointer<ActivityTree>(pane));
+    m_activityTreeDataSource->removeTreeController(pane);
     if (m_treeWithFocus == pane)
         m_treeWithFocus = activityTrees().value(0);
     pane->setParent(nullptr);
@@ -156,8 +158,10 @@ std::unique_ptr<QMimeData> ActivityManager::mimeDataForDraggedNode(
         return data;
     QString written;
     if (!node->isTopic() && node->activityType() == int(TGActivityType::AnswerKey)) {
-        const QString path = QDir(exportFolder).filePath(node->title() + QStringLiteral(".tgn"));
-        if (TGActivityFileManager::exportScoreslipToPath(*node, path))
+        // The title names one file in the folder, nothing else.
+        const QString name = Toolbelt::safeFileNameComponent(node->title());
+        const QString path = QDir(exportFolder).filePath(name + QStringLiteral(".tgn"));
+        if (!name.isEmpty() && TGActivityFileManager::exportScoreslipToPath(*node, path))
             written = path;
     } else {
         written = TGActivityFileManager::createActivityPackageForActivityNodeAtPathPackageName(

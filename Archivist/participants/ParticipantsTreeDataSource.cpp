@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -37,26 +36,13 @@ bool isDroppableExtension(const QString &suffix)
 } // namespace
 
 ParticipantsTreeDataSource::ParticipantsTreeDataSource(ParticipantsTreeClient *clientTarget, QObject *parent)
-    : QAbstractItemModel(parent)
+    : TGTreeDataSource(std::make_unique<ParticipantNode>(), parent)
     , m_clientTarget(clientTarget)
-    , m_rootNode(std::make_unique<ParticipantNode>())
 {
-    m_rootNode->setMayHaveChildren(true);
+    rootNode()->setMayHaveChildren(true);
 }
 
 ParticipantsTreeDataSource::~ParticipantsTreeDataSource() = default;
-
-ParticipantNode *ParticipantsTreeDataSource::nodeForIndex(const QModelIndex &index) const
-{
-    return index.isValid() ? static_cast<ParticipantNode *>(index.internalPointer()) : nullptr;
-}
-
-QModelIndex ParticipantsTreeDataSource::indexForNode(const ParticipantNode *node) const
-{
-    if (!node || node == m_rootNode.get() || !node->parentNode())
-        return {};
-    return createIndex(node->nodeIndex(), 0, const_cast<ParticipantNode *>(node));
-}
 
 ParticipantsTree *ParticipantsTreeDataSource::createAndAddTreeController()
 {
@@ -85,23 +71,13 @@ ParticipantsTree *ParticipantsTreeDataSource::createAndAddTreeController()
         if (const std::unique_ptr<QMenu> menu = m_clientTarget->menuForItem(item))
             menu->exec(tree->viewport()->mapToGlobal(position));
     });
-    m_treeViews << tree;
+    addTreeController(tree);
     return tree;
-}
-
-QList<ParticipantsTree *> ParticipantsTreeDataSource::treeViews() const
-{
-    QList<ParticipantsTree *> trees;
-    for (const auto &tree : m_treeViews) {
-        if (tree)
-            trees << tree;
-    }
-    return trees;
 }
 
 ParticipantsTree *ParticipantsTreeDataSource::firstTreeView() const
 {
-    return treeViews().value(0);
+    return treeControllers().value(0);
 }
 
 int ParticipantsTreeDataSource::selectedRow() const
@@ -110,35 +86,10 @@ int ParticipantsTreeDataSource::selectedRow() const
     return tree ? tree->selectedRow() : -1;
 }
 
-void ParticipantsTreeDataSource::reloadData()
-{
-    beginResetModel();
-    endResetModel();
-}
-
 ParticipantNode *ParticipantsTreeDataSource::insertNode(std::unique_ptr<ParticipantNode> node, int index)
 {
-    if (!node)
-        return nullptr;
     // Dropped on the tree as a whole: at the end.
-    if (index < 0 || index > m_rootNode->childCount())
-        index = m_rootNode->childCount();
-    beginInsertRows({}, index, index);
-    ParticipantNode *inserted = m_rootNode->insertChildAtIndex(std::move(node), index);
-    endInsertRows();
-    return inserted;
-}
-
-void ParticipantsTreeDataSource::removeNode(ParticipantNode *node)
-{
-    const int row = node && node->parentNode() == m_rootNode.get() ? node->nodeIndex() : -1;
-    if (row < 0)
-        return;
-    if (m_draggedNode == node)
-        m_draggedNode = nullptr;
-    beginRemoveRows({}, row, row);
-    m_rootNode->takeChild(node);
-    endRemoveRows();
+    return insertNode(rootNode(), std::move(node), index);
 }
 
 bool ParticipantsTreeDataSource::renameParticipantListNode(ParticipantNode *node, const QString &typedName)
@@ -179,8 +130,8 @@ Qt::DropAction ParticipantsTreeDataSource::validateDrop(
     const QMimeData *data, ParticipantNode *proposedItem, int proposedChildIndex) const
 {
     Q_UNUSED(proposedChildIndex);
-    ParticipantNode *target = proposedItem ? proposedItem : m_rootNode.get();
-    if ((m_draggedNode && m_draggedNode->containsNode(target)) || !target->mayHaveChildren())
+    ParticipantNode *target = proposedItem ? proposedItem : rootNode();
+    if ((draggedNode() && draggedNode()->containsNode(target)) || !target->mayHaveChildren())
         return Qt::IgnoreAction;
     if (!data || !data->hasUrls())
         return Qt::MoveAction;
@@ -193,19 +144,11 @@ Qt::DropAction ParticipantsTreeDataSource::validateDrop(
 bool ParticipantsTreeDataSource::acceptDrop(
     const QMimeData *data, ParticipantsTree *tree, ParticipantNode *proposedItem, int proposedChildIndex)
 {
-    if (m_draggedNode) {
-        // A list moved inside the outline.
-        ParticipantNode *moved = m_draggedNode;
-        const int from = moved->nodeIndex();
-        int to = proposedChildIndex < 0 ? m_rootNode->childCount() : proposedChildIndex;
-        if (from < 0)
+    if (ParticipantNode *moved = draggedNode()) {
+        // A list moved inside the outline; dropped where it is, it stays.
+        if (!moved->parentNode())
             return false;
-        if (to > from)
-            --to;
-        beginResetModel();
-        std::unique_ptr<ParticipantNode> taken = m_rootNode->takeChild(moved);
-        m_rootNode->insertChildAtIndex(std::move(taken), to);
-        endResetModel();
+        moveNode(moved, rootNode(), proposedChildIndex);
         return true;
     }
     if (!m_clientTarget)
@@ -217,32 +160,6 @@ bool ParticipantsTreeDataSource::acceptDrop(
     drop.item = proposedItem;
     m_clientTarget->nodeDroppedInTreeWithDraggingDictionary(drop);
     return true;
-}
-
-QModelIndex ParticipantsTreeDataSource::index(int row, int column, const QModelIndex &parent) const
-{
-    const ParticipantNode *parentNode = parent.isValid() ? nodeForIndex(parent) : m_rootNode.get();
-    ParticipantNode *child = parentNode && column == 0 ? parentNode->childAtIndex(row) : nullptr;
-    return child ? createIndex(row, 0, child) : QModelIndex();
-}
-
-QModelIndex ParticipantsTreeDataSource::parent(const QModelIndex &child) const
-{
-    const ParticipantNode *node = nodeForIndex(child);
-    return node ? indexForNode(node->parentNode()) : QModelIndex();
-}
-
-int ParticipantsTreeDataSource::rowCount(const QModelIndex &parent) const
-{
-    if (parent.column() > 0)
-        return 0;
-    const ParticipantNode *node = parent.isValid() ? nodeForIndex(parent) : m_rootNode.get();
-    return node ? node->childCount() : 0;
-}
-
-int ParticipantsTreeDataSource::columnCount(const QModelIndex &) const
-{
-    return 1;
 }
 
 QVariant ParticipantsTreeDataSource::data(const QModelIndex &index, int role) const
@@ -258,7 +175,7 @@ QVariant ParticipantsTreeDataSource::data(const QModelIndex &index, int role) co
         return node->toolTip();
     case Qt::DecorationRole: {
         // Lists never expand; an expanded node with an alternate icon would show that one.
-        const bool expanded = !treeViews().isEmpty() && firstTreeView()->isExpanded(index);
+        const bool expanded = firstTreeView() && firstTreeView()->isExpanded(index);
         const QString name = expanded && !node->alternateIconImageName().isEmpty() ? node->alternateIconImageName()
                                                                                    : node->iconImageName();
         return ParticipantIcons::iconNamed(name);
@@ -303,17 +220,14 @@ QMimeData *ParticipantsTreeDataSource::mimeData(const QModelIndexList &indexes) 
     ParticipantNode *node = indexes.isEmpty() ? nullptr : nodeForIndex(indexes.first());
     if (!node)
         return nullptr;
-    m_draggedNode = node;
+    const QString folder = beginDragOfNode(node);
     auto *data = new QMimeData;
     data->setText(node->title());
     // Another application takes a list as a file: it is written out now, without its online
     // status, and offered by its address.
-    m_dragFolder = std::make_unique<QTemporaryDir>();
-    if (m_clientTarget && m_dragFolder->isValid()
-        && m_clientTarget->exportParticipantListNamedToPath(node->title(), m_dragFolder->path())) {
-        data->setUrls({ QUrl::fromLocalFile(
-            QDir(m_dragFolder->path())
-                .filePath(node->title() + QLatin1Char('.') + TGParticipantFileManager::ParticipantListExtension)) });
+    if (m_clientTarget && !folder.isNull() && m_clientTarget->exportParticipantListNamedToPath(node->title(), folder)) {
+        data->setUrls({ QUrl::fromLocalFile(QDir(folder).filePath(
+            node->title() + QLatin1Char('.') + TGParticipantFileManager::ParticipantListExtension)) });
     }
     return data;
 }

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QAbstractItemModel>
+#include "Archivist/participants/ParticipantNode.h"
+#include "Widgetry/TGTreeDataSource.h"
+
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
 
-class ParticipantNode;
 class ParticipantsTree;
 class QMenu;
 class QMimeData;
-class QTemporaryDir;
 
 // What a drop from another application brought to the list tree: the tree, the proposed child
 // index (-1: dropped on the tree as a whole), the dragged data, and the proposed item (nullptr
@@ -39,7 +38,7 @@ public:
 // The model of the participant-list tree: it owns the root node (never shown), whose children
 // are the list nodes, one column "participant lists". A list is renamed in place, dragged out
 // as a file (text/uri-list) and its title (text/plain); files are dropped in.
-class ParticipantsTreeDataSource : public QAbstractItemModel
+class ParticipantsTreeDataSource : public TGTreeDataSource<ParticipantNode, ParticipantsTree>
 {
     Q_OBJECT
 
@@ -49,36 +48,25 @@ public:
     explicit ParticipantsTreeDataSource(ParticipantsTreeClient *clientTarget, QObject *parent = nullptr);
     ~ParticipantsTreeDataSource() override;
 
-    ParticipantNode *rootNode() const { return m_rootNode.get(); }
-    ParticipantNode *nodeForIndex(const QModelIndex &index) const;
-    QModelIndex indexForNode(const ParticipantNode *node) const;
-
     // A new outline of the tree, set up for renaming, dragging and dropping.
     ParticipantsTree *createAndAddTreeController();
-    QList<ParticipantsTree *> treeViews() const;
     ParticipantsTree *firstTreeView() const;
     int selectedRow() const; // of the first tree view; -1 without a selection
 
-    void reloadData();
+    // A list node at the index of the root's children (at the end when out of range).
+    using TGTreeDataSource::insertNode;
     ParticipantNode *insertNode(std::unique_ptr<ParticipantNode> node, int index);
-    void removeNode(ParticipantNode *node);
 
     // Renames a list's file to the typed name's safe form and the document's class name with
     // it. False, changing nothing, when the name is unusable or a list of that name exists.
     bool renameParticipantListNode(ParticipantNode *node, const QString &typedName);
 
-    // Drags. The first dragged item stays the dragged node until the drag ends.
-    ParticipantNode *draggedNode() const { return m_draggedNode; }
-    void draggingDidEnd() { m_draggedNode = nullptr; }
-    // Move, or IgnoreAction when the drop is refused.
+    // Drags: the first dragged item stays the dragged node until the drag ends. Move, or IgnoreAction when the drop is
+    // refused.
     Qt::DropAction validateDrop(const QMimeData *data, ParticipantNode *proposedItem, int proposedChildIndex) const;
     bool acceptDrop(
         const QMimeData *data, ParticipantsTree *tree, ParticipantNode *proposedItem, int proposedChildIndex);
 
-    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
-    QModelIndex parent(const QModelIndex &child) const override;
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -94,9 +82,4 @@ public:
 
 private:
     ParticipantsTreeClient *m_clientTarget = nullptr;
-    std::unique_ptr<ParticipantNode> m_rootNode;
-    QList<QPointer<ParticipantsTree>> m_treeViews;
-    mutable ParticipantNode *m_draggedNode = nullptr;
-    // Where a dragged list was written for the drop target to copy; kept until the next drag.
-    mutable std::unique_ptr<QTemporaryDir> m_dragFolder;
 };

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 namespace {
 
@@ -62,6 +63,14 @@ TEST_F(ArchivistTest, WindowWithTheSampleLibrary)
     const QString folder = QStringLiteral(TG_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(picture.save(folder + QStringLiteral("/ArchivistWindow.png")));
+
+    // The library in two panes one above the other, from the first pane's split control.
+    manager().activityTrees().value(0)->splitControlButton(ActivitySplitTag::Stacked)->click();
+    ASSERT_EQ(manager().activityTrees().size(), 2);
+    manager().activityTrees().value(1)->expandItem(root()->childAtIndex(0));
+    QTest::qWait(50);
+    const QImage panes = window->grab().toImage();
+    ASSERT_TRUE(panes.save(folder + QStringLiteral("/ArchivistActivitiesTwoPanes.png")));
 }
 
 TEST_F(ArchivistTest, ResultsTabWithAReportPreview)

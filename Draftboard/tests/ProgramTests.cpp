@@ -1,6 +1,7 @@
 // The editor program itself, as a user meets it: started on an X display of its own, answered with
 // the keyboard, handed a document by a second start, and quit.
 #include "Testkit/TGTestSupport.h"
+#include "Testkit/TGVirtualDisplay.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,34 +17,6 @@
 
 namespace {
 
-// A virtual X server for the test's windows; it ends with the test.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-    {
-        m_server.setProgram(QStringLiteral("Xvfb"));
-        // The server picks a free display and names it on standard output once it takes clients.
-        m_server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-        m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_server.start();
-        if (m_server.waitForStarted(5000) && m_server.waitForReadyRead(10000))
-            m_display = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
-    }
-    ~VirtualDisplay()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(3000))
-            m_server.kill();
-    }
-    QString name() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
-
 class DraftboardProgramTest : public testing::Test
 {
 protected:
@@ -52,7 +25,7 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_FAIL() << "Xvfb and xdotool are needed: run scripts/setup";
-        m_display = std::make_unique<VirtualDisplay>();
+        m_display = std::make_unique<TGVirtualDisplay>();
         ASSERT_FALSE(m_display->name().isEmpty()) << "Xvfb did not start";
         // A home of the program's own, on this test process's session bus.
         m_environment = QProcessEnvironment::systemEnvironment();
@@ -104,7 +77,7 @@ protected:
 
     QTemporaryDir m_home;
     QTemporaryDir m_documents;
-    std::unique_ptr<VirtualDisplay> m_display;
+    std::unique_ptr<TGVirtualDisplay> m_display;
     QProcessEnvironment m_environment;
 };
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -119,13 +120,15 @@ bool TanagerDownloadProgress::createDownloadConnectionFromURL(const QUrl &url)
         &TanagerDownloadProgress::downloadDidReceiveDataOfLength);
     connect(download, &TGWebDownload::didFinish, this, &TanagerDownloadProgress::downloadDidFinish);
     connect(download, &TGWebDownload::didFail, this, &TanagerDownloadProgress::downloadDidFailWithError);
-    if (!download->start(url, downloadPath(), TGExistingDownload::Replace, kDownloadTimeout)) {
+    if (!download->start(url, downloadPath(), TGExistingDownload::ChooseNewName, kDownloadTimeout)) {
         m_currentDownload.reset();
         const QString text = QStringLiteral("The desired download failed to start.");
         TGModal::runAlert(AppController::applicationName(), text, { QStringLiteral("OK") });
         qCWarning(lcArchivist).noquote() << text;
         return false;
     }
+    // A file of that name that no row stands for keeps its place; the download takes a new name.
+    m_downloadedContentFileName = QFileInfo(download->destinationPath()).fileName();
     return true;
 }
 

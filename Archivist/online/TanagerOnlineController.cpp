@@ -166,11 +166,22 @@ bool TanagerOnlineController::checkJavaScriptMessageForLogin(const QString &mess
         // The pages reload with the new credentials after a login; one that sends its login again
         // then must not start the login over and over.
         const auto account = std::make_pair(login.username, login.districtID);
-        if (content->isLoggedIn() && m_appliedLogin == account)
+        if (m_loginInProgress || (content->isLoggedIn() && m_appliedLogin == account))
             return true;
         m_appliedLogin.reset();
-        if (content->loginWithUsernamePasswordDistrictID(login.username, login.password, login.districtID).login)
+        // Only a login that succeeds changes the state: a page's failed attempt neither logs the
+        // account out nor touches its saved credentials.
+        TanagerOnlineLogin attempt;
+        attempt.setUsername(login.username);
+        attempt.setPassword(login.password);
+        attempt.setDistrictID(login.districtID);
+        m_loginInProgress = true; // the login waits for its answer with the event loop running
+        const bool loggedIn = attempt.login();
+        m_loginInProgress = false;
+        if (loggedIn) {
             m_appliedLogin = account;
+            content->processLoginWithResults(attempt.loginResults());
+        }
         return true;
     }
     case TGAlertMessage::LoginCommand::IncompleteLogin:

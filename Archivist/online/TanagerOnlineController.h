@@ -67,4 +67,5 @@ private:
     int m_addressCheck = 0; // the latest check; earlier answers are dropped
     // The account of the page's last login command that succeeded.
     std::optional<std::pair<QString, qint64>> m_appliedLogin;
+    bool m_loginInProgress = false;
 };

@@ -121,6 +121,21 @@ TEST_F(ContentSiteTest, ALoginMessageLogsInOnceWithThePasswordWhole)
     EXPECT_TRUE(ContentController::sharedInstance()->isLoggedIn());
 }
 
+TEST_F(ContentSiteTest, AFailedLoginMessageNeitherLogsOutNorForgetsTheSavedCredentials)
+{
+    ContentController::sharedInstance()->loginWithUsernamePasswordDistrictID("lee", "pw", 12);
+    ASSERT_TRUE(TGSavedCredentials::saveCredentials({ QStringLiteral("lee"), QStringLiteral("pw"), 12 }));
+    routes["/login"] = [](const QByteArray &) {
+        return LoopbackLoginServer::Reply { 200, LoopbackLoginServer::failureReply() };
+    };
+    routes["/site"] = alertPage(QStringLiteral("Login:someone,wrong,12"));
+    openSite();
+    ASSERT_TRUE(waitFor([&] { return site.requestCount("/login") == 2; }));
+    QTest::qWait(200);
+    EXPECT_TRUE(ContentController::sharedInstance()->isLoggedIn());
+    EXPECT_TRUE(TGSavedCredentials::savedCredentials());
+}
+
 TEST_F(ContentSiteTest, ALogoutMessageInAnyCaseLogsOut)
 {
     ContentController::sharedInstance()->loginWithUsernamePasswordDistrictID("lee", "pw", 12);

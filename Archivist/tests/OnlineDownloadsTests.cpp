@@ -132,6 +132,16 @@ TEST_F(DownloadsTest, ANameWithFolderPartsLandsInTheContentFolderUnderItsLastCom
         QStringList { "moon.png" });
 }
 
+TEST_F(DownloadsTest, AFileNoRowStandsForIsKeptAndTheDownloadTakesANewName)
+{
+    TGTestFiles::writeFile(downloaded("notes.pdf"), "mine");
+    routes["/f"] = file("theirs");
+    ASSERT_EQ(download("/f", "notes.pdf", "DOCUMENT"), TanagerDownloadStatus::Finished);
+    EXPECT_EQ(TGTestFiles::readFile(downloaded("notes.pdf")), QByteArray("mine"));
+    EXPECT_EQ(dialog().downloadsInProgress().first()->fileName(), QStringLiteral("notes-1.pdf"));
+    EXPECT_EQ(TGTestFiles::readFile(downloaded("notes-1.pdf")), QByteArray("theirs"));
+}
+
 TEST_F(DownloadsTest, OnlyPackagesAnswerKeysAndMediaOnDiskAreListed)
 {
     TGTestFiles::writeFile(downloaded("unit.tgp"), "p");

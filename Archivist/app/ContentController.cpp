@@ -5,6 +5,9 @@
 #include "Archivist/app/AppController.h"
 #include "Archivist/library/ActivityIcons.h"
 #include "Archivist/library/ActivityManager.h"
+#include "Archivist/online/DistrictManagementController.h"
+#include "Archivist/online/TanagerDownloadDialog.h"
+#include "Archivist/online/TanagerOnlineController.h"
 #include "Archivist/participants/LocalParticipantsController.h"
 #include "Archivist/participants/ParticipantsController.h"
 #include "Archivist/results/ResultsController.h"
@@ -55,20 +58,6 @@ protected:
             onClose();
     }
 };
-
-// The page of a tab whose content comes with a later version.
-QWidget *pendingTabPage(const QString &objectName, const QString &what)
-{
-    auto *page = new QWidget;
-    page->setObjectName(objectName);
-    auto *layout = new QVBoxLayout(page);
-    auto *label = new QLabel(what);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #777;"));
-    layout->addWidget(label);
-    return page;
-}
 
 int countOfAnswerKeysBelow(const TGActivityNode &node)
 {
@@ -130,6 +119,9 @@ ContentController::~ContentController()
         static_cast<ArchivistWindow *>(m_archivistWindow.data())->onClose = nullptr;
     delete m_archivistWindow;
     m_activityController.reset();
+    DistrictManagementController::closeDistrictAdminTools();
+    TanagerDownloadDialog::releaseSharedInstance();
+    TanagerOnlineController::releaseSharedInstance();
     ResultsController::releaseSharedInstance();
     ParticipantsController::releaseSharedInstance();
     ActivityManager::releaseSharedInstance();
@@ -158,9 +150,8 @@ void ContentController::buildWindow()
     m_archivistTabView->addTab(
         ParticipantsController::sharedInstance()->participantsTabViewItem(), QStringLiteral("Participants"));
     m_archivistTabView->addTab(ResultsController::sharedInstance()->resultsTabViewItem(), QStringLiteral("Results"));
-    m_archivistTabView->addTab(pendingTabPage(QStringLiteral("online"),
-                                   QStringLiteral("The Tanager Online content site is not available in this version.")),
-        QStringLiteral("Tanager Online"));
+    m_archivistTabView->addTab(
+        TanagerOnlineController::sharedInstance()->onlineSearchTabViewItem(), QStringLiteral("Tanager Online"));
     connect(m_archivistTabView, &QTabWidget::currentChanged, this, [this](int index) {
         m_selectedContentTabTag = index;
         tabViewDidSelectTabViewItem(index);
@@ -173,6 +164,9 @@ void ContentController::buildWindow()
     window->statusBar()->showMessage(
         QStringLiteral("Library: %1").arg(QDir::toNativeSeparators(TGActivityFileManager::activitiesDirectory())));
     validateMenus();
+    TanagerOnlineController::sharedInstance()->reloadWebService();
+    // The content site's controller is made with the tabs, and its making starts the automatic login.
+    attemptAutoLogin();
 }
 
 QAction *ContentController::addMenuItem(
@@ -223,6 +217,8 @@ void ContentController::buildMenus()
         = addMenuItem(m_tanagerOnlineMenu, kLogInTitle, ToggleLoginTag, &ContentController::tanagerOnlineMenuAction);
     addMenuItem(m_tanagerOnlineMenu, QStringLiteral("Switch User..."), SwitchUserTag,
         &ContentController::tanagerOnlineMenuAction);
+    addMenuItem(
+        m_tanagerOnlineMenu, QStringLiteral("Downloads..."), DownloadsTag, &ContentController::tanagerOnlineMenuAction);
     connect(this, &ContentController::loginMenuItemTitleChanged, m_loginAction, &QAction::setText);
 
     m_helpMenu = bar->addMenu(QStringLiteral("&Help"));
@@ -344,6 +340,10 @@ void ContentController::tanagerOnlineMenuAction(int tag)
         toggleLogin();
     else if (tag == SwitchUserTag)
         switchUser();
+    else if (tag == DistrictManagementTag && m_loginInfo)
+        DistrictManagementController::showDistrictAdminToolsWithCredentials(m_loginInfo->formattedCredentials);
+    else if (tag == DownloadsTag)
+        TanagerDownloadDialog::sharedInstance()->showDownloadsDialog();
 }
 
 void ContentController::remoteMenuAction(int)
@@ -474,9 +474,11 @@ void ContentController::applicationDidTerminate(const TGNotification &notificati
 
 void ContentController::tabViewDidSelectTabViewItem(int index)
 {
-    // The results tab's import item and the online site's first load arrive with those tabs.
-    if (index == int(ContentTab::Online))
+    // The results tab's import item arrives with that tab.
+    if (index == int(ContentTab::Online) && !m_onlineTabShown) {
         m_onlineTabShown = true;
+        TanagerOnlineController::sharedInstance()->updateURL();
+    }
     validateMenus();
 }
 

@@ -4,7 +4,13 @@
 #include "Archivist/TGArchivistLog.h"
 #include "Archivist/app/ContentController.h"
 #include "Archivist/library/ActivityManager.h"
+#include "Archivist/online/DistrictManagementController.h"
+#include "Archivist/online/TanagerOnlineController.h"
+#include "Archivist/participants/LocalParticipantsController.h"
+#include "Archivist/participants/OnlineParticipantsController.h"
 #include "Archivist/participants/ParticipantsController.h"
+#include "Archivist/results/OnlineResultsController.h"
+#include "Archivist/results/ResultsController.h"
 #include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -95,12 +101,10 @@ void ContentController::logout()
         qCWarning(lcArchivist).noquote() << "Client API URL failed to open!";
         return;
     }
-    // The content site shows this page once it is built; the address is kept for it meanwhile.
     const QString logoutPage = document->rootElement()->stringValueOfFirstChildElementNamedRecursiveSearch(
                                    QStringLiteral("ContentSiteLogout"), false)
         + QStringLiteral("?platform=mac");
-    qCInfo(lcArchivist) << "Logged out; the content site's logout page is"
-                        << QUrl(logoutPage).adjusted(QUrl::RemoveQuery);
+    TanagerOnlineController::sharedInstance()->updateWebServiceWithURL(QUrl(logoutPage));
 }
 
 void ContentController::removeDistrictManagementItems()
@@ -133,6 +137,16 @@ void ContentController::processLoginWithResults(const std::optional<TGLoginResul
             item->setData(int(DistrictManagementTag));
             connect(item, &QAction::triggered, this, [this] { tanagerOnlineMenuAction(DistrictManagementTag); });
         }
+        const QString credentials = m_loginInfo->formattedCredentials;
+        TanagerOnlineController::sharedInstance()->updateURLWithUserCredentials(credentials);
+        if (ParticipantsController::hasSharedInstance()) {
+            ParticipantsController *participants = ParticipantsController::sharedInstance();
+            participants->onlineParticipants()->updateClassManagementURLsWithCredentials(credentials);
+            participants->localParticipants()->downloadOnlineClassesForAcountIDInDistrictWithID(
+                m_loginInfo->accountID, m_loginInfo->districtID);
+        }
+        if (ResultsController::hasSharedInstance())
+            ResultsController::sharedInstance()->onlineResults()->updateURLWithUserCredentials(credentials);
     } else {
         if (m_archivistWindow)
             m_archivistWindow->setWindowTitle(QStringLiteral("Tanager Relay"));
@@ -141,8 +155,15 @@ void ContentController::processLoginWithResults(const std::optional<TGLoginResul
             ActivityManager::sharedInstance().deselectAllItemsInActivityTreesExceptForTreeInFocus(
                 ActivityManager::OtherTrees::DeselectAll);
         removeDistrictManagementItems();
-        if (ParticipantsController::hasSharedInstance())
+        DistrictManagementController::closeDistrictAdminTools();
+        if (ParticipantsController::hasSharedInstance()) {
             ParticipantsController::sharedInstance()->switchToLocalParticipantsTabView();
+            ParticipantsController::sharedInstance()->onlineParticipants()->reloadWebService();
+        }
+        if (ResultsController::hasSharedInstance()) {
+            ResultsController::sharedInstance()->switchToLocalResultsTabView();
+            ResultsController::sharedInstance()->onlineResults()->reloadWebService();
+        }
     }
     if (ActivityManager::hasSharedInstance())
         ActivityManager::sharedInstance().refreshActivityInFocus();

@@ -113,6 +113,56 @@ void TGTanagerOnlineService::statusForResultsFileWithTaskID(
         });
 }
 
+void TGTanagerOnlineService::onlineClassesForAccountID(
+    qint64 accountID, QObject *context, std::function<void(const ClassesReply &)> completion)
+{
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("accountID"), QString::number(accountID));
+    send(OnlineClassesURLElementName, {}, form.query(QUrl::FullyEncoded).toUtf8(),
+        QStringLiteral("application/x-www-form-urlencoded"), context,
+        [completion](Outcome outcome, const QByteArray &body) {
+            ClassesReply reply { outcome, {} };
+            if (outcome == Outcome::Succeeded) {
+                const auto root = TGXMLElement::elementWithXMLString(QString::fromUtf8(body));
+                if (!root || root->name() != QLatin1String("OnlineClasses")) {
+                    reply.outcome = Outcome::InvalidReply;
+                } else {
+                    for (const TGXMLElement *element :
+                        root->childElementsNamedRecursiveSearch(QStringLiteral("Class"), false)) {
+                        bool ok = false;
+                        const qint64 classID
+                            = element->stringValueOfAttributeForName(QStringLiteral("ClassID")).toLongLong(&ok);
+                        const QString name = element->stringValueOfAttributeForName(QStringLiteral("Name"));
+                        if (ok && !name.trimmed().isEmpty())
+                            reply.classes.append({ name, classID });
+                    }
+                }
+            }
+            completion(reply);
+        });
+}
+
+void TGTanagerOnlineService::onlineParticipantsDocumentForClassID(
+    qint64 classID, QObject *context, std::function<void(const ClassReply &)> completion)
+{
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("classID"), QString::number(classID));
+    send(OnlineClassURLElementName, {}, form.query(QUrl::FullyEncoded).toUtf8(),
+        QStringLiteral("application/x-www-form-urlencoded"), context,
+        [completion](Outcome outcome, const QByteArray &body) {
+            ClassReply reply { outcome, nullptr };
+            if (outcome == Outcome::Succeeded) {
+                std::shared_ptr<TGXMLDocument> document = TGXMLDocument::documentWithData(body);
+                if (document && document->rootElement()
+                    && document->rootElement()->name() == QLatin1String("ParticipantList"))
+                    reply.document = std::move(document);
+                else
+                    reply.outcome = Outcome::InvalidReply;
+            }
+            completion(reply);
+        });
+}
+
 QString TGTanagerOnlineService::descriptionOfOutcome(Outcome outcome)
 {
     switch (outcome) {

@@ -2,6 +2,7 @@
 
 #include "Archivist/TGArchivistLog.h"
 #include "Archivist/app/ContentController.h"
+#include "Archivist/online/OnlineClassesDownload.h"
 #include "Archivist/online/ParticipantListUpload.h"
 #include "Archivist/participants/OnlineParticipantsController.h"
 #include "Archivist/participants/ParticipantNode.h"
@@ -410,6 +411,15 @@ bool LocalParticipantsController::exportSelectedParticipantListToPath(const QStr
 void LocalParticipantsController::downloadOnlineClassesForAcountIDInDistrictWithID(qint64 accountID, qint64 districtID)
 {
     m_lastOnlineClassesRequest = std::make_pair(accountID, districtID);
+    if (!m_classesDownload)
+        m_classesDownload = std::make_unique<OnlineClassesDownload>();
+    m_classesDownload->downloadOnlineClassesForAccountIDInDistrictWithID(
+        accountID, districtID, m_recentlyUploadedParticipantLists, [this](const OnlineClassesDownload::Result &result) {
+            for (const QString &name : result.downloadedClassNames)
+                m_recentlyUploadedParticipantLists.removeIf(
+                    [&name](const QString &uploaded) { return uploaded.compare(name, Qt::CaseInsensitive) == 0; });
+            reloadParticipantLists();
+        });
 }
 
 void LocalParticipantsController::uploadSelectedParticipantsList()

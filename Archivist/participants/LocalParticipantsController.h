@@ -17,6 +17,7 @@
 #include <vector>
 
 class ParticipantNode;
+class OnlineClassesDownload;
 class ParticipantListUpload;
 class ParticipantsTableModel;
 class QMenu;
@@ -86,8 +87,8 @@ public:
     // uploaded in this run is not taken for a conflicting local list when classes come down.
     void uploadSelectedParticipantsList();
     QStringList recentlyUploadedParticipantLists() const { return m_recentlyUploadedParticipantLists; }
-    // The online classes of an account are downloaded by the online page; until it is built the
-    // request is only noted.
+    // Brings the account's online classes down as local lists (online/OnlineClassesDownload.h),
+    // then reloads the list tree. Nothing is asked for account 0.
     void downloadOnlineClassesForAcountIDInDistrictWithID(qint64 accountID, qint64 districtID);
     std::optional<std::pair<qint64, qint64>> lastOnlineClassesRequest() const { return m_lastOnlineClassesRequest; }
 
@@ -125,6 +126,7 @@ private:
     QString m_pathToCSVFile;
     QStringList m_recentlyUploadedParticipantLists;
     std::unique_ptr<ParticipantListUpload> m_listUpload;
+    std::unique_ptr<OnlineClassesDownload> m_classesDownload;
     std::unique_ptr<ParticipantsPrintView> m_participantsPrintView;
     bool m_launchedRosterHub = false;
 

@@ -8,11 +8,12 @@
 
 #include <memory>
 
+#include "Archivist/online/TGWebPage.h"
+
 class TGClientAPIDocument;
 
-// The online page of the participants tab: the online service's class-management page. The page
-// itself arrives with the online classes; until then it says so, and keeps the credentials the
-// class-management addresses are built with.
+// The online page of the participants tab: the online service's class-management page. Its
+// alerts may log in or out; its confirm questions ask before the page deletes.
 class OnlineParticipantsController : public QObject
 {
     Q_OBJECT
@@ -33,12 +34,16 @@ public:
     QString classManagementURLString() const { return m_classManagementURLString; }
     QString addFileURLString() const { return m_addFileURLString; }
     QString uploadClassURLString() const { return m_uploadClassURLString; }
-    // Loads the current address; until the page view arrives only counts the loads.
-    void reloadWebService() { ++m_reloads; }
+    // Loads the current address (an empty page without one).
+    void reloadWebService();
     int reloadCount() const { return m_reloads; }
+    TGWebView *participantsWebView() const { return m_participantsWebView; }
+    bool webViewRunJavaScriptConfirmPanelWithMessage(const QString &message);
+    void webViewRunJavaScriptAlertPanelWithMessage(const QUrl &securityOrigin, const QString &message);
 
 private:
     QPointer<QWidget> m_participantsView;
+    QPointer<TGWebView> m_participantsWebView;
     QString m_credentials;
     QUrl m_currentURL;
     QString m_classManagementURLString;

@@ -2,6 +2,7 @@
 
 #include "Archivist/app/ContentController.h"
 #include "Archivist/results/LocalResultsController.h"
+#include "Archivist/results/OnlineResultsController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +37,7 @@ bool ResultsController::hasSharedInstance()
 ResultsController::ResultsController()
     : m_resultsButtonImage(QStringLiteral("online reports32"))
     , m_localResults(std::make_unique<LocalResultsController>())
+    , m_onlineResults(std::make_unique<OnlineResultsController>())
 {
     m_resultsView = new QWidget;
     m_resultsView->setObjectName(QStringLiteral("results"));
@@ -57,9 +59,7 @@ ResultsController::ResultsController()
     layout->addLayout(bar);
     m_resultsTabView = new QStackedWidget;
     m_resultsTabView->addWidget(m_localResults->localResultsTabViewItem());
-    auto *online = new QLabel(QStringLiteral("Online reports are not available in this version."));
-    online->setAlignment(Qt::AlignCenter);
-    m_resultsTabView->addWidget(online);
+    m_resultsTabView->addWidget(m_onlineResults->onlineResultsTabViewItem());
     layout->addWidget(m_resultsTabView, 1);
 
     connect(
@@ -68,12 +68,16 @@ ResultsController::ResultsController()
     connect(quickMark, &QToolButton::clicked, this, &ResultsController::showQuickmarkRegrade);
     connect(report, &QToolButton::clicked, this, &ResultsController::showReportWizard);
     connect(toggle, &QToolButton::clicked, this, &ResultsController::toggleLocalAndOnlineResultsViews);
+    // The reporting page shows the state the last status check left.
+    connect(m_localResults.get(), &LocalResultsController::finishedCheckingResultsFiles, m_onlineResults.get(),
+        &OnlineResultsController::reloadWebService);
 }
 
 ResultsController::~ResultsController()
 {
     m_localResults.reset();
-    delete m_resultsView;
+    delete m_resultsView; // the online page with it
+    m_onlineResults.reset();
 }
 
 bool ResultsController::isShowingLocalResults() const
@@ -103,6 +107,7 @@ void ResultsController::toggleLocalAndOnlineResultsViews()
         if (!content->isLoggedIn())
             return;
     }
+    m_onlineResults->updateURLWithUserCredentials(content->loginInfo()->formattedCredentials);
     m_resultsTabView->setCurrentIndex(1);
     m_localResults->setCanRegradeOrMarkupFile(false);
     m_localResults->setResultsFileIsSelected(false);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class LocalResultsController;
+class OnlineResultsController;
 class QStackedWidget;
 class QToolButton;
 class QWidget;
@@ -24,6 +25,7 @@ public:
 
     QWidget *resultsTabViewItem() const { return m_resultsView; }
     LocalResultsController *localResults() const { return m_localResults.get(); }
+    OnlineResultsController *onlineResults() const { return m_onlineResults.get(); }
     QString resultsButtonImage() const { return m_resultsButtonImage; }
     bool isShowingLocalResults() const;
 
@@ -40,4 +42,5 @@ private:
     QPointer<QStackedWidget> m_resultsTabView;
     QString m_resultsButtonImage;
     std::unique_ptr<LocalResultsController> m_localResults;
+    std::unique_ptr<OnlineResultsController> m_onlineResults;
 };

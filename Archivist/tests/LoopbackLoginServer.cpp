@@ -61,15 +61,29 @@ void LoopbackLoginServer::serve(QSslSocket *socket)
         m_paths << path;
         m_bodies << body;
         const Reply answer = m_routeHandler ? m_routeHandler(path, body) : Reply { 200, m_handler(body) };
-        const QByteArray reply = answer.body;
-        socket->write("HTTP/1.1 " + QByteArray::number(answer.status)
-            + " Status\r\nContent-Type: application/xml\r\nConnection: close\r\nContent-Length: "
-            + QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
+        const bool isHead = buffer->startsWith("HEAD ");
+        buffer->clear();
+        if (answer.holds)
+            return;
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status)
+            + " Status\r\nContent-Type: " + answer.contentType + "\r\nConnection: close\r\n";
+        if (answer.announcesLength)
+            response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        response += "\r\n";
+        if (!isHead)
+            response += answer.body;
+        socket->write(response);
         socket->disconnectFromHost();
     };
     connect(socket, &QIODevice::readyRead, socket, process);
     process();
     connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+int LoopbackLoginServer::requestCount(const QByteArray &pathPrefix) const
+{
+    return int(std::count_if(m_paths.cbegin(), m_paths.cend(),
+        [&pathPrefix](const QByteArray &path) { return path.startsWith(pathPrefix); }));
 }
 
 QByteArray LoopbackLoginServer::successReply(const QString &username, int role)

@@ -29,6 +29,9 @@ public:
     {
         int status = 200;
         QByteArray body;
+        QByteArray contentType = "application/xml";
+        bool announcesLength = true; // false: the body ends when the connection closes
+        bool holds = false; // true: no answer until the server goes
     };
     void setRouteHandler(std::function<Reply(const QByteArray &path, const QByteArray &body)> handler)
     {
@@ -36,6 +39,7 @@ public:
     }
     QList<QByteArray> requestBodies() const { return m_bodies; }
     QList<QByteArray> requestPaths() const { return m_paths; }
+    int requestCount(const QByteArray &pathPrefix) const;
 
     static QByteArray successReply(const QString &username, int role);
     static QByteArray failureReply();

@@ -52,6 +52,7 @@ TEST_F(OnlineLoginTest, LoginAndLogoutLeaveExactlyOneDistrictItemAndSeparator)
 {
     server.setHandler(
         [](const QByteArray &) { return LoopbackLoginServer::successReply(QStringLiteral("Ms. Lee"), 4); });
+    controller(); // its own automatic login at start finds nothing saved yet
     ASSERT_TRUE(TGSavedCredentials::saveCredentials({ QStringLiteral("lee"), QStringLiteral("s3cret!"), 12 }));
 
     EXPECT_TRUE(controller().attemptAutoLogin().login);

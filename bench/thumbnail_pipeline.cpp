@@ -1,11 +1,12 @@
 // From an activity document of quiz slides to a PNG thumbnail file of each slide, on one core:
 // the document data is parsed, every Slide element becomes a temporary slide, is drawn at
-// 160 x 120 and written as a PNG file into a folder of its own. (The activity's own thumbnail
-// files are saved atomically, which adds a flush to disk per file: milliseconds on a busy disk,
-// and no part of making the picture.) Runs for 1 and for 100 slides; after the table it prints
+// 160 x 120 and written as a PNG file into a folder of its own, encoded as the activity's own
+// thumbnails are. (Those are saved atomically, which adds a flush to disk per file: milliseconds
+// on a busy disk, and no part of making the picture.) Runs for 1 and for 100 slides; after the table it prints
 // the cost of each slide past the first and how far the thumbnails are from the reduced full
 // images.
 #include "Slidework/slide/TGSlideRenderer.h"
+#include "Toolbelt/TGImageExtensions.h"
 #include "Toolbelt/TGThumbnail.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -48,8 +49,9 @@ void BM_ThumbnailPipeline(benchmark::State &state)
         int written = 0;
         for (const TGXMLElement *element : quiz::slideElements(*document)) {
             const QImage thumbnail = TGSlideRenderer::thumbnailImageForSlideElementScaleThumbnailSize(element, size);
+            const QByteArray png = Toolbelt::quicklyEncodedPNGData(thumbnail);
             QFile file(folder.filePath(QStringLiteral("%1.png").arg(written)));
-            if (!file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "PNG")) {
+            if (png.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
                 state.SkipWithError("a thumbnail was not written");
                 break;
             }

@@ -6,6 +6,7 @@
 #include "Quizbase/TGQuizbaseLog.h"
 #include "Quizbase/TGWorkingCopyWriter.h"
 #include "Toolbelt/TGFileManager.h"
+#include "Toolbelt/TGImageExtensions.h"
 #include "Toolbelt/TGSafeName.h"
 #include "Toolbelt/TGUtilities.h"
 #include "Toolbelt/TGXMLElement.h"
@@ -853,8 +854,10 @@ bool TGActivityFileManager::saveThumbnailForActivity(const TGActivityThumbnail &
     }
     const QString path = thumbnailPath(directory, thumbnail.identifier());
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Thumbnails are written in numbers (every slide of an activity): fast to write beats small.
+    const QByteArray data = Toolbelt::quicklyEncodedPNGData(thumbnail.thumbnailImage());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !thumbnail.thumbnailImage().save(&file, "PNG") || !file.commit()) {
+    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         qCWarning(lcQuizbase) << "Could not save the thumbnail" << path;
         return false;
     }

@@ -7,10 +7,80 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+void appendPNGBytes(png_structp png, png_bytep bytes, png_size_t count)
+{
+    static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(bytes), qsizetype(count));
+}
+
+void flushNothing(png_structp) { }
+
+void ignorePNGWarning(png_structp, png_const_charp) { }
+
+// libpng reports a failure by a long jump back to the setjmp below, so nothing between the two
+// may need destroying: the rows are ready before, and the data grows through the callback.
+bool writePNGRows(
+    png_structp png, png_infop info, const uchar *bits, qsizetype bytesPerLine, int width, int height, int colorType)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colorType, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, bits + y * bytesPerLine);
+    png_write_end(png, info);
+    return true;
+}
+
+bool isOpaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 namespace Toolbelt {
+
+QByteArray quicklyEncodedPNGData(const QImage &image)
+{
+    if (image.isNull())
+        return QByteArray();
+    const bool opaque = isOpaque(image);
+    const QImage rows = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignorePNGWarning);
+    if (!png)
+        return QByteArray();
+    png_infop info = png_create_info_struct(png);
+    QByteArray data;
+    bool written = false;
+    if (info) {
+        data.reserve(qsizetype(rows.sizeInBytes() / 4) + 1024);
+        png_set_write_fn(png, &data, appendPNGBytes, flushNothing);
+        written = writePNGRows(png, info, rows.constBits(), rows.bytesPerLine(), rows.width(), rows.height(),
+            opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA);
+    }
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return written ? data : QByteArray();
+}
 
 QString base64EncodedPNGString(const QImage &image)
 {

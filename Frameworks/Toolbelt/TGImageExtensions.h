@@ -14,6 +14,11 @@ namespace Toolbelt {
 QString base64EncodedPNGString(const QImage &image);
 // The image turned upside down first, then as base64EncodedPNGString.
 QString flippedBase64String(const QImage &image);
+// The image as PNG written for speed rather than size: zlib's fastest level and no row filters
+// (the search for the best filter of each row is most of the cost of a small picture), and an
+// opaque image without its alpha channel. Any PNG reader reads it. Empty for a null image or
+// when it cannot be encoded.
+QByteArray quicklyEncodedPNGData(const QImage &image);
 // The same for a picture that is already Base64 text: decoded, turned upside down and encoded
 // again as PNG; null when the text does not decode to an image.
 QString flippedBase64String(const QString &base64String);

@@ -46,6 +46,23 @@ TEST(TGImage, Base64PNGRoundTripKeepsEveryPixel)
     EXPECT_TRUE(base64EncodedPNGString(QImage()).isNull());
 }
 
+TEST(TGImage, QuicklyEncodedPNGReadsBackWithEveryPixel)
+{
+    // Translucent pixels keep their alpha; an opaque picture (a slide's thumbnail, premultiplied
+    // as drawn) is written without it and still reads back as drawn.
+    QImage opaque = patternImage(160, 120).convertToFormat(QImage::Format_RGB32);
+    opaque = opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const QImage &image : { patternImage(160, 120), opaque }) {
+        const QByteArray data = quicklyEncodedPNGData(image);
+        ASSERT_TRUE(data.startsWith("\x89PNG\r\n\x1a\n"));
+        const QImage decoded = QImage::fromData(data, "PNG");
+        EXPECT_EQ(decoded.size(), image.size());
+        EXPECT_TRUE(samePixels(decoded, image));
+    }
+    EXPECT_FALSE(QImage::fromData(quicklyEncodedPNGData(opaque), "PNG").hasAlphaChannel());
+    EXPECT_TRUE(quicklyEncodedPNGData(QImage()).isEmpty());
+}
+
 TEST(TGImage, FlippedBase64IsThePictureUpsideDown)
 {
     const QImage image = patternImage();

@@ -241,3 +241,16 @@ TEST_F(ArchivistTest, InformationPageEscapesTextFromDocuments)
     EXPECT_FALSE(html.contains(QStringLiteral("<img")));
     EXPECT_TRUE(html.contains(QStringLiteral("True/False")));
 }
+
+TEST_F(ArchivistTest, InformationPageShowsTheQuestionsPlainTextNotTheSlidesRichText)
+{
+    addLibraryActivity(QStringLiteral("Planets"), {},
+        QStringLiteral("<Question ID=\"1\" Type=\"TrueFalse\"><Slides><Slide><ScreenObject Type=\"Text\">"
+                       "<Text>{\\rtf1\\ansi Is Mars red?}</Text></ScreenObject></Slide></Slides>"
+                       "<QuestionTextInfo><Text>Is Mars red?</Text></QuestionTextInfo></Question>"));
+    ActivityTree *tree = attachLibrary();
+    tree->selectRow(0);
+    const QString html = manager().activityNodeInFocus()->activityInfoHTML();
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>Is Mars red?</td>"))) << qPrintable(html);
+    EXPECT_FALSE(html.contains(QStringLiteral("rtf1")));
+}

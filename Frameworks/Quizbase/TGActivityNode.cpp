@@ -301,8 +301,12 @@ QString TGActivityNode::activityInfoHTML() const
             const QString type
                 = TGQuestionTypeDefines::titleForQuestionType(TGQuestionTypeDefines::questionTypeForString(
                     element->stringValueOfAttributeForName(QStringLiteral("Type"))));
+            // The plain text the remotes show; a slide's own Text elements hold rich text.
+            const TGXMLElement *info
+                = element->firstChildElementNamedRecursiveSearch(QStringLiteral("QuestionTextInfo"), false);
             const QString text
-                = element->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Text"), true);
+                = info ? info->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Text"), false)
+                       : QString();
             questions += QStringLiteral("<tr><td>%1</td><td style=\"color:#666\">%2</td><td>%3</td></tr>")
                              .arg(element->stringValueOfAttributeForName(QStringLiteral("ID")).toHtmlEscaped(),
                                  type.toHtmlEscaped(), text.trimmed().toHtmlEscaped());

@@ -29,6 +29,9 @@ struct PendingImage
 {
     quint32 index = 0;
     QString thumbnailID;
+    // Drawn from this when the activity holds no stored picture for it (a library copied in
+    // without its thumbnails).
+    std::shared_ptr<const TGXMLElement> question;
 };
 
 // Slides whose objects need the main thread to be drawn (movies and Flash objects make their
@@ -50,6 +53,26 @@ QImage shownImage(const QImage &image)
 {
     const QSize shown = (ActivityThumbnailView::thumbnailBounds().size() * 2).toSize();
     return image.width() > shown.width() ? image.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation) : image;
+}
+
+// A question without a stored picture is drawn from its element, on the main thread when its
+// objects need it. Its dynamic texts see only the question itself.
+template <typename Deliver> void drawMissingThumbnail(const PendingImage &pending, const Deliver &deliver)
+{
+    const std::shared_ptr<const TGXMLElement> question = pending.question;
+    const quint32 index = pending.index;
+    auto render = [question, index, deliver] {
+        const auto provider
+            = TGDynamicScreenObjectContentProvider::dynamicScreenObjectContentProviderWithQuestionElements(
+                { question.get() });
+        deliver(index,
+            shownImage(ActivityThumbnailView::renderedImageForQuestionElement(
+                *question, *provider, ActivityThumbnailView::Flip::No)));
+    };
+    if (!slideNeedsMainThread(*question))
+        render();
+    else if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, render, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -118,6 +141,9 @@ void ActivityPreview::loadThumbnailImages(const std::vector<std::unique_ptr<TGXM
     };
 
     // The first question is drawn fresh, with its dynamic texts from the whole activity.
+    QList<const TGXMLElement *> all;
+    for (const auto &element : questionElements)
+        all << element.get();
     QList<PendingImage> stored;
     for (size_t i = 0; i < questionElements.size(); ++i) {
         const TGXMLElement &question = *questionElements[i];
@@ -125,12 +151,10 @@ void ActivityPreview::loadThumbnailImages(const std::vector<std::unique_ptr<TGXM
             continue;
         ++m_pendingImages;
         if (i > 0) {
-            stored << PendingImage { quint32(i), ActivityThumbnailView::thumbnailIDOfElement(question) };
+            stored << PendingImage { quint32(i), ActivityThumbnailView::thumbnailIDOfElement(question),
+                std::shared_ptr<const TGXMLElement>(question.copy()) };
             continue;
         }
-        QList<const TGXMLElement *> all;
-        for (const auto &element : questionElements)
-            all << element.get();
         auto provider
             = TGDynamicScreenObjectContentProvider::dynamicScreenObjectContentProviderWithQuestionElements(all);
         std::shared_ptr<TGXMLElement> first(question.copy());
@@ -149,10 +173,14 @@ void ActivityPreview::loadThumbnailImages(const std::vector<std::unique_ptr<TGXM
         const QList<PendingImage> chunk = stored.mid(start, kImagesPerTask);
         QThreadPool::globalInstance()->start([chunk, activityID, deliver] {
             const TGActivity activity(activityID, 0);
-            for (const PendingImage &pending : chunk)
-                deliver(pending.index,
-                    shownImage(
-                        TGActivityFileManager::thumbnailImageForThumbnailIDForActivity(pending.thumbnailID, activity)));
+            for (const PendingImage &pending : chunk) {
+                QImage image
+                    = TGActivityFileManager::thumbnailImageForThumbnailIDForActivity(pending.thumbnailID, activity);
+                if (image.isNull())
+                    drawMissingThumbnail(pending, deliver);
+                else
+                    deliver(pending.index, shownImage(image));
+            }
         });
     }
     if (m_pendingImages == 0)

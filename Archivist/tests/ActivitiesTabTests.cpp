@@ -120,6 +120,21 @@ TEST_F(ArchivistTest, GridLayoutWrapsRowsAndGrowsDownwards)
     }
 }
 
+TEST_F(ArchivistTest, QuestionsWithoutStoredPicturesAreDrawnFromTheirSlides)
+{
+    // A library copied in without its thumbnail files: every question still shows its slide.
+    QWidget host;
+    host.resize(700, 400);
+    auto *grid = new ActivityPreview(&host);
+    grid->setThumbnailViewsFromQuestionElementsOfActivityWithID(
+        questionsFromXML(questionXML(1) + questionXML(2) + questionXML(3)), QStringLiteral("NoPictures"));
+    ASSERT_TRUE(grid->waitForThumbnailImages());
+    const QList<ActivityThumbnailView *> views = grid->orderedSubviews();
+    ASSERT_EQ(views.size(), 3);
+    for (ActivityThumbnailView *view : views)
+        EXPECT_FALSE(view->image().isNull()) << "question " << view->questionID();
+}
+
 class PreviewGridTest : public ArchivistTest
 {
 protected:

@@ -167,6 +167,8 @@ public:
     // Presenting: every object locked or unlocked, the selection dropped (no undo entry: the
     // presentation takes it back itself).
     void setAllScreenObjectsLocked(bool locked);
+    // The client slide's text controls for presenting, shown or hidden.
+    void showPresentationControls(bool show);
 
     // The undo manager's entry, marking the slide modified; inverse runs only while the client
     // slide is still the one with thumbnailID.

@@ -92,7 +92,7 @@ public:
     // re-created ones were not, or had their use released when they left.
     enum class MediaUse { AlreadyCounted, Retain };
     // A move while the mouse is dragging changes the objects only; the finished move registers
-    // its undo entry (the Part's updateSlide flag).
+    // its undo entry.
     enum class MovePhase { Dragging, Finished };
     // Which colour of an object a colour edit or drop targets.
     enum class ColorTarget { LineColor, FillColor };

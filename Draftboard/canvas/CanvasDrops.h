@@ -14,7 +14,7 @@
 
 class QMimeData;
 
-// What the content view takes when something is dropped on it, and the pieces of the drop that
+// What the content view takes when something is dropped on it, and the steps of a drop that
 // do not need the editor: the browsers' drag types, reading their data, and fetching online media.
 namespace CanvasDrops {
 

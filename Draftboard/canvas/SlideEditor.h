@@ -92,7 +92,7 @@ public:
     // re-created ones were not, or had their use released when they left.
     enum class MediaUse { AlreadyCounted, Retain };
     // A move while the mouse is dragging changes the objects only; the finished move registers
-    // its undo entry (the Part's updateSlide flag).
+    // its undo entry.
     enum class MovePhase { Dragging, Finished };
     // Which colour of an object a colour edit or drop targets.
     enum class ColorTarget { LineColor, FillColor };
@@ -167,6 +167,8 @@ public:
     // Presenting: every object locked or unlocked, the selection dropped (no undo entry: the
     // presentation takes it back itself).
     void setAllScreenObjectsLocked(bool locked);
+    // The client slide's text controls for presenting, shown or hidden.
+    void showPresentationControls(bool show);
 
     // The undo manager's entry, marking the slide modified; inverse runs only while the client
     // slide is still the one with thumbnailID.

@@ -136,6 +136,8 @@ QList<quint64> SlideEditor::insertScreenObjects(
             slide->retainMediaFilesOfObject(added);
         screenObjectIDs.append(added->screenObjectID());
     }
+    if (screenObjectIDs.isEmpty())
+        return screenObjectIDs;
     registerInsertionOfScreenObjectsWithIDs(screenObjectIDs, actionName);
     finishEdit();
     return screenObjectIDs;
@@ -534,7 +536,8 @@ void SlideEditor::setZOrderByOfScreenObjectsByID(int code, const QList<quint64> 
 {
     TGSlide *slide = clientSlide();
     const int inverse = inverseZOrderCode(code);
-    if (!slide || inverse < 0)
+    // Nothing listed is on the slide: no edit.
+    if (!slide || inverse < 0 || slide->objectsForIDs(screenObjectIDs).isEmpty())
         return;
     slide->setZOrderByOfObjectsByID(static_cast<TGSlide::ZOrder>(code), screenObjectIDs);
     registerUndoForSlideWithActionName(
@@ -575,6 +578,17 @@ void SlideEditor::setAllScreenObjectsLocked(bool locked)
     slide->deselectAllObjects();
     if (SlideController *controller = windowController())
         controller->updateContentView();
+}
+
+void SlideEditor::showPresentationControls(bool show)
+{
+    TGSlide *slide = clientSlide();
+    if (!slide)
+        return;
+    if (show)
+        slide->showPresentationControls();
+    else
+        slide->hidePresentationControls();
 }
 
 // Keys of the content view

@@ -41,6 +41,13 @@ bool ActivityTreeDataSource::isDragOfOwnNode(const QMimeData *data) const
 Qt::DropAction ActivityTreeDataSource::validateDrop(
     const QMimeData *data, TGActivityNode *proposedItem, int proposedChildIndex) const
 {
+    m_proposedDropAction = dropActionFor(data, proposedItem, proposedChildIndex);
+    return m_proposedDropAction;
+}
+
+Qt::DropAction ActivityTreeDataSource::dropActionFor(
+    const QMimeData *data, TGActivityNode *proposedItem, int proposedChildIndex) const
+{
     Q_UNUSED(proposedChildIndex);
     if (!m_clientTarget || !data)
         return Qt::IgnoreAction;
@@ -145,22 +152,4 @@ QMimeData *ActivityTreeDataSource::mimeData(const QModelIndexList &indexes) cons
 Qt::DropActions ActivityTreeDataSource::supportedDragActions() const
 {
     return Qt::CopyAction;
-}
-
-Qt::DropActions ActivityTreeDataSource::supportedDropActions() const
-{
-    return Qt::CopyAction | Qt::MoveAction;
-}
-
-bool ActivityTreeDataSource::canDropMimeData(
-    const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent) const
-{
-    m_proposedDropAction = validateDrop(data, nodeForIndex(parent), row);
-    return m_proposedDropAction != Qt::IgnoreAction;
-}
-
-bool ActivityTreeDataSource::dropMimeData(
-    const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent)
-{
-    return acceptDrop(data, nodeForIndex(parent), row);
 }

@@ -33,11 +33,12 @@ public:
     // The pane a drag is over and the drag's source (the preview grid or another widget of this
     // application; nullptr from another application), as the pane hears of the drag.
     void setDraggingDestination(ActivityTree *tree, const QObject *source);
-    // What a drop of the data on the proposed item (nullptr: the top level) at the child index
-    // (-1: onto the item) would do; IgnoreAction when it is refused.
-    Qt::DropAction validateDrop(const QMimeData *data, TGActivityNode *proposedItem, int proposedChildIndex) const;
-    bool acceptDrop(const QMimeData *data, TGActivityNode *proposedItem, int proposedChildIndex);
-    // What the last drop position the panes asked about would do.
+    // Questions of the preview grid copy onto another activity; the tree's own nodes move; files
+    // from elsewhere are copied in.
+    Qt::DropAction validateDrop(
+        const QMimeData *data, TGActivityNode *proposedItem, int proposedChildIndex) const override;
+    bool acceptDrop(const QMimeData *data, TGActivityNode *proposedItem, int proposedChildIndex) override;
+    // What the last drop asked about would do.
     Qt::DropAction proposedDropAction() const { return m_proposedDropAction; }
 
     QVariant data(const QModelIndex &index, int role) const override;
@@ -45,14 +46,10 @@ public:
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     Qt::DropActions supportedDragActions() const override;
-    Qt::DropActions supportedDropActions() const override;
-    bool canDropMimeData(
-        const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) const override;
-    bool dropMimeData(
-        const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) override;
 
 private:
     bool isDragOfOwnNode(const QMimeData *data) const;
+    Qt::DropAction dropActionFor(const QMimeData *data, TGActivityNode *proposedItem, int proposedChildIndex) const;
 
     ActivityManager *m_clientTarget = nullptr;
     QPointer<ActivityTree> m_dropTree;

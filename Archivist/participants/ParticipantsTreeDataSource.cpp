@@ -162,6 +162,12 @@ bool ParticipantsTreeDataSource::acceptDrop(
     return true;
 }
 
+bool ParticipantsTreeDataSource::acceptDrop(
+    const QMimeData *data, ParticipantNode *proposedItem, int proposedChildIndex)
+{
+    return acceptDrop(data, firstTreeView(), proposedItem, proposedChildIndex);
+}
+
 QVariant ParticipantsTreeDataSource::data(const QModelIndex &index, int role) const
 {
     const ParticipantNode *node = nodeForIndex(index);
@@ -235,24 +241,4 @@ QMimeData *ParticipantsTreeDataSource::mimeData(const QModelIndexList &indexes) 
 Qt::DropActions ParticipantsTreeDataSource::supportedDragActions() const
 {
     return Qt::CopyAction | Qt::MoveAction;
-}
-
-Qt::DropActions ParticipantsTreeDataSource::supportedDropActions() const
-{
-    return Qt::CopyAction | Qt::MoveAction;
-}
-
-bool ParticipantsTreeDataSource::canDropMimeData(
-    const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent) const
-{
-    return validateDrop(data, nodeForIndex(parent), row) != Qt::IgnoreAction;
-}
-
-bool ParticipantsTreeDataSource::dropMimeData(
-    const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent)
-{
-    if (!canDropMimeData(data, action, row, column, parent))
-        return false;
-    auto *tree = qobject_cast<ParticipantsTree *>(sender());
-    return acceptDrop(data, tree ? tree : firstTreeView(), nodeForIndex(parent), row);
 }

@@ -63,9 +63,12 @@ public:
 
     // Drags: the first dragged item stays the dragged node until the drag ends. Move, or IgnoreAction when the drop is
     // refused.
-    Qt::DropAction validateDrop(const QMimeData *data, ParticipantNode *proposedItem, int proposedChildIndex) const;
+    Qt::DropAction validateDrop(
+        const QMimeData *data, ParticipantNode *proposedItem, int proposedChildIndex) const override;
     bool acceptDrop(
         const QMimeData *data, ParticipantsTree *tree, ParticipantNode *proposedItem, int proposedChildIndex);
+    // A drop on the list tree's outline.
+    bool acceptDrop(const QMimeData *data, ParticipantNode *proposedItem, int proposedChildIndex) override;
 
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
@@ -74,11 +77,6 @@ public:
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     Qt::DropActions supportedDragActions() const override;
-    Qt::DropActions supportedDropActions() const override;
-    bool canDropMimeData(
-        const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) const override;
-    bool dropMimeData(
-        const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) override;
 
 private:
     ParticipantsTreeClient *m_clientTarget = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QList>
+#include <QMimeData>
 #include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@
 // answers for the nodes below it, one column; an index's internal pointer is its node. It keeps
 // the panes that show it, the node being dragged during a drag, the mark that a folder was
 // expanded or collapsed since the tree was last saved, and it inserts, removes and moves nodes
-// so that the panes keep their selection and expansion.
+// so that the panes keep their selection and expansion. What a drop does is the subclass's.
 //
 // Node is the tree's node class: parentNode(), nodeIndex() (-1 without a parent), childCount(),
 // childAtIndex(int) (nullptr out of range), insertChildAtIndex(std::unique_ptr<Node>, int)
@@ -163,6 +164,22 @@ public:
         return node ? node->childCount() : 0;
     }
     int columnCount(const QModelIndex & = {}) const override { return 1; }
+
+    // Drops, as the panes propose them: what a drop of the data onto the proposed item (nullptr:
+    // the top level) at the child index (-1: onto the item itself) would do, IgnoreAction when it
+    // is refused; and the drop, whose answer is the drop's.
+    virtual Qt::DropAction validateDrop(const QMimeData *data, Node *proposedItem, int proposedChildIndex) const = 0;
+    virtual bool acceptDrop(const QMimeData *data, Node *proposedItem, int proposedChildIndex) = 0;
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent) const override
+    {
+        return validateDrop(data, nodeForIndex(parent), row) != Qt::IgnoreAction;
+    }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int row, int, const QModelIndex &parent) override
+    {
+        Node *item = nodeForIndex(parent);
+        return validateDrop(data, item, row) != Qt::IgnoreAction && acceptDrop(data, item, row);
+    }
 
 protected:
     // The start of a drag: the node it carries, and a new empty folder (the previous drag's goes)

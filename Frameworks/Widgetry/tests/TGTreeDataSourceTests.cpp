@@ -3,6 +3,7 @@
 #include "Widgetry/TGTreeDataSource.h"
 
 #include <QAbstractItemModelTester>
+#include <QMimeData>
 #include <QStringList>
 #include <QTreeView>
 
@@ -81,6 +82,16 @@ public:
         insertNode(folder, std::make_unique<Node>(QStringLiteral("c")), 0);
         insertNode(folder, std::make_unique<Node>(QStringLiteral("d")), 5); // past the end: appended
     }
+    // Only the tree's own dragged node may be dropped, anywhere outside itself.
+    Qt::DropAction validateDrop(const QMimeData *, Node *proposedItem, int) const override
+    {
+        return draggedNode() && !isNodeInside(proposedItem, draggedNode()) ? Qt::MoveAction : Qt::IgnoreAction;
+    }
+    bool acceptDrop(const QMimeData *, Node *proposedItem, int proposedChildIndex) override
+    {
+        return moveNode(draggedNode(), proposedItem ? proposedItem : rootNode(), proposedChildIndex);
+    }
+    void drag(Node *node) { beginDragOfNode(node); }
     QVariant data(const QModelIndex &index, int role) const override
     {
         const Node *node = nodeForIndex(index);
@@ -151,14 +162,30 @@ TEST(TGTreeDataSource, RemovingADraggedNodeOrItsFolderForgetsTheDrag)
     delete view;
     EXPECT_TRUE(source.treeControllers().isEmpty()) << "a closed pane drops out";
 
-    struct Dragging : DataSource
-    {
-        void drag(Node *node) { beginDragOfNode(node); }
-    } dragging;
+    DataSource dragging;
     dragging.drag(dragging.named(QStringLiteral("d")));
     dragging.removeNode(dragging.named(QStringLiteral("b")));
     EXPECT_EQ(dragging.draggedNode(), dragging.named(QStringLiteral("d")));
     dragging.removeNode(dragging.named(QStringLiteral("f")));
     EXPECT_EQ(dragging.draggedNode(), nullptr);
     EXPECT_EQ(dragging.rootNode()->outline(), QStringLiteral("a e"));
+}
+
+TEST(TGTreeDataSource, QtDropsReachTheDropHooksWithTheProposedItemAndChildIndex)
+{
+    DataSource source;
+    QMimeData data;
+    EXPECT_FALSE(source.canDropMimeData(&data, Qt::MoveAction, 0, 0, {})) << "nothing dragged";
+    source.drag(source.named(QStringLiteral("f")));
+    const QModelIndex folder = source.indexForNode(source.named(QStringLiteral("f")));
+    const QModelIndex child = source.indexForNode(source.named(QStringLiteral("c")));
+    EXPECT_FALSE(source.canDropMimeData(&data, Qt::MoveAction, -1, 0, child)) << "into its own child";
+    EXPECT_FALSE(source.dropMimeData(&data, Qt::MoveAction, 0, 0, folder));
+    EXPECT_EQ(source.rootNode()->outline(), QStringLiteral("a b f [c d] e"));
+
+    source.drag(source.named(QStringLiteral("a")));
+    EXPECT_TRUE(source.dropMimeData(&data, Qt::MoveAction, 1, 0, folder));
+    EXPECT_EQ(source.rootNode()->outline(), QStringLiteral("b f [c a d] e"));
+    EXPECT_TRUE(source.dropMimeData(&data, Qt::MoveAction, -1, 0, {})) << "onto the top level: at its end";
+    EXPECT_EQ(source.rootNode()->outline(), QStringLiteral("b f [c d] e a"));
 }

@@ -88,10 +88,13 @@ TEST_F(ContentSiteTest, TheAddressIsCheckedAndTakesTheCredentialsDirectlyAfterAL
     EXPECT_EQ(controller.contentSiteURL(), site.url(QStringLiteral("/site")));
     EXPECT_TRUE(waitFor([&] { return controller.onlineSearchWebView()->url() == site.url(QStringLiteral("/site")); }));
 
+    TGLogCapture log;
     ContentController::sharedInstance()->loginWithUsernamePasswordDistrictID("lee", "pw", 12);
     // The loopback login answers with the credentials "token=abc".
     const QUrl withCredentials(site.url(QStringLiteral("/site")).toString() + QStringLiteral("token=abc"));
     EXPECT_TRUE(waitFor([&] { return controller.contentSiteURL() == withCredentials; }));
+    EXPECT_TRUE(waitFor([&] { return controller.onlineSearchWebView()->url() == withCredentials; }));
+    EXPECT_FALSE(log.contains("token=abc"));
 }
 
 TEST_F(ContentSiteTest, AnAddressThatDoesNotAnswerIsReportedAndLeavesTheSiteWithoutOne)

@@ -9,6 +9,8 @@
 #include "Archivist/online/TGWebPage.h"
 #include "Archivist/online/TanagerDownloadDialog.h"
 #include "Archivist/online/TanagerOnlineController.h"
+#include "Archivist/participants/ParticipantsController.h"
+#include "Archivist/results/ResultsController.h"
 #include "LoopbackLoginServer.h"
 
 #include <QMap>
@@ -39,6 +41,9 @@ protected:
     void TearDown() override
     {
         releaseSharedState();
+        // Pages made without the main window go before the engine does.
+        ResultsController::releaseSharedInstance();
+        ParticipantsController::releaseSharedInstance();
         TanagerDownloadDialog::releaseSharedInstance();
         TanagerOnlineController::releaseSharedInstance();
         TanagerOnlineLogin::setCACertificatesForTesting({});

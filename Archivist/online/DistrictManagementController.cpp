@@ -95,8 +95,11 @@ void DistrictManagementController::updateDistrictAdministrationURLWithCredential
 
 void DistrictManagementController::showDistrictAdminTools()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        m_districtAdminPanel->resize(screen->availableGeometry().size());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect visible = screen->availableGeometry();
+        m_districtAdminPanel->resize(visible.size());
+        m_districtAdminPanel->move(visible.topLeft());
+    }
     reloadWebService();
     m_districtAdminPanel->show();
     m_districtAdminPanel->raise();

@@ -11,9 +11,11 @@
 
 namespace {
 
+constexpr bool kDirectChildrenOnly = false; // the recursive-search flag of the element tree
+
 void setChildValue(TGXMLElement &root, const QString &name, const QString &value)
 {
-    root.removeChildElementsNamedRecursively(name, false);
+    root.removeChildElementsNamedRecursively(name, kDirectChildrenOnly);
     root.createAndAddChildNamedWithStringValue(name, value);
 }
 
@@ -56,7 +58,7 @@ void OnlineClassesDownload::downloadOnlineClassesForAccountIDInDistrictWithID(qi
                     const TGXMLElement *root = document ? document->rootElement() : nullptr;
                     conflict = !root
                         || !root->firstChildElementNamedRecursiveSearch(
-                            TGParticipantFileManager::OnlineStatusElementName, false);
+                            TGParticipantFileManager::OnlineStatusElementName, kDirectChildrenOnly);
                     break;
                 }
                 if (conflict)

@@ -252,8 +252,9 @@ void TanagerDownloadDialog::importContent()
     updateCompletedDownloads();
 
     if (!media.isEmpty()) {
+        const bool canChooseDirectories = true;
         const QString folder = TGFileManager::filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(
-            QStringLiteral("Where would you like to save media files?"), {}, true);
+            QStringLiteral("Where would you like to save media files?"), {}, canChooseDirectories);
         if (!folder.isNull() && QFileInfo(folder).isDir()) {
             for (const QString &path : media) {
                 const QString target

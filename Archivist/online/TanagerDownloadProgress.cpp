@@ -95,6 +95,7 @@ std::unique_ptr<TanagerDownloadProgress> TanagerDownloadProgress::progressWithDo
     }
     if (!progress->createDownloadConnectionFromURL(url))
         return nullptr;
+    title->setText(progress->m_downloadedContentFileName); // the name the file really gets
     return progress;
 }
 

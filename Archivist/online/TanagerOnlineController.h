@@ -43,6 +43,8 @@ public:
 
     // Carries out "Logout" and "Login" messages; true for them, false for every other message.
     bool checkJavaScriptMessageForLogin(const QString &message);
+    // A page's login waits for the service's answer.
+    bool isLoginInProgress() const { return m_loginInProgress; }
     // The site's alert: a login command or a content download. Only the main frame of the
     // configured https site is heard; anything else is logged without its text and ignored.
     void webViewRunJavaScriptAlertPanelWithMessage(const QUrl &securityOrigin, const QString &message);

@@ -98,8 +98,9 @@ void OnlineResultsController::createDownloadPathWithFileName(const QString &file
     QVariantMap exportPaths = defaults.dictionaryForKey(ExportPathsKey);
     QString folder = exportPaths.value(ResultsExportPathKey).toString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        const bool canChooseDirectories = true;
         folder = TGFileManager::filePathFromOpenFileDialogWithTitleFileTypesCanChooseDirectories(
-            QStringLiteral("Choose Folder For Exported Results"), {}, true);
+            QStringLiteral("Choose Folder For Exported Results"), {}, canChooseDirectories);
         if (folder.isNull())
             return;
         exportPaths.insert(ResultsExportPathKey, folder);

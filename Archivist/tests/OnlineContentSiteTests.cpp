@@ -88,10 +88,13 @@ TEST_F(ContentSiteTest, TheAddressIsCheckedAndTakesTheCredentialsDirectlyAfterAL
     EXPECT_EQ(controller.contentSiteURL(), site.url(QStringLiteral("/site")));
     EXPECT_TRUE(waitFor([&] { return controller.onlineSearchWebView()->url() == site.url(QStringLiteral("/site")); }));
 
+    TGLogCapture log;
     ContentController::sharedInstance()->loginWithUsernamePasswordDistrictID("lee", "pw", 12);
     // The loopback login answers with the credentials "token=abc".
     const QUrl withCredentials(site.url(QStringLiteral("/site")).toString() + QStringLiteral("token=abc"));
     EXPECT_TRUE(waitFor([&] { return controller.contentSiteURL() == withCredentials; }));
+    EXPECT_TRUE(waitFor([&] { return controller.onlineSearchWebView()->url() == withCredentials; }));
+    EXPECT_FALSE(log.contains("token=abc"));
 }
 
 TEST_F(ContentSiteTest, AnAddressThatDoesNotAnswerIsReportedAndLeavesTheSiteWithoutOne)
@@ -110,9 +113,11 @@ TEST_F(ContentSiteTest, AnAddressThatDoesNotAnswerIsReportedAndLeavesTheSiteWith
 TEST_F(ContentSiteTest, ALoginMessageLogsInOnceWithThePasswordWhole)
 {
     routes["/site"] = alertPage(QStringLiteral("Login:lee,se,cret,12"));
+    const auto loads = recordLoads(TanagerOnlineController::sharedInstance()->onlineSearchWebView());
     openSite();
     ASSERT_TRUE(waitFor([] { return ContentController::sharedInstance()->isLoggedIn(); }));
-    QTest::qWait(300); // a second command, were there one, has arrived by now
+    // The site reloads with the credentials and sends its login again, which changes nothing.
+    ASSERT_TRUE(waitForLoad(loads, QUrl(site.url(QStringLiteral("/site")).toString() + QStringLiteral("token=abc"))));
     EXPECT_EQ(site.requestCount("/login"), 1);
     const QByteArray body = site.requestBodies().at(site.requestPaths().indexOf("/login"));
     EXPECT_TRUE(body.contains("username=lee")) << body.constData();
@@ -130,8 +135,9 @@ TEST_F(ContentSiteTest, AFailedLoginMessageNeitherLogsOutNorForgetsTheSavedCrede
     };
     routes["/site"] = alertPage(QStringLiteral("Login:someone,wrong,12"));
     openSite();
-    ASSERT_TRUE(waitFor([&] { return site.requestCount("/login") == 2; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitFor([&] {
+        return site.requestCount("/login") == 2 && !TanagerOnlineController::sharedInstance()->isLoginInProgress();
+    }));
     EXPECT_TRUE(ContentController::sharedInstance()->isLoggedIn());
     EXPECT_TRUE(TGSavedCredentials::savedCredentials());
 }

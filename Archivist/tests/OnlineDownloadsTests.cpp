@@ -122,6 +122,17 @@ TEST_F(DownloadsTest, AFailedDownloadIsReportedLoggedAndItsRowRemoved)
     EXPECT_FALSE(QFileInfo::exists(downloaded("x.png")));
 }
 
+TEST_F(DownloadsTest, OnlyWebAddressesAreFetched)
+{
+    TGLogCapture log;
+    TGModal::queueAnswer(TGModalAnswer::buttonAt(0));
+    dialog().startDownloadingFileNamedOfTypeFromURL("passwd.png", "IMAGE", QUrl("file:///etc/passwd"));
+    EXPECT_EQ(TGModal::presentedRequests().last().message, QStringLiteral("The desired download failed to start."));
+    EXPECT_TRUE(log.contains("Failed to start download \"passwd.png\" from URL: file:///etc/passwd"));
+    EXPECT_TRUE(dialog().downloadsInProgress().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(downloaded("passwd.png")));
+}
+
 TEST_F(DownloadsTest, ANameWithFolderPartsLandsInTheContentFolderUnderItsLastComponent)
 {
     routes["/f"] = file("picture");

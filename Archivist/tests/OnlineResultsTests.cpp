@@ -135,9 +135,11 @@ TEST_F(OnlineResultsTest, ALoginMessageFromTheReportingPageLogsInOnce)
 {
     OnlineResultsController *results = ResultsController::sharedInstance()->onlineResults();
     routes["/report"] = alertPage(QStringLiteral("Login:lee,pw,12"));
+    const auto loads = recordLoads(results->resultsWebView());
     results->updateURLWithUserCredentials(QStringLiteral("&token=abc"));
     ASSERT_TRUE(waitFor([] { return ContentController::sharedInstance()->isLoggedIn(); }));
-    QTest::qWait(300);
+    // The login gives the page new credentials; the reloaded page's login changes nothing.
+    ASSERT_TRUE(waitForLoad(loads, QUrl(site.url(QStringLiteral("/report")).toString() + QStringLiteral("token=abc"))));
     EXPECT_EQ(site.requestCount("/login"), 1);
     EXPECT_TRUE(ContentController::sharedInstance()->isLoggedIn());
 }

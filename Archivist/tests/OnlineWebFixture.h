@@ -9,12 +9,16 @@
 #include "Archivist/online/TGWebPage.h"
 #include "Archivist/online/TanagerDownloadDialog.h"
 #include "Archivist/online/TanagerOnlineController.h"
+#include "Archivist/participants/ParticipantsController.h"
+#include "Archivist/results/ResultsController.h"
 #include "LoopbackLoginServer.h"
 
 #include <QMap>
 #include <QTest>
+#include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 class OnlineWebTest : public ArchivistTest
 {
@@ -39,6 +43,9 @@ protected:
     void TearDown() override
     {
         releaseSharedState();
+        // Pages made without the main window go before the engine does.
+        ResultsController::releaseSharedInstance();
+        ParticipantsController::releaseSharedInstance();
         TanagerDownloadDialog::releaseSharedInstance();
         TanagerOnlineController::releaseSharedInstance();
         TanagerOnlineLogin::setCACertificatesForTesting({});
@@ -93,6 +100,23 @@ protected:
     static bool waitFor(const std::function<bool()> &condition, int milliseconds = 30000)
     {
         return QTest::qWaitFor(condition, milliseconds);
+    }
+
+    // The addresses the view finishes loading from now on.
+    static std::shared_ptr<QList<QUrl>> recordLoads(QWebEngineView *view)
+    {
+        auto loads = std::make_shared<QList<QUrl>>();
+        QObject::connect(
+            view, &QWebEngineView::loadFinished, view, [view, loads](bool) { loads->append(view->url()); });
+        return loads;
+    }
+    // Waits for a finished load of the address, then lets the commands its page sent run.
+    static bool waitForLoad(const std::shared_ptr<QList<QUrl>> &loads, const QUrl &url)
+    {
+        const bool loaded = waitFor([&] { return loads->contains(url); });
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return loaded;
     }
 
     LoopbackLoginServer site;

@@ -108,7 +108,8 @@ public:
     // Tags from FirstQuickStyleTag on are the quick styles of the canvas menu.
     void performCanvasControlAction(int tag);
     void performCanvasControlAction(QObject *sender);
-    // A quick style of the canvas menu onto the shown slide; none does nothing.
+    // A quick style of the canvas menu, found by the identifier its item keeps, onto the shown
+    // slide; none does nothing.
     void applyPickedStyle(const std::shared_ptr<TGStyle> &style);
     // The media pop-up: tag 0 adds media, any other a dynamic object.
     void openMedia();

@@ -59,5 +59,4 @@ public:
     // The application.
     virtual void activateIgnoringOtherApps() = 0;
     virtual void terminate() = 0;
-    virtual float menuBarHeight() = 0;
 };

@@ -109,6 +109,10 @@ void PresentationManager::continueToPresentation()
     // The first question is posed as soon as it gets focus.
     if (!game && !randomized && m_presentingWithRemotes)
         m_isPosing = true;
+    // Presenting again without a session must not hear every notice twice.
+    for (const auto token : m_observerTokens)
+        TGNotificationCenter::defaultCenter().removeObserver(token);
+    m_observerTokens.clear();
     observe(TGQuestionWasSetToFocusNotification, nullptr, &PresentationManager::questionWasSetToFocus);
     observe(TGQuestionPropertiesDidChangeNotification, nullptr, &PresentationManager::questionPropertiesDidChange);
     observe(TGAnswerDidChangeNotification, nullptr, &PresentationManager::answerDidChange);

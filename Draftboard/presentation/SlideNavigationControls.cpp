@@ -160,6 +160,7 @@ void SlideNavigationControls::updateSlideViewer()
             cell->setChecked(index == question->indexOfSlideElementInFocus());
             Widgetry::setTag(cell, index);
             m_slideMatrix->layout()->addWidget(cell);
+            cell->show();
             connect(cell, &QToolButton::clicked, this, [this, cell] { selectSlide(cell); });
         }
     }

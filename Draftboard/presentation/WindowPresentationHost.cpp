@@ -267,9 +267,3 @@ void WindowPresentationHost::terminate()
     // Outside the caller's stack: the quit sequence ends the presentation objects that called.
     QTimer::singleShot(0, qApp, [] { AppController::requestTermination(); });
 }
-
-float WindowPresentationHost::menuBarHeight()
-{
-    const AppController *application = AppController::sharedDelegate();
-    return application ? application->menuBarHeight() : 0.0f;
-}

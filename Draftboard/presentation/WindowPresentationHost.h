@@ -55,7 +55,6 @@ public:
 
     void activateIgnoringOtherApps() override;
     void terminate() override;
-    float menuBarHeight() override;
 
 private:
     static SlideController *window();

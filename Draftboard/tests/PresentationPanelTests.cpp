@@ -7,6 +7,7 @@
 #include "Draftboard/presentation/PickedStyleSource.h"
 #include "Draftboard/presentation/SlideNavigationControls.h"
 #include "Draftboard/presentation/UtilityControlManager.h"
+#include "Draftboard/tools/SlideTools.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
 #include "Slidework/styles/TGStyle.h"
 #include "Widgetry/TGMenuItemExtensions.h"
@@ -458,5 +459,36 @@ TEST_F(PanelTest, CanvasMenusWithTheQuickStyles)
     EXPECT_EQ(popUp->defaultItemTag(), 2);
     EXPECT_TRUE(Widgetry::itemWithTag(popUp->menu(), 3)->isEnabled());
     canvas.removeCanvasControl(popUp.get());
+    CanvasToolManager::setPickedStyleSourceForTesting(nullptr);
+}
+
+TEST_F(PanelTest, AQuickStyleItemNamesItsStyleToTheWindow)
+{
+    ListedStyles styles;
+    for (const QString &identifier : { QStringLiteral("OCEAN"), QStringLiteral("CHALK") })
+        styles.library << std::make_shared<TGStyle>(identifier);
+    styles.identifiers = { QStringLiteral("OCEAN"), QStringLiteral("CHALK") };
+    CanvasToolManager::setPickedStyleSourceForTesting(&styles);
+    open({ QStringLiteral("YesNo") });
+    manager().setFocusToFirstQuestion();
+    ASSERT_TRUE(slideController().clientSlide());
+    TGPopUpButton *canvas = slideController().slideTools()->canvasPopUp();
+    ASSERT_TRUE(canvas);
+    CanvasToolManager::sharedInstance().updateStylesInCanvasMenu();
+
+    // The second style carries tag 5, like the separator before the styles.
+    StandInJournal::clear();
+    QAction *second = nullptr;
+    for (QAction *item : canvas->menu()->actions()) {
+        if (!item->isSeparator() && Widgetry::tag(item) == 5)
+            second = item;
+    }
+    ASSERT_TRUE(second);
+    second->trigger();
+    slideController().performCanvasControlAction(4);
+    slideController().performCanvasControlAction(9);
+    EXPECT_EQ(StandInJournal::entries(),
+        (QStringList {
+            QStringLiteral("SlideEditor::applyStyle CHALK"), QStringLiteral("SlideEditor::applyStyle OCEAN") }));
     CanvasToolManager::setPickedStyleSourceForTesting(nullptr);
 }

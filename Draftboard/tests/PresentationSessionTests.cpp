@@ -3,15 +3,19 @@
 #include "PresentationFixture.h"
 
 #include "Draftboard/presentation/UtilityControlManager.h"
+#include "Draftboard/presentation/remote/TGLocalRemoteServiceClient.h"
+#include "Draftboard/presentation/remote/TGPresentationSetupDialog.h"
 #include "Quizbase/TGAnswer.h"
 #include "Quizbase/TGQuestionText.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
 #include "Widgetry/TGPopUpButton.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QMenu>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -424,4 +428,51 @@ TEST_F(SessionTest, SpontaneousQuestions)
         EXPECT_TRUE(session().presentationNeedsToStartForPosing()) << row.name;
         EXPECT_TRUE(m_host.calls.contains(QStringLiteral("setSlideHasBeenModified 1"))) << row.name;
     }
+}
+
+TEST_F(SessionTest, ThisMachinesServiceKeepsTheSetUpsChoice)
+{
+    open({ QStringLiteral("YesNo"), QStringLiteral("YesNo"), QStringLiteral("YesNo") });
+    RemoteSessionController::setRemoteServiceClientFactory([] {
+        return std::make_unique<TGLocalRemoteServiceClient>(QStringLiteral("Draftboard"), QStringLiteral("test"));
+    });
+    RemoteSessionController::resetSharedInstance();
+    auto &local = static_cast<TGLocalRemoteServiceClient &>(session().remoteServiceClient());
+    EXPECT_EQ(local.applyForClientStatusWithRemoteServiceInExclusiveMode(false),
+        TanagerRemoteServiceClient::ClientStatusGranted);
+
+    // Cancelled: nothing kept, nothing presented.
+    session().showPresentationSetupIsUserAction(RemoteSessionController::PresentationWithSetupKind, true);
+    ASSERT_TRUE(local.presentationSetupDialog());
+    local.presentationSetupDialog()->reject();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(local.presentationSetupDialog());
+    EXPECT_TRUE(TGUserDefaults::standardUserDefaults().dictionaryForKey(TGPresentationSettings::DefaultsKey).isEmpty());
+    EXPECT_FALSE(presentation());
+
+    // Accepted: the choice is the next set-up's, and the session begins through the event loop.
+    session().showPresentationSetupIsUserAction(RemoteSessionController::PresentationWithSetupKind, true);
+    ASSERT_TRUE(local.presentationSetupDialog());
+    local.presentationSetupDialog()->randomizeCheckBox()->setChecked(true);
+    local.presentationSetupDialog()->accept();
+    EXPECT_FALSE(local.isSessionInProgress());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return local.isSessionInProgress() && presentation(); }, 3000));
+    EXPECT_TRUE(TGPresentationSettings::fromDefaults().randomizeQuestionOrder());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session().presentationSettings().has_value(); }, 3000));
+
+    // In random order every question comes once; past the end the answer is -1.
+    QList<int> numbers { manager().indexOfQuestionInFocus() + 1 };
+    numbers << local.presentNextQuestion() << local.presentNextQuestion();
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (QList<int> { 1, 2, 3 }));
+    EXPECT_EQ(local.presentNextQuestion(), -1);
+
+    // Posing counts; ending the session is answered through the event loop too.
+    const quint32 id = manager().questionInFocus()->questionID();
+    const int posed = local.posedQuestionWithID(id)->numberOfTimesPosed();
+    local.poseQuestionWithID(id);
+    EXPECT_EQ(local.posedQuestionWithID(id)->numberOfTimesPosed(), posed + 1);
+    session().endPresentation();
+    EXPECT_FALSE(local.isSessionInProgress());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session().requestedEndSession(); }, 3000));
 }

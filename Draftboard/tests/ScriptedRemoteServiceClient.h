@@ -210,5 +210,4 @@ public:
     }
     void activateIgnoringOtherApps() override { calls << QStringLiteral("activateIgnoringOtherApps"); }
     void terminate() override { calls << QStringLiteral("terminate"); }
-    float menuBarHeight() override { return 0; }
 };

@@ -181,10 +181,9 @@ void SlideController::applyPickedStyle(const std::shared_ptr<TGStyle> &style)
 {
     if (!style || !m_clientSlide)
         return;
-    m_clientSlide->applyStyle(style.get());
-    updateBackgroundView();
-    updateContentView();
-    setSlideHasBeenModified(true);
+    // Applying a style edits the slide: it waits for the canvas editor's style intent, which
+    // registers the undo entry.
+    StandInJournal::record(QStringLiteral("SlideEditor::applyStyle ") + style->identifier());
 }
 
 void SlideController::openMedia()

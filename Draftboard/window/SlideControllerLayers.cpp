@@ -6,6 +6,7 @@
 #include "Draftboard/canvas/SlideEditor.h"
 #include "Draftboard/document/LocalQuestion.h"
 #include "Draftboard/document/QuestionManager.h"
+#include "Draftboard/presentation/CanvasToolManager.h"
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/presentation/SlideNavigationController.h"
 #include "Draftboard/window/EditorMenus.h"
@@ -105,6 +106,7 @@ void SlideController::setToFullScreen(bool fullScreen)
             setClientSlideForSlideElement(element);
     }
     m_editorMenu->setFullScreen(fullScreen);
+    CanvasToolManager::sharedInstance().updateGlassViewItemsInCanvasMenu();
 }
 
 bool SlideController::isFullScreen() const
@@ -217,6 +219,7 @@ void SlideController::enterGlassModeWithScreenCapture(bool capture)
     applyQuestionSetupToControlBoxForQuestion(nullptr);
     applyTextControlsToControlBox(false);
     m_isInGlassMode = true;
+    CanvasToolManager::sharedInstance().updateGlassViewItemsInCanvasMenu();
     if (!m_clientSlide)
         return;
 

@@ -172,7 +172,7 @@ void StyleController::resetDataSource()
     // The editors take the new look at once; none keeps the old one.
     setupControls();
     if (m_backgroundController)
-        m_backgroundController->setupControls(nullptr);
+        m_backgroundController->setupControls(stylesDataSource());
 }
 
 void StyleController::setSelectedStyleHasBeenModified(bool styleHasBeenModified)

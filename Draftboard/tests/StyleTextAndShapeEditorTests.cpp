@@ -2,6 +2,7 @@
 // clicking its sample, colour drops, the defaults, and a picture of every tab of the panel.
 #include "DraftboardFixture.h"
 
+#include "Draftboard/styles/StyleBackgroundController.h"
 #include "Draftboard/styles/StyleFilesController.h"
 #include "Draftboard/styles/StyleShapeController.h"
 #include "Draftboard/styles/StyleTextController.h"
@@ -12,11 +13,13 @@
 #include "Toolbelt/TGShadow.h"
 #include "Widgetry/TGKeyPanel.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -169,6 +172,34 @@ TEST_F(StyleTabEditorTest, ShapeDefaultsAndShadowKinds)
     EXPECT_FALSE(m_look.indexesOfObjectTypesWithShadow().contains(1));
     for (const TGScreenObject *sample : shapes.shapes())
         EXPECT_TRUE(sample->shadow().has_value());
+}
+
+TEST_F(StyleTabEditorTest, ABackgroundImageGoesToTheSelectedStyle)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("sky.png"));
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(QColor(20, 40, 200));
+    ASSERT_TRUE(image.save(picture));
+
+    StyleController &controller = StyleController::sharedInstance();
+    StyleBackgroundController background;
+    background.setupControls(controller.stylesDataSource());
+    // No style selected: nothing is asked and nothing changes.
+    EXPECT_FALSE(background.loadBackgroundImage());
+    EXPECT_TRUE(TGModal::presentedRequests().isEmpty());
+
+    TGSlideLayersDataSource look;
+    TGStyle style(QStringLiteral("B"));
+    ASSERT_TRUE(StylesImportExportManager::saveStyleDocument(style.styleDocumentForDataSource(&look).get()));
+    controller.filesController().refreshStyleFilesList();
+    ASSERT_TRUE(controller.filesController().selectedStyle());
+    TGModal::queueAnswer(TGModalAnswer::chosenPaths({ picture }));
+    ASSERT_TRUE(background.loadBackgroundImage());
+    EXPECT_EQ(TGModal::presentedRequests().value(0).title, QStringLiteral("Load Background Image Style"));
+    const QString stored = controller.stylesDataSource()->backgroundImageMD5WithPathExtension(true);
+    EXPECT_TRUE(TGMediaManager::localMediaFilesForActivityIDAppendedToLocalMediaPath("B", false).contains(stored));
+    EXPECT_FALSE(controller.stylesDataSource()->backgroundImage().isNull());
 }
 
 TEST_F(StyleTabEditorTest, PicturesOfEveryTabOfTheStyleEditor)

@@ -151,11 +151,12 @@ void StyleShapeController::setToDefault()
         m_look->setLineWidth(DefaultLineWidth);
         m_look->setShadow(std::nullopt);
     }
-    m_shapeColor = Qt::black;
-    m_fillColor = Qt::black;
+    // The wells show the colours the look keeps, not a black it doesn't have.
+    m_shapeColor = m_look ? m_look->foregroundColor() : QColor(Qt::black);
+    m_fillColor = m_look ? m_look->fillColor() : QColor(Qt::black);
     showWellColor(m_shapeColorWell, m_shapeColor);
     showWellColor(m_fillColorWell, m_fillColor);
-    m_sampleView->setNeedsDisplay();
+    updateShapes();
 }
 
 void StyleShapeController::setColor(ColorWell well, const QColor &color)

@@ -44,8 +44,8 @@ public:
     QList<TGScreenObject *> shapes() const;
 
     void setupControls(TGSlideLayersDataSource *look);
-    // The shadow applies to every kind but is none, the line width is 4, the wells show black;
-    // the look's colours stay.
+    // The shadow applies to every kind but is none and the line width is 4; the look's colours
+    // stay, and the wells show them.
     void setToDefault();
     void setColor(ColorWell well, const QColor &color);
     void lineWidthDidChange(float lineWidth);

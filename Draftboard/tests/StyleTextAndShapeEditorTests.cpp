@@ -163,8 +163,8 @@ TEST_F(StyleTabEditorTest, ShapeDefaultsAndShadowKinds)
     EXPECT_FLOAT_EQ(m_look.lineWidth(), 4.0f);
     EXPECT_EQ(m_look.foregroundColor(), QColor(Qt::red));
     EXPECT_EQ(m_look.fillColor(), QColor(Qt::blue));
-    EXPECT_EQ(shapes.wellColor(StyleShapeController::LineColorWell), QColor(Qt::black));
-    EXPECT_EQ(shapes.wellColor(StyleShapeController::FillColorWell), QColor(Qt::black));
+    EXPECT_EQ(shapes.wellColor(StyleShapeController::LineColorWell), QColor(Qt::red));
+    EXPECT_EQ(shapes.wellColor(StyleShapeController::FillColorWell), QColor(Qt::blue));
 
     // Leaving out a kind changes the look only: the samples keep showing the shadow.
     shapes.setShadow(TGShadow(QSizeF(4, 4), 3, Qt::black));

@@ -132,16 +132,18 @@ StyleTextController::StyleTextController()
     for (int tag = 0; tag < m_textApplicationMatrix.size(); ++tag)
         QObject::connect(m_textApplicationMatrix.at(tag), &QCheckBox::clicked, m_textStyleView.get(),
             [this, tag](bool checked) { applyTextStyleAttribute(tag, checked); });
-    const auto pickColor = [this](int tag) {
-        const QColor color = QColorDialog::getColor(tag == 0 ? m_textColor : m_textAccentColor, m_textStyleView.get());
+    const auto pickColor = [this](ColorWell well) {
+        const QColor color
+            = QColorDialog::getColor(well == TextColorWell ? m_textColor : m_textAccentColor, m_textStyleView.get());
         if (color.isValid())
-            setColor(tag, color);
+            setColor(well, color);
     };
-    QObject::connect(m_textColorWell, &QPushButton::clicked, m_textStyleView.get(), [pickColor] { pickColor(0); });
     QObject::connect(
-        m_textAccentColorWell, &QPushButton::clicked, m_textStyleView.get(), [pickColor] { pickColor(1); });
+        m_textColorWell, &QPushButton::clicked, m_textStyleView.get(), [pickColor] { pickColor(TextColorWell); });
+    QObject::connect(m_textAccentColorWell, &QPushButton::clicked, m_textStyleView.get(),
+        [pickColor] { pickColor(AccentColorWell); });
     QObject::connect(m_bulletPopUp, &QComboBox::activated, m_textStyleView.get(),
-        [this](int index) { setBullet(m_bulletPopUp->itemData(index).toInt()); });
+        [this](int index) { setBullet(TGBulletTypes::BulletType(m_bulletPopUp->itemData(index).toInt())); });
     QObject::connect(
         m_bulletCapField, &QLineEdit::textEdited, m_textStyleView.get(), [this] { controlTextDidChange(); });
     QObject::connect(shadowButton, &QPushButton::clicked, m_textStyleView.get(), [this] { removeShadow(); });
@@ -308,12 +310,12 @@ void StyleTextController::applyTextStyleAttribute(int tag, bool applied)
         level->applyToStyleAttributeIndex(applied, tag);
 }
 
-void StyleTextController::setColor(int tag, const QColor &color)
+void StyleTextController::setColor(ColorWell well, const QColor &color)
 {
     TGTextNode *level = selectedTextNode();
     if (!level || !color.isValid())
         return;
-    if (tag == 0) {
+    if (well == TextColorWell) {
         m_textColor = color;
         showWellColor(m_textColorWell, color);
         level->setColor(color);
@@ -326,10 +328,10 @@ void StyleTextController::setColor(int tag, const QColor &color)
     }
 }
 
-void StyleTextController::setBullet(int bulletType)
+void StyleTextController::setBullet(TGBulletTypes::BulletType bulletType)
 {
     if (m_look)
-        m_look->setBulletType(TGBulletTypes::BulletType(bulletType));
+        m_look->setBulletType(bulletType);
     const int index = m_bulletPopUp->findData(bulletType);
     if (index >= 0)
         m_bulletPopUp->setCurrentIndex(index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Slidework/text/TGBulletType.h"
 #include "Widgetry/TGView.h"
 
 #include <QColor>
@@ -27,6 +28,8 @@ class StyleTextController : public TGViewDrawingDelegate, public TGViewMouseDele
 public:
     // The bullet type and cap of a new style.
     static constexpr int DefaultBulletType = 11;
+    // Tags of the colour wells.
+    enum ColorWell { TextColorWell = 0, AccentColorWell = 1 };
 
     StyleTextController();
     ~StyleTextController() override;
@@ -63,10 +66,10 @@ public:
     void setFont(const QString &fontName);
     void setFontStyle();
     void applyTextStyleAttribute(int tag, bool applied);
-    // Tag 0: the text colour (the level's area redraws); any other: the accent colour.
-    void setColor(int tag, const QColor &color);
+    // The text colour (the level's area redraws) or the accent colour.
+    void setColor(ColorWell well, const QColor &color);
     // Edits of the whole look.
-    void setBullet(int bulletType);
+    void setBullet(TGBulletTypes::BulletType bulletType);
     void updateBulletCap();
     // The cap field changed: a second character typed after the old cap replaces it.
     void controlTextDidChange();

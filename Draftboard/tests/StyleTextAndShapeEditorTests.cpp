@@ -61,7 +61,7 @@ TEST_F(StyleTabEditorTest, TheBulletCapKeepsTheCharacterTypedAfterIt)
 {
     StyleTextController text;
     text.setupControls(&m_look);
-    text.setBullet(11);
+    text.setBullet(TGBulletTypes::UppercaseAlpha);
     const struct
     {
         const char *name;
@@ -82,10 +82,10 @@ TEST_F(StyleTabEditorTest, TheBulletCapKeepsTheCharacterTypedAfterIt)
     }
 
     text.bulletCapField()->setText(QStringLiteral("."));
-    text.setBullet(5);
+    text.setBullet(TGBulletTypes::ArrowBullet);
     EXPECT_FALSE(text.bulletCapField()->isEnabled());
     EXPECT_TRUE(text.bulletCapField()->text().isEmpty());
-    text.setBullet(10);
+    text.setBullet(TGBulletTypes::DecimalNumber);
     EXPECT_TRUE(text.bulletCapField()->isEnabled());
     EXPECT_TRUE(text.bulletCapField()->text().isEmpty());
 }
@@ -104,7 +104,7 @@ TEST_F(StyleTabEditorTest, AClickSelectsTheSampleUnderItAndAClickBetweenDeselect
     EXPECT_TRUE(text.fontComboBox()->isEnabled());
     EXPECT_EQ(text.fontComboBox()->currentText(), levels.at(1)->fontName());
     EXPECT_EQ(text.textColorWellColor(), QColor(Qt::red));
-    text.setColor(0, Qt::blue);
+    text.setColor(StyleTextController::TextColorWell, Qt::blue);
     EXPECT_EQ(levels.at(1)->color(), QColor(Qt::blue));
 
     const QPointF between(
@@ -114,7 +114,7 @@ TEST_F(StyleTabEditorTest, AClickSelectsTheSampleUnderItAndAClickBetweenDeselect
     EXPECT_FALSE(text.fontComboBox()->isEnabled());
     EXPECT_FALSE(text.textApplicationCell(0)->isEnabled());
     EXPECT_EQ(text.textColorWellColor(), QColor(Qt::black));
-    text.setColor(0, Qt::green);
+    text.setColor(StyleTextController::TextColorWell, Qt::green);
     EXPECT_EQ(levels.at(1)->color(), QColor(Qt::blue)) << "no level, no edit";
 }
 

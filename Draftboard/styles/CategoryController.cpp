@@ -342,12 +342,14 @@ bool CategoryController::mergeCategories(const TGXMLElement *categories)
     QStringList names;
     for (const TGXMLElement *element : categoryElements(root))
         names.append(element->stringValue());
-    QList<TGXMLElement *> incoming = categoryElements(categories);
+    // The element given may itself be one Category, or hold them at any depth.
+    QStringList incoming;
     if (categories->name() == CategoryName)
-        incoming.prepend(const_cast<TGXMLElement *>(categories));
+        incoming.append(categories->stringValue());
+    for (const TGXMLElement *element : categoryElements(categories))
+        incoming.append(element->stringValue());
     bool appended = false;
-    for (const TGXMLElement *element : std::as_const(incoming)) {
-        const QString name = element->stringValue();
+    for (const QString &name : std::as_const(incoming)) {
         if (name.trimmed().isEmpty() || containsNameIgnoringCase(names, name))
             continue;
         root->createAndAddChildNamedWithStringValue(CategoryName, name);

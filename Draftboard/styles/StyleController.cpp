@@ -169,6 +169,10 @@ void StyleController::setToDefaults()
 void StyleController::resetDataSource()
 {
     m_stylesDataSource = std::make_unique<TGSlideLayersDataSource>();
+    // The editors take the new look at once; none keeps the old one.
+    setupControls();
+    if (m_backgroundController)
+        m_backgroundController->setupControls(stylesDataSource());
 }
 
 void StyleController::setSelectedStyleHasBeenModified(bool styleHasBeenModified)
@@ -184,6 +188,8 @@ void StyleController::tabViewWillSelectTabViewItem(int index)
 
 void StyleController::tabViewDidSelectTabViewItem(int index)
 {
+    if (identifierOfTab(index) == StyleTextController::tabIdentifier() && m_textController)
+        m_textController->setTextNodePositions();
     if (identifierOfTab(index) == StyleBackgroundController::tabIdentifier() && m_backgroundController)
         m_backgroundController->setupControls(stylesDataSource());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Widgetry/TGKeyPanel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -12,7 +14,7 @@ class StyleFilesController;
 class StyleLayoutController;
 class StyleShapeController;
 class StyleTextController;
-class TGKeyPanel;
+
 class TGSlideLayersDataSource;
 
 // The style editor: a floating panel whose tabs are the style list ("Styles", always there) and,

@@ -3,6 +3,7 @@
 #include "Slidework/styles/TGStyle.h"
 
 #include <QImage>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -38,12 +39,39 @@ QVariant StyleListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void StyleListModel::setStyles(QList<std::shared_ptr<TGStyle>> styles)
+Qt::ItemFlags StyleListModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
+}
+
+QStringList StyleListModel::mimeTypes() const
+{
+    return { TGStyleThumbnailPboardType };
+}
+
+QMimeData *StyleListModel::mimeData(const QModelIndexList &indexes) const
+{
+    int first = -1;
+    for (const QModelIndex &index : indexes) {
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    }
+    const std::shared_ptr<TGStyle> style = styleAtRow(first);
+    if (!style)
+        return nullptr;
+    auto *data = new QMimeData();
+    data->setData(TGStyleThumbnailPboardType, style->identifier().toUtf8());
+    return data;
+}
+
+void StyleListModel::setStyles(QList<std::shared_ptr<TGStyle>> styles, Order order)
 {
     styles.removeAll(nullptr);
-    std::stable_sort(styles.begin(), styles.end(), [](const auto &left, const auto &right) {
-        return left->title().compare(right->title(), Qt::CaseInsensitive) < 0;
-    });
+    if (order == Order::ByTitle)
+        std::stable_sort(styles.begin(), styles.end(), [](const auto &left, const auto &right) {
+            return left->title().compare(right->title(), Qt::CaseInsensitive) < 0;
+        });
     beginResetModel();
     m_styles = std::move(styles);
     endResetModel();

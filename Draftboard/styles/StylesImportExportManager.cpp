@@ -294,6 +294,7 @@ void StylesImportExportManager::applyThumbnailImagesToStylesOnWorkerThread(
     auto groups = std::make_shared<QList<QList<std::shared_ptr<TGStyle>>>>();
     for (qsizetype first = 0; first < styles.size(); first += ThumbnailGroupSize)
         groups->append(styles.mid(first, ThumbnailGroupSize));
+    ++m_refreshesInProgress;
     QTimer::singleShot(0, this, [this, groups] { runThumbnailGroup(groups, 0); });
 }
 
@@ -301,7 +302,10 @@ void StylesImportExportManager::runThumbnailGroup(
     const std::shared_ptr<const QList<QList<std::shared_ptr<TGStyle>>>> &groups, int group)
 {
     if (group >= groups->size()) {
-        QTimer::singleShot(0, this, [this] { finishImportIfInProgress(); });
+        QTimer::singleShot(0, this, [this] {
+            --m_refreshesInProgress;
+            finishImportIfInProgress();
+        });
         return;
     }
     applyThumbnailImagesToNextGroupOfStyles(groups->at(group));

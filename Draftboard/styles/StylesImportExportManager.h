@@ -69,6 +69,8 @@ public:
     void applyThumbnailImagesToStylesOnWorkerThread(const QList<std::shared_ptr<TGStyle>> &styles);
     void applyThumbnailImagesToNextGroupOfStyles(const QList<std::shared_ptr<TGStyle>> &group);
     void finishImportIfInProgress();
+    // How many thumbnail refreshes have not run their last group yet.
+    int thumbnailRefreshesInProgress() const { return m_refreshesInProgress; }
 
     // Installs the styles, media and categories of every "tgs" package among the paths. False
     // when any package was refused or could not be read.
@@ -88,4 +90,6 @@ Q_SIGNALS:
 private:
     StylesImportExportManager() = default;
     void runThumbnailGroup(const std::shared_ptr<const QList<QList<std::shared_ptr<TGStyle>>>> &groups, int group);
+
+    int m_refreshesInProgress = 0;
 };

@@ -274,7 +274,11 @@ bool TemplateLayoutController::createTemplateFromSlideWithBounds(TGSlide *slide,
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        TGSlideRenderer::drawSlideContentsOntoCanvasAsTemplate(slide, &painter, QRectF(QPointF(), bounds), false, true);
+        // Drawn as a template (placeholders as solid areas) on an image, not on the editor's view.
+        constexpr bool canvasIsContentView = false;
+        constexpr bool asTemplate = true;
+        TGSlideRenderer::drawSlideContentsOntoCanvasAsTemplate(
+            slide, &painter, QRectF(QPointF(), bounds), canvasIsContentView, asTemplate);
     }
     const QImage thumbnail = TGThumbnail::thumbnailImageBasedOnImage(image);
 

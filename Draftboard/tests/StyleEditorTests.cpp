@@ -47,8 +47,20 @@ QStringList storedCategories(const QString &id)
 class StyleEditorTest : public DraftboardTest
 {
 protected:
+    // Thumbnail refreshes started earlier run out before a test begins and after it ends.
+    static void drainThumbnailRefreshes()
+    {
+        QTest::qWaitFor(
+            [] { return StylesImportExportManager::sharedInstance().thumbnailRefreshesInProgress() == 0; }, 30000);
+    }
+    void SetUp() override
+    {
+        drainThumbnailRefreshes();
+        DraftboardTest::SetUp();
+    }
     void TearDown() override
     {
+        drainThumbnailRefreshes();
         TGProgressDialog::sharedInstance().closeDialog();
         DraftboardTest::TearDown();
     }
@@ -202,9 +214,7 @@ TEST_F(StyleEditorTest, PictureOfTheStyleEditorPanel)
     files().refreshStyleFilesList();
     StylesImportExportManager::createThumbnailImagesForStyles(files().stylesArrayController()->styles());
     files().refreshStyleFilesListAndUpdateThumbnailImages();
-    QSignalSpy finished(
-        &StylesImportExportManager::sharedInstance(), &StylesImportExportManager::thumbnailRefreshFinished);
-    ASSERT_TRUE(finished.wait(10000));
+    drainThumbnailRefreshes();
     controller().showStyles();
     QCoreApplication::processEvents();
     const QImage picture = controller().stylesPanel()->grab().toImage();

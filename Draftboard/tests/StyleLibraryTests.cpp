@@ -105,8 +105,20 @@ void writeStyle(const QString &id, const QString &name, const QColor &background
 class StyleLibraryTest : public DraftboardTest
 {
 protected:
+    // Thumbnail refreshes started earlier run out before a test begins and after it ends.
+    static void drainThumbnailRefreshes()
+    {
+        QTest::qWaitFor(
+            [] { return StylesImportExportManager::sharedInstance().thumbnailRefreshesInProgress() == 0; }, 30000);
+    }
+    void SetUp() override
+    {
+        drainThumbnailRefreshes();
+        DraftboardTest::SetUp();
+    }
     void TearDown() override
     {
+        drainThumbnailRefreshes();
         TGProgressDialog::sharedInstance().closeDialog();
         DraftboardTest::TearDown();
     }
@@ -121,14 +133,16 @@ TEST_F(StyleLibraryTest, ThumbnailsAreRenderedTwentyPerTurnAndOnlyWhenMissing)
     TGProgressDialog &dialog = TGProgressDialog::sharedInstance();
     QSignalSpy opened(&dialog, &TGProgressDialog::dialogOpened);
     QSignalSpy values(&dialog, &TGProgressDialog::valueChanged);
-    QSignalSpy finished(
-        &StylesImportExportManager::sharedInstance(), &StylesImportExportManager::thumbnailRefreshFinished);
+    const auto refreshed = [] {
+        return QTest::qWaitFor(
+            [] { return StylesImportExportManager::sharedInstance().thumbnailRefreshesInProgress() == 0; }, 60000);
+    };
 
     QList<std::shared_ptr<TGStyle>> styles = StylesImportExportManager::stylesFromStyleFiles();
     ASSERT_EQ(styles.size(), 45);
     StylesImportExportManager::applyThumbnailImagesToStyles(styles);
     EXPECT_TRUE(styles.first()->thumbnailImage().isNull()) << "the groups run on later turns";
-    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(refreshed());
 
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().first().toString(), QStringLiteral("Styles"));
@@ -146,7 +160,7 @@ TEST_F(StyleLibraryTest, ThumbnailsAreRenderedTwentyPerTurnAndOnlyWhenMissing)
     opened.clear();
     styles = StylesImportExportManager::stylesFromStyleFiles();
     StylesImportExportManager::applyThumbnailImagesToStyles(styles);
-    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(refreshed());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(styles.last()->thumbnailImage().isNull());
 }

@@ -8,6 +8,9 @@
 #include "Slidework/slide/TGSlideRenderer.h"
 #include "Widgetry/TGMenuItemExtensions.h"
 
+#include <QAction>
+#include <QMenu>
+
 namespace {
 
 SlideController *windowController()
@@ -48,17 +51,6 @@ void SlideEditor::drawContentsOfCurrentSlide()
         controller->updateContentView();
 }
 
-void SlideEditor::updateToolTips()
-{
-    // The objects' tool tips come with the canvas tools.
-}
-
-void SlideEditor::deselectAll()
-{
-    if (TGSlide *slide = clientSlide())
-        slide->deselectAllObjects();
-}
-
 void SlideEditor::updateThumbnail() { }
 
 void SlideEditor::updateThumbnailInFocus()
@@ -68,20 +60,9 @@ void SlideEditor::updateThumbnailInFocus()
 
 void SlideEditor::updateConfigurationOnPlayingTDOs() { }
 
-void SlideEditor::showInspector()
-{
-    StandInJournal::record(QStringLiteral("SlideEditor::showInspector"));
-}
-
 void SlideEditor::hideEditingControls()
 {
     StandInJournal::record(QStringLiteral("SlideEditor::hideEditingControls"));
-}
-
-void SlideEditor::performToolAction(QObject *sender)
-{
-    // The tools act on the canvas once its mouse handling is built; the choice is kept.
-    m_currentEditingTool = Widgetry::tag(sender);
 }
 
 void SlideEditor::openMedia()

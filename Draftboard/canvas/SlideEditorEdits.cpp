@@ -97,6 +97,7 @@ void SlideEditor::finishEdit()
 void SlideEditor::resetCurrentEditingTool()
 {
     m_currentEditingTool = SelectTool;
+    setCanvasCursor(CanvasCursor::Arrow);
 }
 
 // Inserting

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -126,13 +127,16 @@ TGContentView *showSlideWithSelection()
 {
     SlideController *controller = SlideController::sharedInstance();
     controller->setLayersToIngratedView(true);
-    controller->integratedWindow()->resize(2000, 1500);
+    controller->integratedWindow()->resize(2300, 1700);
     QuestionManager &manager = QuestionManager::sharedInstance();
     if (!manager.clientActivityLoadedAtPath(g_activityPath))
         return nullptr;
     manager.setFocusToFirstQuestion();
+    QCoreApplication::processEvents();
+    // One slide point to one pixel.
     TGSlideLayerController *layers = controller->slideLayerController();
     layers->setLayersFrame(QRectF(layers->baseWindowFrame().topLeft(), QSizeF(1600, 1200)));
+    QCoreApplication::processEvents();
     TGSlide *slide = controller->clientSlide();
     TGContentView *view = layers->contentView();
     if (!slide || !view || slide->count() != 2 * kObjectsPerGroup)
@@ -185,8 +189,17 @@ BENCHMARK(BM_DragSelectionMouseMove)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen large enough for the window around a slide of 1600 x 1200 pixels.
     QTemporaryDir support;
+    const QString screens = support.filePath(QStringLiteral("screens.json"));
+    QFile screensFile(screens);
+    if (!screensFile.open(QIODevice::WriteOnly)
+        || screensFile.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 2560, "height": 1920,
+            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+            < 0)
+        return 1;
+    screensFile.close();
+    qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(screens).toUtf8());
     qputenv("TANAGER_SUPPORT_DIR", support.path().toUtf8());
     QApplication application(argc, argv);
     TGModal::setScripted(true);

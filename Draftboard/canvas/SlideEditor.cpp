@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 
 namespace {
 
@@ -41,8 +42,19 @@ void SlideEditor::resetUndoActions()
 
 void SlideEditor::drawInRectOfView(QPainter *painter, const QRectF &rect, TGView *view)
 {
-    if (TGSlide *slide = clientSlide())
-        TGSlideRenderer::drawInRectOfView(slide, painter, rect, view);
+    TGSlide *slide = clientSlide();
+    if (!slide)
+        return;
+    // A drag asks for part of the canvas only: the clip lets the renderer leave out what lies
+    // outside it.
+    const bool partial = painter && view && !rect.isEmpty() && !rect.contains(view->bounds());
+    if (partial) {
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    TGSlideRenderer::drawInRectOfView(slide, painter, rect, view);
+    if (partial)
+        painter->restore();
 }
 
 void SlideEditor::drawContentsOfCurrentSlide()

@@ -191,9 +191,8 @@ void SlideEditor::paste()
         = SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr) {
         controller->updateContentView();
         updateThumbnailInFocus();
-        controller->recordActivityAndCommitIfNeeded(
-            SlideController::RecordMode::RecordOnly, SlideController::ModifiedCheck::Always);
     }
+    scheduleRecording(Recording::Always);
     m_thumbnailNeedsUpdate = true;
 }
 

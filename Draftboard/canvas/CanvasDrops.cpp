@@ -200,12 +200,17 @@ int fetchesInProgress()
     return fetchCount();
 }
 
-void fetchOnlineMedia(const QUrl &url, std::function<void(const QByteArray &data)> done)
+bool isAcceptableOnlineMediaURL(const QUrl &url)
 {
     // Addresses come from the online library's listing: only HTTPS, so what arrives is from the
     // host it claims to be from.
-    if (!url.isValid() || url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0
-        || url.host().isEmpty()) {
+    return url.isValid() && url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0
+        && !url.host().isEmpty();
+}
+
+void fetchOnlineMedia(const QUrl &url, std::function<void(const QByteArray &data)> done)
+{
+    if (!isAcceptableOnlineMediaURL(url)) {
         qCWarning(lcDraftboard) << "Refused to fetch online media from" << url.toDisplayString(QUrl::RemoveUserInfo);
         done(QByteArray());
         return;
@@ -347,8 +352,11 @@ bool SlideEditor::acceptDropAtPointInView(const QMimeData *pasteboard, const QPo
                     std::move(object), isImage ? QStringLiteral("Image") : QStringLiteral("Movie"), MediaUse::Retain);
                 continue;
             }
-            if (!Toolbelt::isSafeFileNameComponent(extension))
+            if (!Toolbelt::isSafeFileNameComponent(extension)
+                || !CanvasDrops::isAcceptableOnlineMediaURL(item.downloadURL)) {
+                qCWarning(lcDraftboard) << "Skipped an online media item that is not offered over HTTPS.";
                 continue;
+            }
             // An online item arrives later: it is placed where it was dropped if its slide is
             // still the one shown.
             const bool isImage = CanvasDrops::isImageFile(item.fileName);
@@ -386,9 +394,7 @@ bool SlideEditor::acceptDropAtPointInView(const QMimeData *pasteboard, const QPo
                     else
                         insertScreenObject(std::move(object), actionName);
                     updateThumbnailInFocus();
-                    if (SlideController *controller = windowController())
-                        controller->recordActivityAndCommitIfNeeded(
-                            SlideController::RecordMode::RecordOnly, SlideController::ModifiedCheck::Always);
+                    scheduleRecording(Recording::Always);
                 });
             handled = true;
         }
@@ -490,8 +496,7 @@ bool SlideEditor::acceptDropAtPointInView(const QMimeData *pasteboard, const QPo
         return false;
     if (SlideController *controller = windowController()) {
         controller->setSlideHasBeenModified(true);
-        controller->recordActivityAndCommitIfNeeded(
-            SlideController::RecordMode::RecordOnly, SlideController::ModifiedCheck::Always);
+        scheduleRecording(Recording::Always);
         controller->updateContentView();
     }
     updateThumbnailInFocus();

@@ -14,7 +14,7 @@
 
 class QMimeData;
 
-// What the content view takes when something is dropped on it, and the pieces of the drop that
+// What the content view takes when something is dropped on it, and the steps of a drop that
 // do not need the editor: the browsers' drag types, reading their data, and fetching online media.
 namespace CanvasDrops {
 
@@ -79,6 +79,7 @@ void setDownloadLimits(const DownloadLimits &limits);
 DownloadLimits downloadLimits();
 // Tests trust their loopback server's certificate this way; nothing else calls it.
 void setAdditionalCACertificates(const QList<QSslCertificate> &certificates);
+bool isAcceptableOnlineMediaURL(const QUrl &url); // https with a host
 void fetchOnlineMedia(const QUrl &url, std::function<void(const QByteArray &data)> done);
 // Fetches still under way (tests wait for them).
 int fetchesInProgress();

@@ -112,7 +112,7 @@ public:
     // re-created ones were not, or had their use released when they left.
     enum class MediaUse { AlreadyCounted, Retain };
     // A move while the mouse is dragging changes the objects only; the finished move registers
-    // its undo entry (the Part's updateSlide flag).
+    // its undo entry.
     enum class MovePhase { Dragging, Finished };
     // Which colour of an object a colour edit or drop targets.
     enum class ColorTarget { LineColor, FillColor };
@@ -187,6 +187,8 @@ public:
     // Presenting: every object locked or unlocked, the selection dropped (no undo entry: the
     // presentation takes it back itself).
     void setAllScreenObjectsLocked(bool locked);
+    // The client slide's text controls for presenting, shown or hidden.
+    void showPresentationControls(bool show);
 
     // The undo manager's entry, marking the slide modified; inverse runs only while the client
     // slide is still the one with thumbnailID.
@@ -272,6 +274,10 @@ private:
 
     // The common end of an edit: redraw, the thumbnail goes stale.
     void finishEdit();
+    // Edits write the activity's working copy once the event loop runs again: a burst of them
+    // (undoing many steps) writes it once.
+    enum class Recording { IfModified, Always };
+    void scheduleRecording(Recording recording);
 
     // Tools and mouse.
     enum class CanvasCursor { Arrow, Crosshair, ClosedHand, Pen };
@@ -305,4 +311,6 @@ private:
     bool m_screenObjectsMoving = false;
     Gesture m_gesture;
     std::unique_ptr<QMenu> m_contextMenu;
+    bool m_recordingScheduled = false;
+    Recording m_scheduledRecording = Recording::IfModified;
 };

@@ -18,6 +18,7 @@
 #include "Toolbelt/TGXMLElement.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <typeinfo>
@@ -40,12 +41,6 @@ void setSlideModified()
 {
     if (SlideController *controller = windowController())
         controller->setSlideHasBeenModified(true);
-}
-
-void recordActivity(SlideController::ModifiedCheck check)
-{
-    if (SlideController *controller = windowController())
-        controller->recordActivityAndCommitIfNeeded(SlideController::RecordMode::RecordOnly, check);
 }
 
 void applyGeometry(TGScreenObject &object, const SlideEditor::ScreenObjectGeometry &geometry)
@@ -94,6 +89,25 @@ void SlideEditor::finishEdit()
     m_thumbnailNeedsUpdate = true;
 }
 
+void SlideEditor::scheduleRecording(Recording recording)
+{
+    if (recording == Recording::Always)
+        m_scheduledRecording = Recording::Always;
+    if (m_recordingScheduled)
+        return;
+    m_recordingScheduled = true;
+    // The undo manager lives as long as the editor: a recording pending at its end is dropped.
+    QTimer::singleShot(0, m_undoManager.get(), [this] {
+        const Recording scheduled = m_scheduledRecording;
+        m_recordingScheduled = false;
+        m_scheduledRecording = Recording::IfModified;
+        if (SlideController *controller = windowController())
+            controller->recordActivityAndCommitIfNeeded(SlideController::RecordMode::RecordOnly,
+                scheduled == Recording::Always ? SlideController::ModifiedCheck::Always
+                                               : SlideController::ModifiedCheck::OnlyIfModified);
+    });
+}
+
 void SlideEditor::resetCurrentEditingTool()
 {
     m_currentEditingTool = SelectTool;
@@ -123,6 +137,8 @@ QList<quint64> SlideEditor::insertScreenObjects(
             slide->retainMediaFilesOfObject(added);
         screenObjectIDs.append(added->screenObjectID());
     }
+    if (screenObjectIDs.isEmpty())
+        return screenObjectIDs;
     registerInsertionOfScreenObjectsWithIDs(screenObjectIDs, actionName);
     finishEdit();
     return screenObjectIDs;
@@ -203,7 +219,7 @@ void SlideEditor::deleteScreenObjects(const QList<TGScreenObject *> &objects)
     setSlideModified();
     updateThumbnailInFocus();
     resetCurrentEditingTool();
-    recordActivity(SlideController::ModifiedCheck::OnlyIfModified);
+    scheduleRecording(Recording::IfModified);
 }
 
 void SlideEditor::recreateScreenObjectsWithInfo(const QList<DeletionRecord> &records)
@@ -342,7 +358,7 @@ void SlideEditor::moveScreenObjectsWithIDsFromPointToPointUpdateSlide(
         registerMoveOfScreenObjectsWithIDs(screenObjectIDs, fromPoint, toPoint);
         if (SlideController *controller = windowController())
             controller->updateContentView();
-        recordActivity(SlideController::ModifiedCheck::Always);
+        scheduleRecording(Recording::Always);
     }
     setSlideModified();
     m_thumbnailNeedsUpdate = true;
@@ -382,7 +398,7 @@ void SlideEditor::resizeScreenObjectWithIDFromPointToPointControlknobIndex(
     // The geometry is put back exactly: dragging the knob back can't undo a clamped resize.
     registerResizeOfScreenObjectWithID(screenObjectID, previous);
     finishEdit();
-    recordActivity(SlideController::ModifiedCheck::OnlyIfModified);
+    scheduleRecording(Recording::IfModified);
 }
 
 void SlideEditor::registerResizeOfScreenObjectWithID(
@@ -521,7 +537,8 @@ void SlideEditor::setZOrderByOfScreenObjectsByID(int code, const QList<quint64> 
 {
     TGSlide *slide = clientSlide();
     const int inverse = inverseZOrderCode(code);
-    if (!slide || inverse < 0)
+    // Nothing listed is on the slide: no edit.
+    if (!slide || inverse < 0 || slide->objectsForIDs(screenObjectIDs).isEmpty())
         return;
     slide->setZOrderByOfObjectsByID(static_cast<TGSlide::ZOrder>(code), screenObjectIDs);
     registerUndoForSlideWithActionName(
@@ -562,6 +579,17 @@ void SlideEditor::setAllScreenObjectsLocked(bool locked)
     slide->deselectAllObjects();
     if (SlideController *controller = windowController())
         controller->updateContentView();
+}
+
+void SlideEditor::showPresentationControls(bool show)
+{
+    TGSlide *slide = clientSlide();
+    if (!slide)
+        return;
+    if (show)
+        slide->showPresentationControls();
+    else
+        slide->hidePresentationControls();
 }
 
 // Keys of the content view

@@ -6,16 +6,94 @@
 #include "Draftboard/canvas/CanvasDrops.h"
 #include "Slidework/media/TGMedia.h"
 #include "Slidework/objects/TGTemplateObject.h"
+#include "Slidework/slide/TGContentView.h"
+#include "Slidework/slide/TGSlideLayerController.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 namespace {
+
+// An HTTPS server on the loopback interface with a certificate made at test time: "/slow" never
+// answers, every other path answers its body from the table (404 when it has none).
+class LoopbackMediaServer : public QObject
+{
+public:
+    explicit LoopbackMediaServer(QMap<QByteArray, QByteArray> bodies)
+        : m_bodies(std::move(bodies))
+    {
+        const QString key = m_folder.filePath(QStringLiteral("key.pem"));
+        const QString certificate = m_folder.filePath(QStringLiteral("certificate.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+            { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
+                QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+                QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1") });
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            return;
+        QFile keyFile(key);
+        QFile certificateFile(certificate);
+        if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
+            return;
+        m_certificate = QSslCertificate(&certificateFile, QSsl::Pem);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(m_certificate);
+        tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem));
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_server.setSslConfiguration(tls);
+        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    bool isListening() const { return m_server.isListening(); }
+    QSslCertificate certificate() const { return m_certificate; }
+    QUrl url(const QString &scheme, const QString &path) const
+    {
+        return QUrl(QStringLiteral("%1://localhost:%2%3").arg(scheme).arg(m_server.serverPort()).arg(path));
+    }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        auto head = std::make_shared<QByteArray>();
+        auto answer = [this, socket, head] {
+            head->append(socket->readAll());
+            if (!head->contains("\r\n\r\n"))
+                return;
+            const QByteArray path = head->split(' ').value(1);
+            if (path == "/slow")
+                return;
+            const bool known = m_bodies.contains(path);
+            const QByteArray body = m_bodies.value(path);
+            socket->write("HTTP/1.1 " + QByteArray(known ? "200 OK" : "404 Not Found")
+                + "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        };
+        connect(socket, &QIODevice::readyRead, socket, answer);
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    QTemporaryDir m_folder;
+    QSslServer m_server;
+    QSslCertificate m_certificate;
+    QMap<QByteArray, QByteArray> m_bodies;
+};
 
 class CanvasDropTest : public CanvasEditFixture
 {
@@ -24,6 +102,8 @@ protected:
     {
         CanvasDrops::setColorTargetLookup({});
         CanvasDrops::setMediaItemsLookup({});
+        CanvasDrops::setAdditionalCACertificates({});
+        CanvasDrops::setDownloadLimits({});
         CanvasEditFixture::TearDown();
     }
     QString pictureFile(const QString &name, const QSize &size = QSize(80, 60))
@@ -161,6 +241,24 @@ TEST_F(CanvasDropTest, PictureDataIsStoredUnderItsOwnFormat)
     }
 }
 
+TEST_F(CanvasDropTest, PictureDataDroppedOnTheContentViewReachesTheEditor)
+{
+    openSlideWithThreeObjects();
+    TGContentView *view = slideController().slideLayerController()->contentView();
+    ASSERT_TRUE(view);
+    QMimeData mimeData;
+    mimeData.setData(QStringLiteral("image/tiff"), encoded("TIFF"));
+    // As a drag arrives: it enters the view, then drops.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+    EXPECT_TRUE(event.isAccepted());
+    ASSERT_EQ(slideController().clientSlide()->count(), 4);
+    EXPECT_EQ(lastMedia()->pathExtension(), QStringLiteral("tiff"));
+}
+
 TEST_F(CanvasDropTest, APictureDroppedOnAPlaceholderFillsItAndUndoPutsThePlaceholderBack)
 {
     openSlideWithThreeObjects();
@@ -229,4 +327,64 @@ TEST_F(CanvasDropTest, MediaBrowserThumbnailsAddTheirItemsAndUnsafeNamesAreSkipp
     QMimeData plain;
     plain.setText(QStringLiteral("words"));
     EXPECT_FALSE(drop(plain, QPointF(500, 500)));
+}
+
+TEST_F(CanvasDropTest, OnlineMediaComeOnlyOverHTTPSWithinTheTimeAndSizeLimits)
+{
+    const QByteArray picture = encoded("PNG");
+    LoopbackMediaServer server({ { "/sky.png", picture }, { "/huge.png", QByteArray(64 * 1024, 'x') },
+        { "/text.png", QByteArray("not a picture") } });
+    ASSERT_TRUE(server.isListening());
+    CanvasDrops::setAdditionalCACertificates({ server.certificate() });
+    CanvasDrops::setDownloadLimits({ 1500, 16 * 1024 });
+    const QList<CanvasDrops::MediaItem> online {
+        { QStringLiteral("sky.png"), server.url(QStringLiteral("https"), QStringLiteral("/sky.png")), QString(),
+            QStringLiteral("Sky") },
+        { QStringLiteral("sky.png"), server.url(QStringLiteral("http"), QStringLiteral("/sky.png")), QString(),
+            QStringLiteral("Plain") },
+        { QStringLiteral("huge.png"), server.url(QStringLiteral("https"), QStringLiteral("/huge.png")), QString(),
+            QStringLiteral("Huge") },
+        { QStringLiteral("slow.png"), server.url(QStringLiteral("https"), QStringLiteral("/slow")), QString(),
+            QStringLiteral("Slow") },
+        { QStringLiteral("text.png"), server.url(QStringLiteral("https"), QStringLiteral("/text.png")), QString(),
+            QStringLiteral("Text") },
+    };
+    CanvasDrops::setMediaItemsLookup([&](bool local, const QList<int> &indexes) {
+        QList<CanvasDrops::MediaItem> items;
+        for (const int index : indexes) {
+            if (!local && index < online.size())
+                items.append(online.at(index));
+        }
+        return items;
+    });
+    const struct
+    {
+        const char *name;
+        int index;
+        bool taken;
+        bool arrives;
+    } rows[] = {
+        { "over HTTPS", 0, true, true },
+        { "plain HTTP is refused at once", 1, false, false },
+        { "past the size limit", 2, true, false },
+        { "past the time-out", 3, true, false },
+        { "bytes that are no picture", 4, true, false },
+    };
+    for (const auto &row : rows) {
+        resetSharedState();
+        openSlideWithThreeObjects();
+        QMimeData mimeData;
+        mimeData.setData(CanvasDrops::TGMediaThumbnailPboardType,
+            CanvasDrops::mediaThumbnailData({ row.index }, QStringLiteral("online")));
+        EXPECT_EQ(drop(mimeData, QPointF(800, 900)), row.taken) << row.name;
+        EXPECT_TRUE(QTest::qWaitFor([] { return CanvasDrops::fetchesInProgress() == 0; }, 10000)) << row.name;
+        const TGSlide &slide = *slideController().clientSlide();
+        EXPECT_EQ(slide.count(), row.arrives ? 4 : 3) << row.name;
+        if (row.arrives && slide.count() == 4) {
+            EXPECT_EQ(lastMedia()->title(), QStringLiteral("Sky"));
+            EXPECT_EQ(lastMedia()->frame().center(), QPointF(800, 900));
+            EXPECT_EQ(undo().undoActionName(), QStringLiteral("Image"));
+            EXPECT_TRUE(QFileInfo::exists(lastMedia()->filePath()));
+        }
+    }
 }

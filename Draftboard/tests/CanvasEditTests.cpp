@@ -173,9 +173,12 @@ TEST_F(CanvasEditTest, ZOrderIsUndoneWithTheInverseCodeNotTheFormerIndex)
     EXPECT_EQ(TGSlide::objectIDsForObjects(slide.contents()), (QList<quint64> { ids[1], ids[0], ids[2] }))
         << "sent to the back";
 
-    // An unknown code is no edit.
+    // An unknown code, or no object of the slide, is no edit.
     undo().removeAllActions();
     editor().setZOrderByOfScreenObjectsByID(7, ids);
+    editor().setZOrderByOfScreenObjectsByID(TGSlide::BringToFront, { 424242 });
+    slide.deselectAllObjects();
+    editor().setSelectedScreenObjectsZOrder(TGSlide::SendToBack);
     EXPECT_FALSE(undo().canUndo());
 }
 

@@ -24,9 +24,11 @@ TGContentView::~TGContentView() = default;
 
 QStringList TGContentView::draggedTypes()
 {
+    // Picture data is dragged under its own formats here, so they are registered too.
     return { TGFilenamesPboardType, TGColorPboardType, TGURLPboardType, TGFilesPromisePboardType,
         QStringLiteral("TGMediaThumbnailPboardType"), QStringLiteral("TGStyleThumbnailPboardType"),
-        QStringLiteral("TGTemplateThumbnailPboardType") };
+        QStringLiteral("TGTemplateThumbnailPboardType"), QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
+        QStringLiteral("image/gif"), QStringLiteral("image/tiff"), QStringLiteral("application/x-qt-image") };
 }
 
 void TGContentView::setFrame(const QRectF &frame)

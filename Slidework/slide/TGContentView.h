@@ -29,7 +29,8 @@ public:
     ~TGContentView() override;
 
     // What the content layer accepts when dragged onto it, in this order: file names, colours,
-    // URLs, file promises and the thumbnails of the media, style and template browsers.
+    // URLs, file promises, the thumbnails of the media, style and template browsers, and
+    // picture data.
     static QStringList draggedTypes();
 
     void setFrame(const QRectF &frame) override;

@@ -140,7 +140,8 @@ TEST(TGSlideLayerControllerTests, MakesStacksAndOrdersTheLayersInItsParent)
     EXPECT_EQ(controller.contentView()->identifier(), QStringLiteral("content"));
     EXPECT_EQ(controller.contentView()->registeredDraggedTypes(),
         QStringList({ TGFilenamesPboardType, TGColorPboardType, TGURLPboardType, TGFilesPromisePboardType,
-            "TGMediaThumbnailPboardType", "TGStyleThumbnailPboardType", "TGTemplateThumbnailPboardType" }));
+            "TGMediaThumbnailPboardType", "TGStyleThumbnailPboardType", "TGTemplateThumbnailPboardType", "image/png",
+            "image/jpeg", "image/gif", "image/tiff", "application/x-qt-image" }));
     EXPECT_EQ(controller.viewOfClassType<TGView>(), controller.backgroundView());
     EXPECT_EQ(controller.viewOfClassType<TGContentView>(), controller.contentView());
     EXPECT_EQ(controller.viewOfClassType<OtherView>(), nullptr);

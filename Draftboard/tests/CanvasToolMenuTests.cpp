@@ -5,6 +5,7 @@
 
 #include "Draftboard/canvas/CanvasMenus.h"
 #include "Draftboard/canvas/InspectorRegistry.h"
+#include "Draftboard/window/EditorMenus.h"
 #include "Slidework/inspectors/TGShapeProperties.h"
 #include "Slidework/objects/TGImage.h"
 #include "Widgetry/TGInspector.h"
@@ -142,6 +143,16 @@ TEST_F(CanvasToolMenuTest, AContextMenuItemRunsItsEditAndPasteFollowsTheClipboar
 
     editor().copy();
     EXPECT_FALSE(titles(contextMenuAt({ 1400, 1100 })).contains(QStringLiteral("Paste (off)")));
+
+    // The edit menu's items follow the same rules when it opens.
+    QMenu *edit = slideController().editorMenu()->menuTitled(QStringLiteral("Edit"));
+    ASSERT_TRUE(edit);
+    Q_EMIT edit->aboutToShow();
+    EXPECT_FALSE(slideController().editorMenu()->itemForEditCommand(MenuCommand::Cut)->isEnabled());
+    EXPECT_TRUE(slideController().editorMenu()->itemForEditCommand(MenuCommand::Paste)->isEnabled());
+    editor().selectAll();
+    Q_EMIT edit->aboutToShow();
+    EXPECT_TRUE(slideController().editorMenu()->itemForEditCommand(MenuCommand::Delete)->isEnabled());
 }
 
 TEST_F(CanvasToolMenuTest, LockedLinksGetThePointingHandAndObjectsTheirToolTips)

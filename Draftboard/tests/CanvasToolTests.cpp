@@ -5,16 +5,21 @@
 #include "CanvasToolFixture.h"
 
 #include "Draftboard/canvas/CanvasTools.h"
+#include "Draftboard/tools/EditingTools.h"
 #include "Slidework/links/TGLinkOpener.h"
 #include "Slidework/links/TGTextLink.h"
 #include "Slidework/objects/TGImage.h"
 #include "Slidework/objects/TGPen.h"
 #include "Slidework/objects/TGSymbol.h"
 #include "Slidework/text/TGText.h"
+#include "Widgetry/TGMenuItemExtensions.h"
+#include "Widgetry/TGPopUpButton.h"
 
+#include <QAction>
 #include <QDir>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -297,6 +302,26 @@ TEST_F(CanvasToolTest, ChoosingAToolByTagSetsTheToolAndItsCursor)
     click({ 1300, 1000 });
     EXPECT_EQ(slide().count(), 3);
     EXPECT_EQ(editor().currentEditingTool(), 100);
+}
+
+TEST_F(CanvasToolTest, AChosenPresetShowsInItsPopUpAndGivesTheNextObjectItsLook)
+{
+    EditingTools *tools = slideController().editingTools();
+    ASSERT_TRUE(tools);
+    auto menu = std::make_unique<QMenu>();
+    for (int tag = 0; tag < 4; ++tag)
+        Widgetry::setTag(menu->addAction(QStringLiteral("Preset %1").arg(tag)), tag);
+    tools->textStylesPopUp()->setMenu(std::move(menu));
+    QAction chosen;
+    Widgetry::setTag(&chosen, 2);
+
+    editor().setText(&chosen);
+    EXPECT_EQ(tools->textStylesPopUp()->selectedTag(), 2);
+    click({ 200, 1000 });
+    auto *text = dynamic_cast<TGText *>(slide().objectAtIndex(3));
+    ASSERT_TRUE(text);
+    // The third built-in text preset: brown.
+    EXPECT_EQ(text->placeholderAttributes().foreground().color().rgb(), QColor::fromRgbF(0.6f, 0.4f, 0.2f).rgb());
 }
 
 TEST_F(CanvasToolTest, OneClickOnALockedLinkOpensOnlyWebMailAndLibraryLinks)

@@ -521,9 +521,9 @@ void SlideEditor::dragSelectionToPoint(TGContentView *view, QMouseEvent *event, 
         }
         redraw(view, before.united(drawnArea(*object)));
     }
+    // The slide counts as modified once the release registers the gesture: marking it on every
+    // move would write the working copy on every move.
     setCanvasCursor(CanvasCursor::ClosedHand);
-    if (SlideController *controller = windowController())
-        controller->setSlideHasBeenModified(true);
 }
 
 // Mouse up

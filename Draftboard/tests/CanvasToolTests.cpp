@@ -204,6 +204,8 @@ TEST_F(CanvasToolTest, TheSelectToolSelectsMovesAndResizesWithOneUndoableEntryPe
         EXPECT_EQ(selectedIDs(), expected);
         expectRect(rectangleObject().frame(), row.rectangleFrame);
         EXPECT_FALSE(editor().screenObjectsMoving());
+        // Only a gesture that changed the slide marks it modified, once, on its release.
+        EXPECT_EQ(slideController().slideHasBeenModified(), !row.actionName.isNull());
         if (row.actionName.isNull()) {
             EXPECT_FALSE(undo().canUndo());
             EXPECT_EQ(slideXML().toStdString(), before.toStdString());

@@ -18,24 +18,24 @@ namespace {
 
 using Type = TGTextTypes::TextType;
 
-struct TextSpec
+struct TextRow
 {
     Type type;
     qreal y;
     QString string; // null: the text still shows its placeholder
 };
 
-void addText(TGSlide &slide, const TextSpec &spec)
+void addText(TGSlide &slide, const TextRow &row)
 {
     std::unique_ptr<TGText> text;
-    if (spec.string.isNull()) {
+    if (row.string.isNull()) {
         text = std::make_unique<TGText>();
     } else {
-        QTextDocument words(spec.string);
+        QTextDocument words(row.string);
         text = std::make_unique<TGText>(nullptr, &words);
     }
-    text->setTextTypeForString(TGText::stringForTextType(spec.type));
-    text->setOrigin(QPointF(100, spec.y));
+    text->setTextTypeForString(TGText::stringForTextType(row.type));
+    text->setOrigin(QPointF(100, row.y));
     text->setSize(QSizeF(1200, 100));
     std::unique_ptr<TGScreenObject> object = std::move(text);
     object->setScreenObjectID(slide.uniqueScreenObjectID());
@@ -58,7 +58,7 @@ void addBulletedText(TGSlide &slide, const QString &lines)
 TEST(CanvasToolQuestionText, TheQuestionTypeDecidesWhichTextsAreJoinedAndHow)
 {
     // Added out of order: the texts count from the top of the slide down.
-    const QList<TextSpec> texts {
+    const QList<TextRow> texts {
         { TGText::Body1, 400, QStringLiteral("Pick one.\n") },
         { TGText::Heading, 100, QStringLiteral("  Which gas do plants take in?") },
         { TGText::Body2, 300, QString() },
@@ -81,8 +81,8 @@ TEST(CanvasToolQuestionText, TheQuestionTypeDecidesWhichTextsAreJoinedAndHow)
             QStringLiteral("Which gas do plants take in?") },
     };
     TGSlide slide;
-    for (const TextSpec &spec : texts)
-        addText(slide, spec);
+    for (const TextRow &text : texts)
+        addText(slide, text);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         TGQuestionText questionInfo;

@@ -324,6 +324,18 @@ TEST_F(CanvasToolTest, AChosenPresetShowsInItsPopUpAndGivesTheNextObjectItsLook)
     ASSERT_TRUE(text);
     // The third built-in text preset: brown.
     EXPECT_EQ(text->placeholderAttributes().foreground().color().rgb(), QColor::fromRgbF(0.6f, 0.4f, 0.2f).rgb());
+
+    // Presets from 100 on are symbols; a click gives one of the default size.
+    auto shapes = std::make_unique<QMenu>();
+    Widgetry::setTag(shapes->addAction(QStringLiteral("Circle")), CanvasTools::FirstSymbolSampleTag);
+    tools->shapesAndSymbolsPopUp()->setMenu(std::move(shapes));
+    Widgetry::setTag(&chosen, CanvasTools::FirstSymbolSampleTag);
+    editor().setShapesAndSymbols(&chosen);
+    click({ 800, 600 });
+    ASSERT_EQ(slide().count(), 5);
+    EXPECT_TRUE(dynamic_cast<TGSymbol *>(slide().objectAtIndex(4)));
+    expectRect(slide().objectAtIndex(4)->frame(), { 672, 472, 256, 256 });
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Shape"));
 }
 
 TEST_F(CanvasToolTest, OneClickOnALockedLinkOpensOnlyWebMailAndLibraryLinks)

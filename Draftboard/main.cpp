@@ -31,6 +31,9 @@ int handOverToRunningEditor(TGWorkspace &workspace, const QStringList &paths)
 
 int main(int argc, char **argv)
 {
+    // Mouse moves arrive merged into the latest one, so a drag redraws once per frame; the pen
+    // switches merging off while it draws, to keep every point of its stroke.
+    QApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents);
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tanager"));
     QApplication::setApplicationName(AppController::applicationName());

@@ -144,7 +144,7 @@ void SlideEditor::copy()
     TGSlide *slide = clientSlide();
     if (!slide)
         return;
-    if (TGTextView *textView = textViewOfTextObjectInEditingMode(slide)) {
+    if (TGTextView *textView = ::textViewOfTextObjectInEditingMode(slide)) {
         textView->copy();
         return;
     }
@@ -159,7 +159,7 @@ void SlideEditor::cut()
     TGSlide *slide = clientSlide();
     if (!slide)
         return;
-    if (TGTextView *textView = textViewOfTextObjectInEditingMode(slide)) {
+    if (TGTextView *textView = ::textViewOfTextObjectInEditingMode(slide)) {
         textView->cut();
         return;
     }
@@ -176,7 +176,7 @@ void SlideEditor::paste()
     TGSlide *slide = clientSlide();
     if (!slide)
         return;
-    if (TGTextView *textView = textViewOfTextObjectInEditingMode(slide)) {
+    if (TGTextView *textView = ::textViewOfTextObjectInEditingMode(slide)) {
         textView->paste();
         return;
     }

@@ -8,6 +8,10 @@
 #include "Slidework/slide/TGSlideRenderer.h"
 #include "Widgetry/TGMenuItemExtensions.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+
 namespace {
 
 SlideController *windowController()
@@ -38,25 +42,25 @@ void SlideEditor::resetUndoActions()
 
 void SlideEditor::drawInRectOfView(QPainter *painter, const QRectF &rect, TGView *view)
 {
-    if (TGSlide *slide = clientSlide())
-        TGSlideRenderer::drawInRectOfView(slide, painter, rect, view);
+    TGSlide *slide = clientSlide();
+    if (!slide)
+        return;
+    // A drag asks for part of the canvas only: the clip lets the renderer leave out what lies
+    // outside it.
+    const bool partial = painter && view && !rect.isEmpty() && !rect.contains(view->bounds());
+    if (partial) {
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    TGSlideRenderer::drawInRectOfView(slide, painter, rect, view);
+    if (partial)
+        painter->restore();
 }
 
 void SlideEditor::drawContentsOfCurrentSlide()
 {
     if (SlideController *controller = windowController())
         controller->updateContentView();
-}
-
-void SlideEditor::updateToolTips()
-{
-    // The objects' tool tips come with the canvas tools.
-}
-
-void SlideEditor::deselectAll()
-{
-    if (TGSlide *slide = clientSlide())
-        slide->deselectAllObjects();
 }
 
 void SlideEditor::updateThumbnail() { }
@@ -68,20 +72,9 @@ void SlideEditor::updateThumbnailInFocus()
 
 void SlideEditor::updateConfigurationOnPlayingTDOs() { }
 
-void SlideEditor::showInspector()
-{
-    StandInJournal::record(QStringLiteral("SlideEditor::showInspector"));
-}
-
 void SlideEditor::hideEditingControls()
 {
     StandInJournal::record(QStringLiteral("SlideEditor::hideEditingControls"));
-}
-
-void SlideEditor::performToolAction(QObject *sender)
-{
-    // The tools act on the canvas once its mouse handling is built; the choice is kept.
-    m_currentEditingTool = Widgetry::tag(sender);
 }
 
 void SlideEditor::openMedia()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Draftboard/canvas/CanvasMenus.h"
+#include "Widgetry/TGInspector.h"
+#include "Widgetry/TGInspectorProperties.h"
 #include "Widgetry/TGView.h"
 
 #include <QColor>
+#include <QKeySequence>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -14,19 +18,35 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QKeyEvent;
+class QMenu;
+class QMouseEvent;
 class QMimeData;
 class QObject;
+class QTextDocument;
+class TGContentView;
+class TGQuestionText;
 class TGScreenObject;
 class TGSlide;
+class TGTextView;
 class TGUndoManager;
 class TGXMLElement;
 
-// The canvas editor. Only what the window and the document need of it is here until the
-// canvas tools are built: it draws the client slide's content layer, keeps the undo manager,
-// deselects, and changes the background colour through an undoable edit; every edit marks the
-// activity modified.
-class SlideEditor : public TGViewDrawingDelegate, public TGViewKeyDelegate, public TGViewDropDelegate
+// The canvas editor: it draws the client slide's content layer, turns the content view's mouse
+// into tools, selection, moving and resizing, offers the canvas's menus and the inspector, and
+// keeps the undo manager. Every edit marks the activity modified.
+class SlideEditor : public TGViewDrawingDelegate,
+                    public TGViewKeyDelegate,
+                    public TGViewDropDelegate,
+                    public TGViewMouseDelegate,
+                    public TGViewDoubleClickDelegate,
+                    public TGViewContextMenuDelegate,
+                    public TGViewToolTipDelegate,
+                    public TGViewCursorDelegate,
+                    public TGInspectorDelegate,
+                    public TGInspectorPropertiesObjectDelegate,
+                    public TGInspectorPropertiesUpdateDelegate
 {
 public:
     SlideEditor();
@@ -194,6 +214,61 @@ public:
     bool acceptDropAtPointInView(const QMimeData *pasteboard, const QPointF &point, TGView *view) override;
     // ---- End of Edits ----------------------------------------------------------------------------
 
+    // ---- Tools and mouse -----------------------------------------------------------------------
+    // The tools, the cursors, the selection and the mouse (SlideEditorTools.cpp); the context
+    // menu, menu enabling, tool tips, cursor rectangles, the inspector and the question text
+    // (SlideEditorMenus.cpp). The mouse changes the slide only through the edits above: a drag
+    // changes the objects, and its release registers one entry for the whole gesture.
+
+    // Choosing a tool: by the sender's tag (a plain pop-up of tools: its selected item's tag), or
+    // by the tag itself; see CanvasTools::EditingTool. Any other tag is the select tool.
+    void performToolActionWithTag(int tag);
+    // The tool setters; the sender is the chosen preset's menu item, or nullptr.
+    void setText(QObject *sender);
+    void setPen(QObject *sender);
+    void setHighlighter(QObject *sender);
+    void setLine(QObject *sender);
+    void setShapesAndSymbols(QObject *sender);
+    // In glass mode without layers on the screen, drawing starts with a fresh screen capture.
+    bool captureScreenForAnnotationIfNeeded();
+    void refreshEditingControls();
+    void openFormulary();
+
+    QList<TGScreenObject *> selectedScreenObjects() const;
+    TGTextView *textViewOfTextObjectInEditingMode() const;
+    void selectAll();
+    void invertSelection();
+    // Set from the first drag that moves objects until the release registers the move.
+    bool screenObjectsMoving() const { return m_screenObjectsMoving; }
+
+    void viewDidReceiveMouseDownEventAtPoint(TGView *view, QMouseEvent *event, const QPointF &point) override;
+    void viewDidReceiveMouseDraggedEventAtPoint(TGView *view, QMouseEvent *event, const QPointF &point) override;
+    void viewDidReceiveMouseUpEventAtPoint(TGView *view, QMouseEvent *event, const QPointF &point) override;
+    void viewDidReceiveDoubleClickEventAtPoint(TGView *view, QMouseEvent *event, const QPointF &point) override;
+
+    // The context menu for a right click at the point; the editor keeps it until the next one.
+    QMenu *contextMenuForEventAtPointInView(QEvent *event, const QPointF &point, TGView *view) override;
+    // Whether an item's command (CanvasMenus::MenuCommand) can run now; every item of the menu.
+    bool validateMenuItem(const QAction *item) const;
+    void validateMenuItems(QMenu *menu) const;
+    QString viewStringForToolTipPointUserData(
+        TGView *view, int tag, const QPointF &point, const QVariant &userData) override;
+    // The pointing hand over every locked object that carries a link.
+    QList<QVariantMap> cursorsWithRectangles() override;
+
+    // The inspector shows the pane of the one selected object, says so for several, and is
+    // empty for none; a pane's changes reach the object as one undoable edit ("Properties").
+    void updateInspector(TGInspector *inspector) override;
+    QVariant objectToUpdateInspectorProperties(TGInspectorProperties *properties) override;
+    void requestToUpdateObjectFromInspectorProperties(TGInspectorProperties *properties) override;
+
+    // The question text of the client slide for the focused question's type (QuestionText.h).
+    std::unique_ptr<TGQuestionText> questionInfoWithDataFromTextObjects() const;
+    void setDataFromTextObjectsToQuestionInfo(TGQuestionText &questionInfo) const;
+    QList<const QTextDocument *> attributedStringsForQuestionInfoFromTextObjectsOfType(int textType) const;
+    const QTextDocument *attributedStringForFirstBodyTextObject() const;
+    // ---- End of Tools and mouse ----------------------------------------------------------------
+
 private:
     static constexpr int SelectTool = 100;
 
@@ -204,9 +279,38 @@ private:
     enum class Recording { IfModified, Always };
     void scheduleRecording(Recording recording);
 
+    // Tools and mouse.
+    enum class CanvasCursor { Arrow, Crosshair, ClosedHand, Pen };
+    // What a press started, for its drags and its release.
+    struct Gesture
+    {
+        quint64 drawnObjectID = 0; // the object a drawing tool put on the slide
+        quint64 resizedObjectID = 0; // the object whose knob was pressed
+        ScreenObjectGeometry geometryBeforeResize;
+        QPointF previousStrokePoint;
+        QPointF lastDragPoint; // where the last drag moved the selection to
+    };
+    void setCanvasCursor(CanvasCursor cursor);
+    bool selectWithMouseDownAtPoint(TGContentView *view, const QPointF &point);
+    void beginStrokeAtPoint(const QPointF &point);
+    void beginLineAtPoint(const QPointF &point);
+    void beginShapeOrSymbolAtPoint(const QPointF &point);
+    static QRectF newShapeFrame(const QPointF &anchor, const QPointF &point, bool square);
+    void selectWithinBand(TGView *view, const QRectF &band);
+    void dragSelectionToPoint(TGContentView *view, QMouseEvent *event, const QPointF &point);
+    void finishSelectGesture(const Gesture &gesture, const QPointF &anchor, const QPointF &point);
+    void addTextForMouseUp(TGContentView *view, const QPointF &point, const QRectF &bounds);
+    void finishGesture();
+    QAction *addContextMenuItem(
+        QMenu *menu, const QString &title, CanvasMenus::MenuCommand command, int tag = 0, const QKeySequence &key = {});
+    void performMenuCommand(CanvasMenus::MenuCommand command, int tag);
+
     std::unique_ptr<TGUndoManager> m_undoManager;
     int m_currentEditingTool = SelectTool;
     bool m_thumbnailNeedsUpdate = false;
+    bool m_screenObjectsMoving = false;
+    Gesture m_gesture;
+    std::unique_ptr<QMenu> m_contextMenu;
     bool m_recordingScheduled = false;
     Recording m_scheduledRecording = Recording::IfModified;
 };

@@ -111,6 +111,7 @@ void SlideEditor::scheduleRecording(Recording recording)
 void SlideEditor::resetCurrentEditingTool()
 {
     m_currentEditingTool = SelectTool;
+    setCanvasCursor(CanvasCursor::Arrow);
 }
 
 // Inserting
@@ -358,8 +359,10 @@ void SlideEditor::moveScreenObjectsWithIDsFromPointToPointUpdateSlide(
         if (SlideController *controller = windowController())
             controller->updateContentView();
         scheduleRecording(Recording::Always);
+        setSlideModified();
     }
-    setSlideModified();
+    // A drag step is no finished edit: its release registers the move, which marks the slide
+    // modified, so the working copy is not written again on every mouse move.
     m_thumbnailNeedsUpdate = true;
 }
 

@@ -181,6 +181,26 @@ void drawPen(QPainter &painter)
     painter.restore();
 }
 
+// The pen cursor: the pen leaning right, its tip in the bottom left corner (3, 23).
+void drawPenPointer(QPainter &painter)
+{
+    painter.save();
+    painter.translate(3, 23);
+    painter.rotate(45);
+    painter.translate(0, -9.5);
+    painter.setPen(inkPen(1.1));
+    painter.setBrush(QColor(246, 190, 60));
+    painter.drawRect(QRectF(-2.6, -16, 5.2, 20));
+    QPainterPath tip;
+    tip.moveTo(-2.6, 4);
+    tip.lineTo(0, 9.5);
+    tip.lineTo(2.6, 4);
+    tip.closeSubpath();
+    painter.setBrush(QColor(240, 220, 180));
+    painter.drawPath(tip);
+    painter.restore();
+}
+
 void drawLines(QPainter &painter)
 {
     painter.setPen(inkPen(2.2));
@@ -370,6 +390,7 @@ const QHash<QString, Drawing> &drawings()
         { QStringLiteral("pointer24"), drawPointer },
         { QStringLiteral("text24"), drawText },
         { QStringLiteral("pen24"), drawPen },
+        { QStringLiteral("pen pointer24"), drawPenPointer },
         { QStringLiteral("lines24"), drawLines },
         { QStringLiteral("shapes24"), drawShapes },
         { QStringLiteral("image24"), drawImage },

@@ -1,5 +1,6 @@
 #include "Draftboard/window/EditorMenus.h"
 
+#include "Draftboard/canvas/CanvasMenus.h"
 #include "Draftboard/canvas/SlideEditor.h"
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/SlideController.h"
@@ -45,6 +46,23 @@ EditorMenus::EditorMenus(QMainWindow *window, SlideController *controller)
     m_redo = edit->addAction(
         QStringLiteral("Redo"), window, [controller] { controller->slideEditor()->undoManager().redo(); });
     m_redo->setShortcut(QKeySequence::Redo);
+    edit->addSeparator();
+    addEditItem(edit, QStringLiteral("Cut"), CanvasMenus::MenuCommand::Cut, QKeySequence::Cut,
+        [controller] { controller->slideEditor()->cut(); });
+    addEditItem(edit, QStringLiteral("Copy"), CanvasMenus::MenuCommand::Copy, QKeySequence::Copy,
+        [controller] { controller->slideEditor()->copy(); });
+    addEditItem(edit, QStringLiteral("Paste"), CanvasMenus::MenuCommand::Paste, QKeySequence::Paste,
+        [controller] { controller->slideEditor()->paste(); });
+    // No key: Delete and Backspace belong to the canvas and to the text being typed.
+    addEditItem(edit, QStringLiteral("Delete"), CanvasMenus::MenuCommand::Delete, QKeySequence(),
+        [controller] { controller->slideEditor()->deleteSelectedScreenObjects(); });
+    // The edit commands are enabled by the canvas editor whenever the menu opens.
+    QObject::connect(edit, &QMenu::aboutToShow, edit, [controller, edit] {
+        for (QAction *item : edit->actions()) {
+            if (CanvasMenus::menuCommand(item) != CanvasMenus::MenuCommand::Other)
+                item->setEnabled(controller->slideEditor()->validateMenuItem(item));
+        }
+    });
 
     QMenu *slide = bar->addMenu(QStringLiteral("&Slide"));
     m_menus << slide;
@@ -85,6 +103,17 @@ QAction *EditorMenus::addSlideItem(QMenu *menu, SlideToolTag tag, const QString 
         QObject::connect(
             item, &QAction::triggered, menu, [controller, tag] { controller->performToolbarItemAction(tag); });
     m_slideItems.insert(int(tag), item);
+    return item;
+}
+
+QAction *EditorMenus::addEditItem(QMenu *menu, const QString &title, CanvasMenus::MenuCommand command,
+    const QKeySequence &shortcut, const std::function<void()> &action)
+{
+    QAction *item = menu->addAction(title);
+    item->setShortcut(shortcut);
+    CanvasMenus::setMenuCommand(item, command);
+    QObject::connect(item, &QAction::triggered, menu, action);
+    m_editItems.insert(int(command), item);
     return item;
 }
 

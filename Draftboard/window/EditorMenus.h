@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Draftboard/canvas/CanvasMenus.h"
 #include "Draftboard/window/SlideToolTags.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class QAction;
 class QKeySequence;
@@ -28,6 +31,8 @@ public:
     QAction *saveItem() const { return m_save; }
     QAction *undoItem() const { return m_undo; }
     QAction *redoItem() const { return m_redo; }
+    // Cut, Copy, Paste and Delete of the edit menu, enabled as the canvas editor says.
+    QAction *itemForEditCommand(CanvasMenus::MenuCommand command) const { return m_editItems.value(int(command)); }
     QMenu *menuTitled(const QString &title) const;
 
     // Follows the toolbar: each item as enabled as the toolbar item of its tag; the items
@@ -40,10 +45,13 @@ public:
 private:
     QAction *addSlideItem(QMenu *menu, SlideToolTag tag, const QString &title, const QKeySequence &shortcut);
     QAction *addCanvasItem(QMenu *menu, CanvasControlTag tag, const QString &title, const QKeySequence &shortcut);
+    QAction *addEditItem(QMenu *menu, const QString &title, CanvasMenus::MenuCommand command,
+        const QKeySequence &shortcut, const std::function<void()> &action);
 
     SlideController *m_controller;
     QHash<int, QAction *> m_slideItems;
     QHash<int, QAction *> m_canvasItems;
+    QHash<int, QAction *> m_editItems;
     QAction *m_save = nullptr;
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;

@@ -59,12 +59,20 @@ void TGInspector::setInspectorPropertiesTitle(std::unique_ptr<TGInspectorPropert
     if (m_properties && m_properties->propertiesView())
         m_properties->propertiesView()->hide();
     m_properties = std::move(properties);
+    m_isMultipleSelection = false;
     m_titleLabel->setText(m_properties ? title : QString());
     if (m_properties && m_properties->propertiesView()) {
         // Above the stretch, so the pane sits at the top.
         m_layout->insertWidget(1, m_properties->propertiesView());
         m_properties->propertiesView()->show();
     }
+}
+
+void TGInspector::setIsMultipleSelection()
+{
+    setInspectorPropertiesTitle(nullptr, QString());
+    m_isMultipleSelection = true;
+    m_titleLabel->setText(tr("Multiple Selection"));
 }
 
 QString TGInspector::inspectorTitle() const

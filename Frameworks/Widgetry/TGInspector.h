@@ -44,6 +44,9 @@ public:
     void setInspectorPropertiesTitle(std::unique_ptr<TGInspectorProperties> properties, const QString &title);
     TGInspectorProperties *inspectorProperties() const { return m_properties.get(); }
     QString inspectorTitle() const;
+    // Several objects are chosen: no pane, and the panel says so. A new pane ends that state.
+    void setIsMultipleSelection();
+    bool isMultipleSelection() const { return m_isMultipleSelection; }
 
     // Asks the delegate for the pane, then has the pane fill itself.
     void refreshInspector();
@@ -53,4 +56,5 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_titleLabel = nullptr;
     std::unique_ptr<TGInspectorProperties> m_properties;
+    bool m_isMultipleSelection = false;
 };

@@ -116,6 +116,12 @@ void TGView::setMouseCursorImageWithHotSpotAt(const QImage &image, const QPointF
     setCursor(m_mouseCursor);
 }
 
+void TGView::setMouseCursor(const QCursor &cursor)
+{
+    m_mouseCursor = cursor;
+    setCursor(m_mouseCursor);
+}
+
 void TGView::resetCursorRects()
 {
     m_cursorRects = m_cursorDelegate ? m_cursorDelegate->cursorsWithRectangles() : QList<QVariantMap>();

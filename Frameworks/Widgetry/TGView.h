@@ -155,6 +155,8 @@ public:
     // The cursor over the view; a null image restores the standard arrow. The hot spot is in the
     // image's pixels from its top left.
     void setMouseCursorImageWithHotSpotAt(const QImage &image, const QPointF &hotSpot);
+    // One of the desktop's own cursors (crosshair, closed hand) over the view.
+    void setMouseCursor(const QCursor &cursor);
     // Asks the cursor delegate for its rectangles again.
     void resetCursorRects();
     // Tool-tip rectangles in one-to-one space; the owner answers their texts. Answers the tag.

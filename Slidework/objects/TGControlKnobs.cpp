@@ -4,7 +4,9 @@
 #include "Slidework/text/TGText.h"
 #include "Toolbelt/TGShadow.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QTransform>
 
 #include <cmath>
 
@@ -372,6 +374,50 @@ void TGControlKnobs::moveKnobToPrevPosProportionately(
         alterControlRectWithPoint(point, m_indexOfSelectedKnob % 2 == 0);
 }
 
+namespace {
+
+// Every knob looks the same: its oval with its shadow is drawn once for the device's scale and
+// then placed at each knob, so that a drag of many selected objects does not blur a layer for
+// each of them on every move.
+struct KnobSprite
+{
+    qreal scaleX = 0;
+    qreal scaleY = 0;
+    QImage image;
+    QPointF centre; // the oval's centre in the image, in device pixels
+};
+
+const KnobSprite &knobSpriteForScale(qreal scaleX, qreal scaleY, const TGShadow &shadow, const QColor &fill)
+{
+    // Thumbnails are drawn on worker threads: each thread keeps its own.
+    thread_local KnobSprite sprite;
+    if (sprite.image.isNull() || sprite.scaleX != scaleX || sprite.scaleY != scaleY) {
+        const qreal radius = TGControlKnobs::KnobDiameter / 2;
+        const qreal reach = radius + std::fabs(shadow.shadowOffset().width())
+            + std::fabs(shadow.shadowOffset().height()) + 3 * shadow.shadowBlurRadius();
+        const QSize size(int(std::ceil(2 * reach * scaleX)) + 2, int(std::ceil(2 * reach * scaleY)) + 2);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scaleX, scaleY);
+        const QRectF oval(reach - radius, reach - radius, 2 * radius, 2 * radius);
+        Toolbelt::drawWithShadow(
+            &painter, shadow,
+            [&oval, &fill](QPainter *p) {
+                p->setPen(Qt::NoPen);
+                p->setBrush(fill);
+                p->drawEllipse(oval);
+            },
+            oval);
+        painter.end();
+        sprite = { scaleX, scaleY, image, QPointF(reach * scaleX, reach * scaleY) };
+    }
+    return sprite;
+}
+
+} // namespace
+
 void TGControlKnobs::draw(QPainter *painter) const
 {
     if (!painter || m_controlKnobs.isEmpty())
@@ -379,6 +425,20 @@ void TGControlKnobs::draw(QPainter *painter) const
     // The platform's dark grey is one third white.
     const TGShadow knobShadow(QSizeF(3, -3), 3, QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3));
     const QColor knobFill = QColor::fromRgbF(0.6f, 0.6f, 0.6f, 0.6f);
+    const QTransform transform = painter->combinedTransform();
+    if (transform.type() <= QTransform::TxScale && transform.m11() > 0 && transform.m22() > 0) {
+        const KnobSprite &sprite = knobSpriteForScale(transform.m11(), transform.m22(), knobShadow, knobFill);
+        painter->save();
+        painter->resetTransform();
+        for (const TGControlKnob &knob : m_controlKnobs) {
+            const QPointF centre = transform.map(knob.path.boundingRect().center());
+            painter->drawImage(
+                QPointF(std::round(centre.x() - sprite.centre.x()), std::round(centre.y() - sprite.centre.y())),
+                sprite.image);
+        }
+        painter->restore();
+        return;
+    }
     QRectF knobBounds;
     for (const TGControlKnob &knob : m_controlKnobs)
         knobBounds |= knob.path.boundingRect();

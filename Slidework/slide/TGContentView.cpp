@@ -76,6 +76,8 @@ void TGContentView::mouseDragged(QMouseEvent *event)
 {
     const QPointF point = locationOfEvent(event);
     if (m_selectionPath) {
+        // Only where the band was and where it is now is drawn again.
+        const QRectF previousBand = m_selectionPath->bounds();
         // Width and height stay signed: the band may be dragged up or to the left.
         m_selectionPath->removeAllPoints();
         const QPointF size = point - m_anchorPoint;
@@ -84,7 +86,7 @@ void TGContentView::mouseDragged(QMouseEvent *event)
         m_selectionPath->lineToPoint(point);
         m_selectionPath->lineToPoint(m_anchorPoint + QPointF(0, size.y()));
         m_selectionPath->closePath();
-        update();
+        setNeedsDisplayInRect(previousBand.united(m_selectionPath->bounds()).adjusted(-2, -2, 2, 2));
     }
     TGView::mouseDragged(event);
     m_previousCursorPoint = point;

@@ -1,6 +1,8 @@
 #include "Slidework/slide/TGSlideRenderer.h"
 
 #include "Slidework/TGSlideworkLog.h"
+#include "Slidework/objects/TGControlKnobs.h"
+#include "Slidework/objects/TGDrawingObject.h"
 #include "Slidework/objects/TGScreenObject.h"
 #include "Slidework/slide/TGContentView.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
@@ -18,6 +20,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -49,6 +52,32 @@ void drawObject(TGScreenObject *object, QPainter *painter, bool withControlKnobs
     painter->save();
     object->drawWithControlKnobs(painter, withControlKnobs);
     painter->restore();
+}
+
+// All that an object may paint: its frame turned by its rotation, its handles, and room for
+// strokes, caps, arrow heads and its shadow.
+QRectF reachOfObject(const TGScreenObject &object)
+{
+    QRectF area = object.frame().normalized();
+    if (object.hasEndPoint())
+        area = area.united(QRectF(object.origin(), object.endPoint()).normalized());
+    if (object.angleOfRotation() != 0) {
+        const QPointF centre = area.center();
+        area = QTransform()
+                   .translate(centre.x(), centre.y())
+                   .rotate(object.angleOfRotation())
+                   .translate(-centre.x(), -centre.y())
+                   .mapRect(area);
+    }
+    if (const TGControlKnobs *knobs = object.controlKnobs())
+        area = area.united(knobs->dirtyRect());
+    qreal margin = 40;
+    if (const auto *drawing = dynamic_cast<const TGDrawingObject *>(&object))
+        margin += 4 * drawing->lineWidth();
+    if (const auto shadow = object.shadow())
+        margin += std::max(std::fabs(shadow->shadowOffset().width()), std::fabs(shadow->shadowOffset().height()))
+            + 3 * shadow->shadowBlurRadius();
+    return area.adjusted(-margin, -margin, margin, margin);
 }
 
 qreal unitFraction(float value)
@@ -129,7 +158,11 @@ void TGSlideRenderer::drawSlideContentsOntoCanvasAsTemplate(
     }
 
     painter->fillRect(bounds, QColor::fromRgbF(1, 1, 1, 0.05f));
+    // Where only part of the canvas is drawn again (a drag), objects wholly outside it are left out.
+    const QRectF clip = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
     for (TGScreenObject *object : objects) {
+        if (!clip.isNull() && !reachOfObject(*object).intersects(clip))
+            continue;
         // Locked placeholders belong to the template; they show only where templates may.
         if (!slide->canDrawTemplates() && object->isLocked()
             && (object->isGraphicTemplate() || isPlaceholderText(object)))

@@ -206,8 +206,8 @@ void SlideEditor::deleteScreenObjects(const QList<TGScreenObject *> &objects)
         const int index = slide->indexOfObject(object);
         if (index < 0)
             continue;
-        records.append({ std::shared_ptr<const TGXMLElement>(object->pasteboardXMLElement()), object->screenObjectID(),
-            static_cast<quint32>(index) });
+        records.append({ std::shared_ptr<const TGXMLElement>(TGSlide::storedElementForObject(*object)),
+            object->screenObjectID(), static_cast<quint32>(index) });
     }
     // Nothing of the list is on the slide: no edit, so no entry and no modified slide.
     if (records.isEmpty())
@@ -240,6 +240,14 @@ void SlideEditor::recreateScreenObjectsWithInfo(const QList<DeletionRecord> &rec
         if (!object)
             continue;
         TGScreenObject *recreated = object.get();
+        // Some kinds' readers mark themselves restyled while they read; the record says what
+        // the object was.
+        if (recreated->slideAppendsStyleModified()) {
+            recreated->setStyleCompatibleAttributesHaveBeenModified(
+                record.data->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("StyleModified"), false)
+                    .compare(QStringLiteral("True"), Qt::CaseInsensitive)
+                == 0);
+        }
         recreated->setSuperview(contentView());
         recreated->setScreenObjectID(record.screenObjectID);
         if (!slide->insertObjectAtIndex(object, static_cast<qint32>(record.zOrder)))

@@ -22,9 +22,11 @@
 #include <QMenu>
 #include <QTextDocument>
 #include <QUrl>
+#include <typeindex>
 
 #include <algorithm>
 #include <functional>
+#include <typeindex>
 #include <typeinfo>
 
 namespace {
@@ -148,17 +150,21 @@ TEST_F(CanvasToolTest, EachDrawingGestureMakesOneObjectWithTheToolsSizesAndOneEn
         ASSERT_EQ(slide().count(), 4);
         TGScreenObject *made = slide().objectAtIndex(3);
         row.check(*made);
+        const std::type_index madeKind(typeid(*made));
         const QPointF madeOrigin = made->origin();
+        const bool madeRestyled = made->styleCompatibleAttributesHaveBeenModified();
         EXPECT_EQ(undo().undoActionName(), row.actionName);
         EXPECT_TRUE(slideController().slideHasBeenModified());
         EXPECT_EQ(editor().currentEditingTool(), int(EditingTool::Select));
         undo().undo();
         EXPECT_EQ(slideXML().toStdString(), before.toStdString());
-        // Redone, the object comes back where it was made.
+        // Redone, the object comes back where and as it was made.
         undo().redo();
         ASSERT_EQ(slide().count(), 4);
-        EXPECT_EQ(typeid(*slide().objectAtIndex(3)), typeid(*made));
-        expectPoint(slide().objectAtIndex(3)->origin(), madeOrigin);
+        const TGScreenObject *redone = slide().objectAtIndex(3);
+        EXPECT_EQ(std::type_index(typeid(*redone)), madeKind);
+        expectPoint(redone->origin(), madeOrigin);
+        EXPECT_EQ(redone->styleCompatibleAttributesHaveBeenModified(), madeRestyled);
     }
 }
 

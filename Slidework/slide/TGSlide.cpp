@@ -449,16 +449,20 @@ std::unique_ptr<TGXMLElement> TGSlide::slideElement() const
     element->appendChild(m_slideDataSource->contentElement());
     TGXMLElement *screenObjects = element->createAndAddChildNamed(kScreenObjectsElementName);
     for (const auto &object : m_slideContents) {
-        std::unique_ptr<TGXMLElement> objectElement = object->screenObjectXMLElement();
-        if (!objectElement)
-            continue;
-        if (object->slideAppendsStyleModified()) {
-            objectElement->createAndAddChildNamedWithStringValue(kStyleModifiedElementName,
-                TGScreenObject::stringForBool(object->styleCompatibleAttributesHaveBeenModified()));
-        }
-        screenObjects->appendChild(std::move(objectElement));
+        if (std::unique_ptr<TGXMLElement> objectElement = storedElementForObject(*object))
+            screenObjects->appendChild(std::move(objectElement));
     }
     return element;
+}
+
+std::unique_ptr<TGXMLElement> TGSlide::storedElementForObject(const TGScreenObject &object)
+{
+    std::unique_ptr<TGXMLElement> objectElement = object.screenObjectXMLElement();
+    if (objectElement && object.slideAppendsStyleModified()) {
+        objectElement->createAndAddChildNamedWithStringValue(kStyleModifiedElementName,
+            TGScreenObject::stringForBool(object.styleCompatibleAttributesHaveBeenModified()));
+    }
+    return objectElement;
 }
 
 std::unique_ptr<TGScreenObject> TGSlide::screenObjectForElement(const TGXMLElement &element)

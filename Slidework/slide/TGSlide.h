@@ -200,6 +200,8 @@ public:
     // registered one, its Subtype attribute), compared without regard to case. Kinds register
     // themselves, typically from a static initialiser in their .cpp:
     //     static const bool s_registered = TGSlide::registerScreenObjectKind<TGLine>(u"Line"_s);
+    // An object's ScreenObject element as the slide stores it (with its StyleModified child).
+    static std::unique_ptr<TGXMLElement> storedElementForObject(const TGScreenObject &object);
     static std::unique_ptr<TGScreenObject> screenObjectForElement(const TGXMLElement &element);
     // A null subtype matches any Subtype; a kind registered with a subtype wins over it. A second
     // registration of the same words is refused (false).

@@ -366,8 +366,13 @@ private:
         Key key(text, font.key(), rightToLeft);
         if (const auto found = shapes.find(key); found != shapes.end())
             return found->second;
-        if (shapes.size() >= kCachedShapes)
+        // Bounded by the outlines' elements it holds (a few megabytes per thread), not by count:
+        // a paragraph's item holds far more than a word's.
+        thread_local qsizetype elementsHeld = 0;
+        if (elementsHeld >= kCachedElements) {
             shapes.clear();
+            elementsHeld = 0;
+        }
 
         ShapedText shaped;
         QTextLayout layout(text, font);
@@ -396,9 +401,11 @@ private:
                     shaped.batches.append(batch);
             }
         }
+        for (const QPainterPath &batch : std::as_const(shaped.batches))
+            elementsHeld += batch.elementCount();
         return shapes.emplace(std::move(key), std::move(shaped)).first->second;
     }
-    static constexpr size_t kCachedShapes = 2048;
+    static constexpr qsizetype kCachedElements = 200000;
 
     // Glyphs are filled a few at a time, which measured fastest: a whole line as one path fills
     // several times slower, and single glyphs each pay the painter's set-up.

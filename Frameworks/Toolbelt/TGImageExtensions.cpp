@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -125,6 +126,13 @@ QImage flippedImage(const QImage &image)
     if (image.isNull())
         return QImage();
     return image.mirrored(false, true);
+}
+
+QImage flippedImage(QImage &&image)
+{
+    if (image.isNull())
+        return QImage();
+    return std::move(image).mirrored(false, true);
 }
 
 QImage imageForPathFlipped(const QString &path, bool flipped)

@@ -26,8 +26,10 @@ QString flippedBase64String(const QString &base64String);
 // reads; a null QImage when the text is not Base64 or not an image.
 QImage imageForBase64EncodedString(const QString &string);
 
-// The same picture mirrored top to bottom.
+// The same picture mirrored top to bottom; an image handed over is turned in place when it
+// is not shared.
 QImage flippedImage(const QImage &image);
+QImage flippedImage(QImage &&image);
 
 // Reads an image file; a null QImage when the file is missing or unreadable. flipped true gives
 // the picture upright for top-left-origin drawing (slide space, QPainter): rows as the file

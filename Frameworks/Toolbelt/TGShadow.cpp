@@ -150,6 +150,52 @@ TG_BLUR_TARGETS void boxColumnsPass(
     }
 }
 
+// The gaussian's few weights (for a blur under a pixel, as in a thumbnail) along each row:
+// each weight in turn is added for a whole row of sums, so the inner loop runs along memory.
+// The first and last reach pixels of each row are left as they are; nothing reaches past the
+// plane's margin.
+TG_BLUR_TARGETS void weightedRowsPass(const std::vector<quint32> &weights, const uchar *__restrict source,
+    uchar *__restrict target, int width, int height, quint32 *__restrict sums)
+{
+    const int reach = int(weights.size() / 2);
+    const int count = width - 2 * reach;
+    if (count <= 0)
+        return;
+    for (int y = 0; y < height; ++y) {
+        const uchar *in = source + size_t(y) * size_t(width);
+        std::fill(sums, sums + count, 1u << 15);
+        for (size_t k = 0; k < weights.size(); ++k) {
+            const quint32 weight = weights[k];
+            const uchar *__restrict from = in + k;
+            for (int i = 0; i < count; ++i)
+                sums[i] += weight * from[i];
+        }
+        uchar *__restrict out = target + size_t(y) * size_t(width) + size_t(reach);
+        for (int i = 0; i < count; ++i)
+            out[i] = uchar(sums[i] >> 16);
+    }
+}
+
+// The same down each column, a whole row of sums at a time; the first and last reach rows are
+// left as they are.
+TG_BLUR_TARGETS void weightedColumnsPass(const std::vector<quint32> &weights, const uchar *__restrict source,
+    uchar *__restrict target, int width, int height, quint32 *__restrict sums)
+{
+    const int reach = int(weights.size() / 2);
+    for (int y = reach; y < height - reach; ++y) {
+        std::fill(sums, sums + width, 1u << 15);
+        for (size_t k = 0; k < weights.size(); ++k) {
+            const quint32 weight = weights[k];
+            const uchar *__restrict from = source + size_t(y - reach + int(k)) * size_t(width);
+            for (int x = 0; x < width; ++x)
+                sums[x] += weight * from[x];
+        }
+        uchar *__restrict out = target + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar(sums[x] >> 16);
+    }
+}
+
 // The shadow is blurred on one byte of alpha per pixel, as a gaussian of standard deviation
 // sigma, half the blur radius in pixels. From a sigma of one pixel, three passes of a box blur of
 // radius r approximate it (their deviation is sqrt(r (r + 1))); each pass rounds its mean to a
@@ -203,8 +249,9 @@ public:
             }
         } else if (!m_gaussian.empty()) {
             std::vector<uchar> other(m_plane.size(), 0);
-            weightedPass(m_plane.data(), other.data(), 1, m_width, m_width, m_height);
-            weightedPass(other.data(), m_plane.data(), m_width, 1, m_height, m_width);
+            std::vector<quint32> sums(static_cast<size_t>(m_width));
+            weightedRowsPass(m_gaussian, m_plane.data(), other.data(), m_width, m_height, sums.data());
+            weightedColumnsPass(m_gaussian, other.data(), m_plane.data(), m_width, m_height, sums.data());
         }
         QImage shadow(m_width, m_height, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < m_height; ++y) {
@@ -245,24 +292,6 @@ private:
     static int boxRadiusForSigma(qreal sigma)
     {
         return std::max(1, int(std::lround(std::sqrt(sigma * sigma + 0.25) - 0.5)));
-    }
-
-    // One pass of the gaussian's weights along lines of the plane: step is the distance between
-    // neighbours on a line, lineStep between lines. Nothing reaches past the margin.
-    void weightedPass(
-        const uchar *source, uchar *target, qsizetype step, qsizetype lineStep, int length, int lines) const
-    {
-        const int reach = int(m_gaussian.size() / 2);
-        for (int line = 0; line < lines; ++line) {
-            const uchar *in = source + line * lineStep;
-            uchar *out = target + line * lineStep;
-            for (int i = reach; i < length - reach; ++i) {
-                quint32 sum = 1u << 15;
-                for (int k = -reach; k <= reach; ++k)
-                    sum += m_gaussian[size_t(k + reach)] * in[(i + k) * step];
-                out[i * step] = uchar(sum >> 16);
-            }
-        }
     }
 
     int m_r;

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -176,12 +177,12 @@ bool TGPen::setScreenObjectDataForXMLElement(const TGXMLElement &element)
     if (!imageText.isEmpty()) {
         setPath(nullptr);
         setStrokeImage(QImage());
-        const QImage stored = Toolbelt::imageForBase64EncodedString(imageText);
+        QImage stored = Toolbelt::imageForBase64EncodedString(imageText);
         // Strokes are stored upside down, except those of activities made on MacOS X before
         // document version 1.5, which are taken as stored.
         if (!stored.isNull()) {
             const bool storedUpright = activeActivityCreatedWithMacRelayPriorToAXLDocumentVersion1_5();
-            setStrokeImage(storedUpright ? stored : Toolbelt::flippedImage(stored));
+            setStrokeImage(storedUpright ? stored : Toolbelt::flippedImage(std::move(stored)));
         }
     }
     setShadowForAttributes(element.attributesOfFirstChildElementNamedRecursiveSearch(kShadowElement, false));

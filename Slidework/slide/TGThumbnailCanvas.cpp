@@ -1,5 +1,6 @@
 #include "Slidework/slide/TGThumbnailCanvas.h"
 
+#include <QFont>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPaintEngine>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -279,39 +282,19 @@ public:
         const QString text = textItem.text();
         if (text.isEmpty())
             return;
-        QTextLayout layout(text, textItem.font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(
-            textItem.renderFlags().testFlag(QTextItem::RightToLeft) ? Qt::RightToLeft : Qt::LeftToRight);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        if (!line.isValid())
+        const ShapedText &shaped
+            = shapedText(text, textItem.font(), textItem.renderFlags().testFlag(QTextItem::RightToLeft));
+        if (shaped.batches.isEmpty())
             return;
-        const QPointF baseline = position - QPointF(0, line.ascent());
 
         m_target.save();
         m_target.setRenderHint(QPainter::Antialiasing, m_target.testRenderHint(QPainter::TextAntialiasing));
         // Glyphs are filled with the pen's brush, as the painter fills them.
         m_target.setBrush(m_target.pen().brush());
         m_target.setPen(Qt::NoPen);
-        for (const QGlyphRun &run : layout.glyphRuns()) {
-            const QRawFont font = run.rawFont();
-            const QList<quint32> glyphs = run.glyphIndexes();
-            const QList<QPointF> places = run.positions();
-            QPainterPath batch;
-            for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i) {
-                batch.addPath(glyphOutline(font, glyphs.at(i)).translated(baseline + places.at(i)));
-                if (batch.elementCount() >= kBatchElements) {
-                    m_target.drawPath(batch);
-                    batch.clear();
-                }
-            }
-            if (!batch.isEmpty())
-                m_target.drawPath(batch);
-        }
+        m_target.translate(position - QPointF(0, shaped.ascent));
+        for (const QPainterPath &batch : shaped.batches)
+            m_target.drawPath(batch);
         m_target.restore();
     }
     // A picture drawn at less than half its size is averaged over the area each device pixel
@@ -358,6 +341,71 @@ private:
         m_target.drawPath(stroker.createStroke(path));
         m_target.restore();
     }
+
+    // A text item's glyph outlines placed from the top of its line, in batches to fill.
+    struct ShapedText
+    {
+        QList<QPainterPath> batches;
+        qreal ascent = 0;
+    };
+
+    // Items are shaped once per thread for each text, font and direction: the same words recur
+    // from slide to slide, and shaping costs more than filling them.
+    static const ShapedText &shapedText(const QString &text, const QFont &font, bool rightToLeft)
+    {
+        // The font by its description: the cache holds no font of its own.
+        using Key = std::tuple<QString, QString, bool>;
+        struct KeyHash
+        {
+            size_t operator()(const Key &key) const
+            {
+                return qHashMulti(0, std::get<0>(key), std::get<1>(key), std::get<2>(key));
+            }
+        };
+        thread_local std::unordered_map<Key, ShapedText, KeyHash> shapes;
+        Key key(text, font.key(), rightToLeft);
+        if (const auto found = shapes.find(key); found != shapes.end())
+            return found->second;
+        // Bounded by the outlines' elements it holds (a few megabytes per thread), not by count:
+        // a paragraph's item holds far more than a word's.
+        thread_local qsizetype elementsHeld = 0;
+        if (elementsHeld >= kCachedElements) {
+            shapes.clear();
+            elementsHeld = 0;
+        }
+
+        ShapedText shaped;
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (line.isValid()) {
+            shaped.ascent = line.ascent();
+            for (const QGlyphRun &run : layout.glyphRuns()) {
+                const QRawFont runFont = run.rawFont();
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> places = run.positions();
+                QPainterPath batch;
+                for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i) {
+                    batch.addPath(glyphOutline(runFont, glyphs.at(i)).translated(places.at(i)));
+                    if (batch.elementCount() >= kBatchElements) {
+                        shaped.batches.append(batch);
+                        batch.clear();
+                    }
+                }
+                if (!batch.isEmpty())
+                    shaped.batches.append(batch);
+            }
+        }
+        for (const QPainterPath &batch : std::as_const(shaped.batches))
+            elementsHeld += batch.elementCount();
+        return shapes.emplace(std::move(key), std::move(shaped)).first->second;
+    }
+    static constexpr qsizetype kCachedElements = 200000;
 
     // Glyphs are filled a few at a time, which measured fastest: a whole line as one path fills
     // several times slower, and single glyphs each pay the painter's set-up.

@@ -180,3 +180,27 @@ TEST(TGThumbnailCanvas, TextIsFilledInThePensColour)
             differing += std::abs(qGreen(canvas.pixel(x, y)) - qGreen(straight.pixel(x, y))) > 48;
     EXPECT_LT(differing, 40);
 }
+
+// Words met before are shaped once and then placed again: each drawing of them lands where
+// the painter puts it, at its own font's size.
+TEST(TGThumbnailCanvas, RepeatedTextLandsWhereEachDrawingPutsIt)
+{
+    const auto text = [](QPainter *p) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        p->scale(0.1, 0.1);
+        p->setPen(QColor(200, 0, 0));
+        for (const auto &[size, place] : { std::pair(300, QPointF(50, 350)), std::pair(300, QPointF(600, 350)),
+                 std::pair(150, QPointF(300, 550)), std::pair(300, QPointF(50, 350)) }) {
+            font.setPixelSize(size);
+            p->setFont(font);
+            p->drawText(place, QStringLiteral("HI"));
+        }
+    };
+    const QImage canvas = drawnOnCanvas(QSize(120, 60), text);
+    const QImage straight = drawnStraight(QSize(120, 60), text);
+    int differing = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            differing += std::abs(qGreen(canvas.pixel(x, y)) - qGreen(straight.pixel(x, y))) > 48;
+    EXPECT_LT(differing, 100);
+}

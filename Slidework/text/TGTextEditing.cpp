@@ -580,6 +580,10 @@ void TGText::drawWithControlKnobs(QPainter *painter, bool withControlKnobs)
     }
 
     QTextDocument *text = m_customText.get();
+    // Laid out once, at the width drawn: while the document has no page size, neither making its
+    // layout nor moving it onto the slide's device lays it out.
+    if (text->textWidth() != width())
+        text->setPageSize(QSizeF(0, 0));
     TGSlideTextLayout::prepareDocument(text);
     if (text->textWidth() != width())
         text->setTextWidth(width());

@@ -1,6 +1,6 @@
 // The style browser's category filter and lookups, its inspector page, and the quick style list
 // kept in "SampleStyles".
-#include "DraftboardFixture.h"
+#include "StyleLibraryFixture.h"
 
 #include "Draftboard/styles/CategoryController.h"
 #include "Draftboard/styles/StyleLayoutController.h"
@@ -69,27 +69,14 @@ std::unique_ptr<QMimeData> dragged(const QString &identifier)
     return data;
 }
 
-class StyleBrowserTest : public DraftboardTest
+class StyleBrowserTest : public StyleLibraryFixture
 {
 protected:
-    // Thumbnail refreshes started earlier run out before a test begins and after it ends.
-    static void drainThumbnailRefreshes()
-    {
-        QTest::qWaitFor(
-            [] { return StylesImportExportManager::sharedInstance().thumbnailRefreshesInProgress() == 0; }, 30000);
-    }
-    void SetUp() override
-    {
-        drainThumbnailRefreshes();
-        DraftboardTest::SetUp();
-    }
     void TearDown() override
     {
         StylePicker::releaseStylePicker();
         TGUserDefaults::standardUserDefaults().removeObjectForKey(SampleStylesDefaultsKey);
-        drainThumbnailRefreshes();
-        TGProgressDialog::sharedInstance().closeDialog();
-        DraftboardTest::TearDown();
+        StyleLibraryFixture::TearDown();
     }
     StyleLayoutController &browser() { return StyleController::sharedInstance().layoutController(); }
 };

@@ -1,6 +1,6 @@
 // The style editor panel and its style list: switching styles writes the one that is left, new
 // and duplicated styles, deleting, the style tabs, and a picture of the panel.
-#include "DraftboardFixture.h"
+#include "StyleLibraryFixture.h"
 
 #include "Draftboard/styles/StyleFilesController.h"
 #include "Draftboard/styles/StyleListModel.h"
@@ -44,26 +44,9 @@ QStringList storedCategories(const QString &id)
     return TGStyle(id).categories().value_or(QStringList { QStringLiteral("<none>") });
 }
 
-class StyleEditorTest : public DraftboardTest
+class StyleEditorTest : public StyleLibraryFixture
 {
 protected:
-    // Thumbnail refreshes started earlier run out before a test begins and after it ends.
-    static void drainThumbnailRefreshes()
-    {
-        QTest::qWaitFor(
-            [] { return StylesImportExportManager::sharedInstance().thumbnailRefreshesInProgress() == 0; }, 30000);
-    }
-    void SetUp() override
-    {
-        drainThumbnailRefreshes();
-        DraftboardTest::SetUp();
-    }
-    void TearDown() override
-    {
-        drainThumbnailRefreshes();
-        TGProgressDialog::sharedInstance().closeDialog();
-        DraftboardTest::TearDown();
-    }
     StyleController &controller() { return StyleController::sharedInstance(); }
     StyleFilesController &files() { return controller().filesController(); }
     TGSlideLayersDataSource *look() { return controller().stylesDataSource(); }

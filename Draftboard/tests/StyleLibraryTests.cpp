@@ -1,6 +1,6 @@
 // The style library on disk: style lists, thumbnails rendered a group at a time, style packages
 // in and out (hostile ones included) and the default package installed once per version.
-#include "DraftboardFixture.h"
+#include "StyleLibraryFixture.h"
 
 #include "Draftboard/styles/CategoryController.h"
 #include "Draftboard/styles/StyleLayoutController.h"
@@ -102,26 +102,9 @@ void writeStyle(const QString &id, const QString &name, const QColor &background
     ASSERT_TRUE(StylesImportExportManager::saveStyleDocument(style.styleDocumentForDataSource(&look).get()));
 }
 
-class StyleLibraryTest : public DraftboardTest
+class StyleLibraryTest : public StyleLibraryFixture
 {
 protected:
-    // Thumbnail refreshes started earlier run out before a test begins and after it ends.
-    static void drainThumbnailRefreshes()
-    {
-        QTest::qWaitFor(
-            [] { return StylesImportExportManager::sharedInstance().thumbnailRefreshesInProgress() == 0; }, 30000);
-    }
-    void SetUp() override
-    {
-        drainThumbnailRefreshes();
-        DraftboardTest::SetUp();
-    }
-    void TearDown() override
-    {
-        drainThumbnailRefreshes();
-        TGProgressDialog::sharedInstance().closeDialog();
-        DraftboardTest::TearDown();
-    }
     QString package(const QString &name) const { return m_folder.filePath(name); }
     QTemporaryDir m_folder;
 };

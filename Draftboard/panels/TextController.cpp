@@ -1,5 +1,8 @@
 #include "Draftboard/panels/TextController.h"
 
+#include "Draftboard/canvas/SlideEditor.h"
+#include "Draftboard/document/SlideController.h"
+#include "Slidework/slide/TGSlide.h"
 #include "Slidework/text/TGBulletedText.h"
 #include "Slidework/text/TGTextView.h"
 
@@ -156,8 +159,24 @@ void TextController::setJustification(int tag)
 {
     const std::optional<TGText::TextAlignment> alignment = textAlignmentForJustifyTag(tag);
     TGText *text = editedText();
-    if (alignment && text)
+    if (!alignment || !text)
+        return;
+    // A text on the edited slide changes through the canvas editor, as one undoable step.
+    SlideController *controller = SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
+    SlideEditor *editor = controller ? controller->slideEditor() : nullptr;
+    TGSlide *slide = editor ? editor->clientSlide() : nullptr;
+    if (!slide || slide->objectForID(text->screenObjectID()) != text) {
         text->setTextAlignment(*alignment);
+        return;
+    }
+    auto alignTo = [](TGText::TextAlignment textAlignment) {
+        return [textAlignment](TGScreenObject &object) {
+            if (auto *aligned = dynamic_cast<TGText *>(&object))
+                aligned->setTextAlignment(textAlignment);
+        };
+    };
+    editor->changeScreenObject(
+        text->screenObjectID(), QStringLiteral("Alignment"), alignTo(*alignment), alignTo(text->textAlignment()));
 }
 
 void TextController::setSuperSubscript(int tag)

@@ -1,5 +1,7 @@
 // The text strip: font attributes reach the edited text, text types convert plain texts and
 // bulleted lists, alignment and scripts.
+#include "CanvasEditFixture.h"
+
 #include "Draftboard/panels/FontController.h"
 #include "Draftboard/panels/TextController.h"
 #include "Slidework/text/TGBulletedText.h"
@@ -142,6 +144,31 @@ TEST(PanelTextTest, justifyTagsMapToAlignments)
     EXPECT_EQ(text.textAlignment(), TGText::CenterTextAlignment);
     controller.setJustification(7);
     EXPECT_EQ(text.textAlignment(), TGText::CenterTextAlignment);
+}
+
+class PanelTextOnSlideTest : public CanvasEditFixture
+{
+};
+
+TEST_F(PanelTextOnSlideTest, alignmentOfATextOnTheSlideIsOneUndoableStep)
+{
+    openSlideWithThreeObjects();
+    TGSlide &slide = *slideController().clientSlide();
+    addDirectly(slide, std::make_unique<TGText>());
+    auto *text = dynamic_cast<TGText *>(slide.objectAtIndex(3));
+    ASSERT_TRUE(text);
+    EditedText delegate;
+    delegate.text = text;
+    TextController controller;
+    controller.setDelegate(&delegate);
+
+    controller.setJustification(TextController::RightJustify);
+    EXPECT_EQ(text->textAlignment(), TGText::RightTextAlignment);
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Alignment"));
+    EXPECT_TRUE(slideController().slideHasBeenModified());
+    undo().undo();
+    EXPECT_EQ(text->textAlignment(), TGText::LeftTextAlignment);
+    EXPECT_FALSE(undo().canUndo());
 }
 
 TEST(PanelTextTest, textTypesConvertBetweenPlainTextsAndLists)

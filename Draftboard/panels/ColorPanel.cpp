@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -16,9 +17,11 @@
 
 namespace {
 
-std::unique_ptr<ColorPanel> &sharedPanel()
+// Not destroyed with the statics: its window must go while the application still runs, which
+// releaseSharedInstance() sees to when the application quits.
+ColorPanel *&sharedPanel()
 {
-    static std::unique_ptr<ColorPanel> panel;
+    static ColorPanel *panel = nullptr;
     return panel;
 }
 
@@ -58,8 +61,12 @@ template <typename MakeColors> void applyToSelectedObjects(TGSlide &slide, MakeC
 
 ColorPanel &ColorPanel::sharedInstance()
 {
-    if (!sharedPanel())
-        sharedPanel().reset(new ColorPanel());
+    if (!sharedPanel()) {
+        sharedPanel() = new ColorPanel();
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(
+                application, &QCoreApplication::aboutToQuit, sharedPanel(), &ColorPanel::releaseSharedInstance);
+    }
     return *sharedPanel();
 }
 
@@ -70,7 +77,8 @@ bool ColorPanel::hasSharedInstance()
 
 void ColorPanel::releaseSharedInstance()
 {
-    sharedPanel().reset();
+    delete sharedPanel();
+    sharedPanel() = nullptr;
 }
 
 ColorPanel::ColorPanel()

@@ -4,6 +4,7 @@
 #include "Draftboard/canvas/SlideEditor.h"
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/SlideController.h"
+#include "Draftboard/panels/ColorPanel.h"
 #include "Platform/TGUndoManager.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
 
@@ -82,6 +83,12 @@ EditorMenus::EditorMenus(QMainWindow *window, SlideController *controller)
     addCanvasItem(view, CanvasControlTag::GlassMode, QStringLiteral("Glass Mode"), QKeySequence());
     view->addSeparator();
     addCanvasItem(view, CanvasControlTag::ResetBackground, QStringLiteral("Reset Background"), QKeySequence());
+
+    QMenu *format = bar->addMenu(QStringLiteral("F&ormat"));
+    m_menus << format;
+    QAction *colors = format->addAction(
+        QStringLiteral("Show Colors"), window, [] { ColorPanel::sharedInstance().showColorPanel(); });
+    colors->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     m_menus << help;

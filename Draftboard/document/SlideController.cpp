@@ -5,6 +5,8 @@
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/LocalQuestion.h"
 #include "Draftboard/document/QuestionManager.h"
+#include "Draftboard/panels/QuestionSetup.h"
+#include "Draftboard/panels/TextController.h"
 #include "Draftboard/presentation/FullScreenControls.h"
 #include "Draftboard/presentation/PresentationManager.h"
 #include "Draftboard/presentation/RemoteSessionController.h"
@@ -314,16 +316,55 @@ void SlideController::slideElementWillLoseFocus(const TGNotification &)
 
 void SlideController::applyQuestionSetupToControlBoxForQuestion(LocalQuestion *question)
 {
-    // The question-setup panel is not built yet: the box stays empty for a question.
-    if (!question)
-        m_integratedWindow->setControlsBoxView(nullptr);
+    if (!question) {
+        if (m_questionSetup && m_integratedWindow->controlsBoxView() == m_questionSetup.get())
+            m_integratedWindow->setControlsBoxView(nullptr);
+        m_questionSetup.reset();
+        return;
+    }
+    if (!m_questionSetup)
+        m_questionSetup = std::make_unique<QuestionSetup>();
+    m_questionSetup->setQuestion(question);
+    m_integratedWindow->setControlsBoxView(m_questionSetup.get());
 }
+
+namespace {
+
+// The text strip edits the text the client slide has in editing mode.
+class ClientSlideEditedText : public EditedTextSource
+{
+public:
+    explicit ClientSlideEditedText(const std::unique_ptr<TGSlide> &clientSlide)
+        : m_clientSlide(clientSlide)
+    {
+    }
+    TGText *textObjectToUpdate() override { return m_clientSlide ? m_clientSlide->textObjectInEditMode() : nullptr; }
+
+private:
+    const std::unique_ptr<TGSlide> &m_clientSlide;
+};
+
+} // namespace
 
 void SlideController::applyTextControlsToControlBox(bool show)
 {
-    // The text controls are not built yet: the box stays empty when they are asked for.
-    if (!show)
-        m_integratedWindow->setControlsBoxView(nullptr);
+    if (!show) {
+        if (m_textController) {
+            if (m_integratedWindow->controlsBoxView() == m_textController->textControllerView())
+                m_integratedWindow->setControlsBoxView(nullptr);
+            m_textController->removeTextControls();
+        }
+        m_textController.reset();
+        return;
+    }
+    if (!m_textController) {
+        if (!m_editedTextSource)
+            m_editedTextSource = std::make_unique<ClientSlideEditedText>(m_clientSlide);
+        m_textController = std::make_unique<TextController>();
+        m_textController->setDelegate(m_editedTextSource.get());
+        m_textController->setupTextControls();
+    }
+    m_integratedWindow->setControlsBoxView(m_textController->textControllerView());
 }
 
 // The client slide.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class EditedTextSource;
 class EditingTools;
 class EditorMenus;
 class IntegratedWindow;
@@ -25,6 +26,7 @@ class QPainter;
 class QSplitter;
 class QTabWidget;
 class QWidget;
+class QuestionSetup;
 class ScreenGrabber;
 class SlideEditor;
 class SlideTools;
@@ -32,6 +34,7 @@ class SlideTreeDataSource;
 class SlideTreePanes;
 class TGActivity;
 class TGSlide;
+class TextController;
 class TGSlideLayerController;
 class TGStyle;
 class TGToolbarController;
@@ -229,6 +232,11 @@ private:
     // Kept by the toolbar manager.
     TGToolbarController *m_integratedToolbar = nullptr;
     std::unique_ptr<ScreenGrabber> m_screenGrabber;
+    // The control box's panels: the focused question's set-up, or the strip of the text being
+    // edited. Destroyed before the window, which holds their views while shown.
+    std::unique_ptr<QuestionSetup> m_questionSetup;
+    std::unique_ptr<EditedTextSource> m_editedTextSource;
+    std::unique_ptr<TextController> m_textController;
     // Where show() returns to after hide(): the focused slide, by its thumbnail ID so that a
     // slide removed meanwhile is not reached.
     QString m_thumbnailIDBeforeHiding;

@@ -4,11 +4,13 @@
 #include "DraftboardFixture.h"
 
 #include "Draftboard/canvas/SlideEditor.h"
+#include "Draftboard/panels/QuestionSetup.h"
 #include "Draftboard/tree/SlideThumbnailLoader.h"
 #include "Draftboard/tree/SlideTreeController.h"
 #include "Draftboard/tree/SlideTreeDataSource.h"
 #include "Draftboard/tree/SlideTreePanes.h"
 #include "Draftboard/window/EditorMenus.h"
+#include "Draftboard/window/IntegratedWindow.h"
 #include "Draftboard/window/ScreenGrabber.h"
 #include "Platform/TGUndoManager.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
@@ -239,6 +241,28 @@ TEST_F(WindowTest, ShowingTheSameSlideAgainKeepsItAndItsUndoHistory)
     EXPECT_EQ(clientThumbnailID(), QStringLiteral("S-1"));
     EXPECT_FALSE(undo.canUndo()) << "another slide starts a history of its own";
     EXPECT_TRUE(slideController().slideHasBeenModified()) << "the registered edit is still unsaved";
+}
+
+TEST_F(WindowTest, TheControlBoxShowsTheFocusedQuestionsSetUpOrTheTextStrip)
+{
+    open(questionWithSlides(
+        1, QStringLiteral("TrueFalse"), { slideXML(QStringLiteral("Question"), QStringLiteral("S-0"), true) }));
+    auto *window = qobject_cast<IntegratedWindow *>(slideController().integratedWindow());
+    ASSERT_TRUE(window);
+    auto *setup = qobject_cast<QuestionSetup *>(window->controlsBoxView());
+    ASSERT_TRUE(setup) << "the focused question's set-up is in the box";
+    EXPECT_EQ(setup->question(), manager().questionInFocus());
+
+    // The text strip takes the box while a text is edited; the set-up comes back after.
+    slideController().applyTextControlsToControlBox(true);
+    ASSERT_TRUE(window->controlsBoxView());
+    EXPECT_FALSE(qobject_cast<QuestionSetup *>(window->controlsBoxView()));
+    slideController().applyTextControlsToControlBox(false);
+    slideController().applyQuestionSetupToControlBoxForQuestion(manager().questionInFocus());
+    EXPECT_TRUE(qobject_cast<QuestionSetup *>(window->controlsBoxView()));
+
+    slideController().applyQuestionSetupToControlBoxForQuestion(nullptr);
+    EXPECT_FALSE(window->controlsBoxView());
 }
 
 TEST_F(WindowTest, TheSavePromptSavesDiscardsOrCancels)

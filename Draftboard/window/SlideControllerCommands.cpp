@@ -10,6 +10,7 @@
 #include "Draftboard/presentation/CanvasToolManager.h"
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/presentation/SlideNavigationController.h"
+#include "Draftboard/presets/ToolPresets.h"
 #include "Draftboard/tools/DraftboardImages.h"
 #include "Draftboard/tools/EditingTools.h"
 #include "Draftboard/tools/SlideTools.h"
@@ -85,7 +86,8 @@ void SlideController::setupIntegratedToolbar()
         toolbar->toggleViewAction()->setEnabled(false);
         m_integratedWindow->addToolBar(Qt::TopToolBarArea, toolbar);
     }
-    // The tool presets' menus are filled once the tool customisation exists.
+    // The tool presets post their menus, which fills the editing tools' pop-ups.
+    ToolPresets::sharedInstance().notifyOfToolCustomizationMenuUpdate();
 }
 
 SlideTools *SlideController::slideTools() const

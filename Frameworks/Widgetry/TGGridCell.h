@@ -25,20 +25,23 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
 
-    QImage image() const { return m_image; }
+    // Cells that draw themselves make their picture from what they draw.
+    virtual QImage image() const { return m_image; }
     void setImage(const QImage &image) { m_image = image; }
 
     QPointF origin() const { return m_origin; }
     void setOrigin(const QPointF &origin) { m_origin = origin; }
     virtual QSizeF size() const { return m_size; }
-    void setSize(const QSizeF &size) { m_size = size; }
+    // Cells that build their drawing from their frame rebuild it here; the grid sets the origin
+    // first.
+    virtual void setSize(const QSizeF &size) { m_size = size; }
     QRectF frame() const { return QRectF(origin(), size()); }
     void setFrame(const QRectF &frame);
     QRectF bounds() const { return QRectF(QPointF(), size()); }
 
     // A fraction from 0 (invisible) to 1 (opaque).
     virtual qreal opacityLevel() const { return m_opacityLevel; }
-    void setOpacityLevel(qreal opacityLevel);
+    virtual void setOpacityLevel(qreal opacityLevel);
 
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }

@@ -23,6 +23,8 @@ std::unique_ptr<QMenu> TGMenuDescription::newMenu() const
             continue;
         item->setIcon(description.image);
         item->setToolTip(description.toolTip);
+        if (description.font)
+            item->setFont(*description.font);
         item->setEnabled(description.isEnabled);
         Widgetry::setTargetAction(item, description.targetAction);
     }

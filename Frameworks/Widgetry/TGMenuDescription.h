@@ -2,12 +2,14 @@
 
 #include "Widgetry/TGTargetAction.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QList>
 #include <QMetaType>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 
@@ -22,6 +24,8 @@ struct TGMenuDescription
         int tag = 0;
         QIcon image;
         QString toolTip;
+        // The title's own font (a text preset shows in its family); none: the menu's.
+        std::optional<QFont> font;
         bool isSeparator = false;
         bool isEnabled = true;
         TGTargetAction targetAction;

@@ -1,20 +1,20 @@
 #include "Slidework/inspectors/TGSymbolPicker.h"
 
-#include "Slidework/inspectors/TGSymbolGridView.h"
 #include "Slidework/objects/TGSymbolManager.h"
 #include "Toolbelt/TGImageExtensions.h"
+#include "Widgetry/TGGridCellView.h"
 
 #include <QFileInfo>
 
 TGSymbolPicker::TGSymbolPicker(const QSizeF &symbolSize, QWidget *parent)
     : QScrollArea(parent)
 {
-    auto *gridView = new TGSymbolGridView;
+    auto *gridView = new TGGridCellView;
     gridView->setColumns(Columns);
     gridView->setColumnSpacing(ColumnSpacing);
     gridView->setCells(gridCellsOfExistingSymbolsOfDesiredSize(symbolSize), symbolSize);
     gridView->setCellSelectionHandler(
-        [this](TGSymbolGridView *view, const std::shared_ptr<TGGridCell> &cell) { gridViewSelectedCell(view, cell); });
+        [this](TGGridCellView *view, const std::shared_ptr<TGGridCell> &cell) { gridViewSelectedCell(view, cell); });
     m_symbolPickerView = gridView;
     setWidget(gridView);
     setWidgetResizable(false);
@@ -63,7 +63,7 @@ void TGSymbolPicker::deselectAllSymbols()
         m_symbolPickerView->deselectAllCells();
 }
 
-void TGSymbolPicker::gridViewSelectedCell(TGSymbolGridView *gridView, const std::shared_ptr<TGGridCell> &cell)
+void TGSymbolPicker::gridViewSelectedCell(TGGridCellView *gridView, const std::shared_ptr<TGGridCell> &cell)
 {
     m_selectedSymbolCell = cell;
     if (!m_delegateRespondsToPickedSymbol)

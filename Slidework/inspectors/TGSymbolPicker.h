@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Slidework/inspectors/TGSymbolGridView.h"
 #include "Widgetry/TGGridCell.h"
+#include "Widgetry/TGGridCellView.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,7 +11,6 @@
 
 #include <memory>
 
-class TGSymbolGridView;
 class TGSymbolPicker;
 
 // The common root of the picker's delegates; setDelegate() records with dynamic_cast which of
@@ -48,7 +47,7 @@ public:
 
     // The scroll view enclosing the grid: the picker itself.
     QScrollArea *symbolPickerScrollView() { return this; }
-    TGSymbolGridView *symbolPickerView() const { return m_symbolPickerView; }
+    TGGridCellView *symbolPickerView() const { return m_symbolPickerView; }
 
     // One cell per library symbol in library order: tag = index, title = name, picture = the
     // symbol stretched to the size.
@@ -58,12 +57,12 @@ public:
     void deselectAllSymbols();
 
     // The grid's report of a click: remembers the cell, then tells a delegate that listens.
-    void gridViewSelectedCell(TGSymbolGridView *gridView, const std::shared_ptr<TGGridCell> &cell);
+    void gridViewSelectedCell(TGGridCellView *gridView, const std::shared_ptr<TGGridCell> &cell);
     TGGridCell *selectedSymbolCell() const { return m_selectedSymbolCell.get(); }
     void setSelectedSymbolCell(const std::shared_ptr<TGGridCell> &cell) { m_selectedSymbolCell = cell; }
 
 private:
-    QPointer<TGSymbolGridView> m_symbolPickerView;
+    QPointer<TGGridCellView> m_symbolPickerView;
     TGSymbolPickerDelegate *m_delegate = nullptr;
     bool m_delegateRespondsToPickedSymbol = false;
     std::shared_ptr<TGGridCell> m_selectedSymbolCell;

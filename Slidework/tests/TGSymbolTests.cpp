@@ -1,12 +1,12 @@
 #include "Slidework/objects/TGSymbol.h"
 
-#include "Slidework/inspectors/TGSymbolGridView.h"
 #include "Slidework/inspectors/TGSymbolPicker.h"
 #include "Slidework/objects/TGSymbolManager.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Testkit/TGScopedEnvironment.h"
 #include "Toolbelt/TGShadow.h"
 #include "Toolbelt/TGXMLElement.h"
+#include "Widgetry/TGGridCellView.h"
 
 #include "TGDrawnTestSupport.h"
 
@@ -268,7 +268,7 @@ TEST_F(TGSymbolTest, PickerShowsTheLibraryInThreeColumnsAndReportsTheChoice)
     ASSERT_TRUE(fourth.save(symbolPath("zeta.png"), "PNG"));
 
     TGSymbolPicker picker(QSizeF(32, 32));
-    TGSymbolGridView *grid = picker.symbolPickerView();
+    TGGridCellView *grid = picker.symbolPickerView();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(picker.symbolPickerScrollView()->widget(), grid);
     EXPECT_EQ(grid->columns(), 3);

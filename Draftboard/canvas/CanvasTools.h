@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Draftboard/presets/ToolPresets.h"
 #include "Slidework/objects/TGDrawingObject.h"
 #include "Slidework/objects/TGLine.h"
 #include "Slidework/objects/TGShape.h"
@@ -46,48 +47,15 @@ inline constexpr QSizeF DefaultShapeSize { 256, 256 };
 inline constexpr float HighlighterLineWidth = 80;
 QColor highlighterColor();
 // Shape presets are numbered from 0, symbol presets from here on.
-inline constexpr int FirstSymbolSampleTag = 100;
+inline constexpr int FirstSymbolSampleTag = ToolPresets::FirstSymbolPresetTag;
 
-// The look a drawing tool gives what it makes.
-struct TextSample
-{
-    QString fontFamily;
-    qreal pointSize = 0;
-    QColor color;
-    // The placeholder attributes of a new text.
-    QTextCharFormat attributes() const;
-};
-struct PenSample
-{
-    QColor color;
-    float lineWidth = 0;
-    TGDrawingObject::LineDashStyle lineDashStyle = TGDrawingObject::SolidLineDashStyle;
-};
-struct LineSample
-{
-    QColor color;
-    float lineWidth = 0;
-    TGLine::LineCapStyle anchorStyle = TGLine::FlatLineCapStyle;
-    TGLine::LineCapStyle endCapStyle = TGLine::FlatLineCapStyle;
-    TGDrawingObject::LineDashStyle lineDashStyle = TGDrawingObject::SolidLineDashStyle;
-};
-struct ShapeSample
-{
-    TGShape::ShapeType shapeType = TGShape::EllipseShapeType;
-    QColor color;
-    QColor fillColor; // invalid: not filled
-    float lineWidth = 0;
-};
-struct SymbolSample
-{
-    QString symbolName;
-    QColor color; // clear: untinted
-    qreal opacityLevel = 1.0;
-};
-
-// The built-in samples of the tool presets, looked up by the tag chosen in the tool's pop-up. Until
-// the presets can be customised these are the only ones: a tag without a built-in sample (no
-// choice yet is -1) gives the first.
+// The look a drawing tool gives what it makes: the tool preset chosen by the tag in the tool's
+// pop-up (a tag that names no preset, as -1 before any choice, gives the tool's first preset).
+using TextSample = TextPreset;
+using PenSample = PenPreset;
+using LineSample = LinePreset;
+using ShapeSample = ShapePreset;
+using SymbolSample = SymbolPreset;
 TextSample textSampleWithTag(int tag);
 PenSample penSampleWithTag(int tag);
 LineSample lineSampleWithTag(int tag);

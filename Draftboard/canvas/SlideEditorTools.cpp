@@ -621,7 +621,7 @@ void SlideEditor::addTextForMouseUp(TGContentView *view, const QPointF &point, c
     const CanvasTools::TextSample sample
         = CanvasTools::textSampleWithTag(selectedSampleTag(&EditingTools::textStylesPopUp));
     auto text = std::make_unique<TGText>(view, nullptr);
-    text->setAndApplyPlaceholderTextAttributes(sample.attributes());
+    text->setAndApplyPlaceholderTextAttributes(sample.attributes);
     const qreal defaultWidth = text->defaultSize().width();
     QPointF origin = point;
     qreal wantedWidth = bounds.width() - 2 * point.x();

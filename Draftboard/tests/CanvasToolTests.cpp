@@ -5,6 +5,8 @@
 #include "CanvasToolFixture.h"
 
 #include "Draftboard/canvas/CanvasTools.h"
+#include "Draftboard/presets/LineToolCustomization.h"
+#include "Draftboard/presets/ToolPresets.h"
 #include "Draftboard/tools/EditingTools.h"
 #include "Slidework/links/TGLinkOpener.h"
 #include "Slidework/links/TGTextLink.h"
@@ -310,6 +312,29 @@ TEST_F(CanvasToolTest, ChoosingAToolByTagSetsTheToolAndItsCursor)
     click({ 1300, 1000 });
     EXPECT_EQ(slide().count(), 3);
     EXPECT_EQ(editor().currentEditingTool(), 100);
+}
+
+TEST_F(CanvasToolTest, AUsersLinePresetChosenInItsMenuPicksTheToolAndDrawsTheNextLine)
+{
+    LineToolCustomization &lines = ToolPresets::sharedInstance().lineToolCustomization();
+    const int tag = lines
+                        .createAndAddLineWithColorLineWidthAnchorStyleEndCapStyle(
+                            Qt::red, 17, TGLine::FlatLineCapStyle, TGLine::ArrowAnchorLineCapStyle)
+                        ->tag();
+    lines.notifyOfMenuUpdate();
+    EditingTools *tools = slideController().editingTools();
+    ASSERT_TRUE(tools);
+    QAction *item = Widgetry::itemWithTag(tools->linesPopUp()->menu(), tag);
+    ASSERT_TRUE(item) << "the preset is in the line tool's menu";
+
+    item->trigger();
+    EXPECT_EQ(editor().currentEditingTool(), int(EditingTool::Line));
+    gesture({ { 100, 100 }, { 300, 250 }, { 500, 400 } });
+    auto *line = dynamic_cast<TGLine *>(slide().objectAtIndex(3));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->lineWidth(), 17);
+    EXPECT_EQ(line->color().rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(line->endCapStyle(), TGLine::ArrowAnchorLineCapStyle);
 }
 
 TEST_F(CanvasToolTest, AChosenPresetShowsInItsPopUpAndGivesTheNextObjectItsLook)

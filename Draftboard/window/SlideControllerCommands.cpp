@@ -10,6 +10,11 @@
 #include "Draftboard/presentation/CanvasToolManager.h"
 #include "Draftboard/presentation/RemoteSessionController.h"
 #include "Draftboard/presentation/SlideNavigationController.h"
+#include "Draftboard/presets/LineToolCustomization.h"
+#include "Draftboard/presets/PenToolCustomization.h"
+#include "Draftboard/presets/ShapeToolCustomization.h"
+#include "Draftboard/presets/SymbolToolCustomization.h"
+#include "Draftboard/presets/TextToolCustomization.h"
 #include "Draftboard/presets/ToolPresets.h"
 #include "Draftboard/tools/DraftboardImages.h"
 #include "Draftboard/tools/EditingTools.h"
@@ -86,8 +91,21 @@ void SlideController::setupIntegratedToolbar()
         toolbar->toggleViewAction()->setEnabled(false);
         m_integratedWindow->addToolBar(Qt::TopToolBarArea, toolbar);
     }
-    // The tool presets post their menus, which fills the editing tools' pop-ups.
-    ToolPresets::sharedInstance().notifyOfToolCustomizationMenuUpdate();
+    // The tool presets post their menus, which fills the editing tools' pop-ups; choosing a
+    // preset there chooses its tool too.
+    ToolPresets &presets = ToolPresets::sharedInstance();
+    presets.textToolCustomization().setToolMenuTargetMenuItemSelectionAction(
+        TGTargetAction(editor, &SlideEditor::setText));
+    presets.penToolCustomization().setToolMenuTargetMenuItemSelectionAction(
+        TGTargetAction(editor, &SlideEditor::setPen));
+    presets.lineToolCustomization().setToolMenuTargetMenuItemSelectionAction(
+        TGTargetAction(editor, &SlideEditor::setLine));
+    for (GeneralToolCustomization *shapesOrSymbols :
+        { static_cast<GeneralToolCustomization *>(&presets.shapeToolCustomization()),
+            static_cast<GeneralToolCustomization *>(&presets.symbolToolCustomization()) })
+        shapesOrSymbols->setToolMenuTargetMenuItemSelectionAction(
+            TGTargetAction(editor, &SlideEditor::setShapesAndSymbols));
+    presets.notifyOfToolCustomizationMenuUpdate();
 }
 
 SlideTools *SlideController::slideTools() const

@@ -8,12 +8,10 @@
 #include "Widgetry/TGGridCellView.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QSignalBlocker>
 #include <QVariantMap>
 
 namespace {
@@ -97,17 +95,11 @@ TGBezierPath SampleLine::linePathFromToDashPatternPhase(
 }
 
 LineToolCustomization::LineToolCustomization()
-    : GeneralToolCustomization(PanelType::Lines, 0)
+    : StrokedToolCustomization(PanelType::Lines, 0, 1.0f)
 {
     auto *controls = new QWidget;
     auto *form = new QFormLayout(controls);
-    m_lineWidthControl = PresetControls::newLineWidthControl(controls);
-    m_lineWidthControl->setValue(m_lineWidth);
-    connect(m_lineWidthControl, &QDoubleSpinBox::editingFinished, this, [this] {
-        setLineWidth(float(m_lineWidthControl->value()));
-        lineWidth();
-    });
-    form->addRow(QStringLiteral("Width:"), m_lineWidthControl);
+    addLineWidthRow(form, controls);
     m_dashStylePopUp = PresetControls::newDashStylePopUp(controls, 120);
     connect(m_dashStylePopUp, &QComboBox::activated, this,
         [this](int index) { setDashStyle(TGDrawingObject::LineDashStyle(m_dashStylePopUp->itemData(index).toInt())); });
@@ -133,26 +125,6 @@ void LineToolCustomization::awakeFromNib()
 {
     toolGridView()->setColumns(1);
     restoreWithUserDefaults();
-}
-
-void LineToolCustomization::setLineWidth(float lineWidth)
-{
-    m_lineWidth = PresetControls::clampedLineWidth(lineWidth);
-    if (m_lineWidthControl) {
-        const QSignalBlocker blocker(m_lineWidthControl);
-        m_lineWidthControl->setValue(m_lineWidth);
-    }
-    notifyOfMenuUpdate();
-}
-
-float LineToolCustomization::lineWidth()
-{
-    if (const auto line = std::dynamic_pointer_cast<SampleLine>(selectedCell())) {
-        line->setLineWidth(m_lineWidth);
-        redrawGrid();
-        notifyOfMenuUpdate();
-    }
-    return m_lineWidth;
 }
 
 std::shared_ptr<SampleLine> LineToolCustomization::createAndAddLineWithColorLineWidthAnchorStyleEndCapStyle(

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Draftboard/presets/BezierPathCell.h"
-#include "Draftboard/presets/GeneralToolCustomization.h"
+#include "Draftboard/presets/StrokedToolCustomization.h"
 #include "Slidework/objects/TGLine.h"
 
 #include <QList>
@@ -44,7 +44,7 @@ private:
 
 // The "Lines" tab: lines of a colour, a width, a dash style and two cap styles, kept under
 // "SampleLineStyle". It also makes the dash-style menu that the pen tab and the line inspector show.
-class LineToolCustomization : public GeneralToolCustomization
+class LineToolCustomization : public StrokedToolCustomization
 {
     Q_OBJECT
 
@@ -57,8 +57,6 @@ public:
 
     void awakeFromNib() override;
 
-    void setLineWidth(float lineWidth);
-    float lineWidth();
     std::shared_ptr<SampleLine> createAndAddLineWithColorLineWidthAnchorStyleEndCapStyle(
         const QColor &color, float lineWidth, TGLine::LineCapStyle anchorStyle, TGLine::LineCapStyle endCapStyle);
     void setAnchor(TGLine::LineCapStyle anchorStyle);
@@ -92,6 +90,4 @@ private:
     QPointer<QComboBox> m_dashStylePopUp;
     QPointer<QComboBox> m_anchorPopUp;
     QPointer<QComboBox> m_endCapPopUp;
-    QPointer<QDoubleSpinBox> m_lineWidthControl;
-    float m_lineWidth = 1.0f;
 };

@@ -8,10 +8,8 @@
 #include "Widgetry/TGGridCellView.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QPainterPath>
-#include <QSignalBlocker>
 #include <QVariantMap>
 
 namespace {
@@ -42,17 +40,11 @@ void SamplePen::setSize(const QSizeF &size)
 }
 
 PenToolCustomization::PenToolCustomization()
-    : GeneralToolCustomization(PanelType::Pens, 0)
+    : StrokedToolCustomization(PanelType::Pens, 0, 4.0f)
 {
     auto *controls = new QWidget;
     auto *form = new QFormLayout(controls);
-    m_lineWidthControl = PresetControls::newLineWidthControl(controls);
-    m_lineWidthControl->setValue(m_lineWidth);
-    connect(m_lineWidthControl, &QDoubleSpinBox::editingFinished, this, [this] {
-        setLineWidth(float(m_lineWidthControl->value()));
-        lineWidth();
-    });
-    form->addRow(QStringLiteral("Width:"), m_lineWidthControl);
+    addLineWidthRow(form, controls);
     m_dashStylePopUp = PresetControls::newDashStylePopUp(controls, 120);
     connect(m_dashStylePopUp, &QComboBox::activated, this,
         [this](int index) { setDashStyle(TGDrawingObject::LineDashStyle(m_dashStylePopUp->itemData(index).toInt())); });
@@ -72,26 +64,6 @@ void PenToolCustomization::awakeFromNib()
 {
     toolGridView()->setColumns(1);
     restoreWithUserDefaults();
-}
-
-void PenToolCustomization::setLineWidth(float lineWidth)
-{
-    m_lineWidth = PresetControls::clampedLineWidth(lineWidth);
-    if (m_lineWidthControl) {
-        const QSignalBlocker blocker(m_lineWidthControl);
-        m_lineWidthControl->setValue(m_lineWidth);
-    }
-    notifyOfMenuUpdate();
-}
-
-float PenToolCustomization::lineWidth()
-{
-    if (const auto pen = std::dynamic_pointer_cast<SamplePen>(selectedCell())) {
-        pen->setLineWidth(m_lineWidth);
-        redrawGrid();
-        notifyOfMenuUpdate();
-    }
-    return m_lineWidth;
 }
 
 std::shared_ptr<SamplePen> PenToolCustomization::addNewPenWithColorLineWidth(const QColor &color, float lineWidth)

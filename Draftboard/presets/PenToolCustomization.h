@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Draftboard/presets/BezierPathCell.h"
-#include "Draftboard/presets/GeneralToolCustomization.h"
+#include "Draftboard/presets/StrokedToolCustomization.h"
 
 #include <QPointer>
 
@@ -17,7 +17,7 @@ public:
 };
 
 // The "Pens" tab: pens of a colour, a width and a dash style, kept under "SamplePenStyle".
-class PenToolCustomization : public GeneralToolCustomization
+class PenToolCustomization : public StrokedToolCustomization
 {
     Q_OBJECT
 
@@ -30,9 +30,6 @@ public:
 
     void awakeFromNib() override;
 
-    // Clamped to 1-40; a selected pen takes it.
-    void setLineWidth(float lineWidth);
-    float lineWidth();
     std::shared_ptr<SamplePen> addNewPenWithColorLineWidth(const QColor &color, float lineWidth);
     void setDashStyle(TGDrawingObject::LineDashStyle dashStyle);
     void setDashStyleForPenCell(TGDrawingObject::LineDashStyle dashStyle, SamplePen &pen);
@@ -52,6 +49,4 @@ protected:
 
 private:
     QPointer<QComboBox> m_dashStylePopUp;
-    QPointer<QDoubleSpinBox> m_lineWidthControl;
-    float m_lineWidth = 4.0f;
 };

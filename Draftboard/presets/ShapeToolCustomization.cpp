@@ -10,9 +10,7 @@
 #include "Widgetry/TGGridCellView.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QSignalBlocker>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -52,7 +50,7 @@ void SampleShape::setSize(const QSizeF &size)
 }
 
 ShapeToolCustomization::ShapeToolCustomization()
-    : GeneralToolCustomization(PanelType::Shapes, 0)
+    : StrokedToolCustomization(PanelType::Shapes, 0, 1.0f)
 {
     auto *controls = new QWidget;
     auto *form = new QFormLayout(controls);
@@ -68,13 +66,7 @@ ShapeToolCustomization::ShapeToolCustomization()
     connect(m_shapeColoringPopUp, &QComboBox::activated, this,
         [this](int index) { setShapeColoringTag(ShapeColoring(m_shapeColoringPopUp->itemData(index).toInt())); });
     form->addRow(QStringLiteral("Color sets:"), m_shapeColoringPopUp);
-    m_lineWidthControl = PresetControls::newLineWidthControl(controls);
-    m_lineWidthControl->setValue(m_lineWidth);
-    connect(m_lineWidthControl, &QDoubleSpinBox::editingFinished, this, [this] {
-        setLineWidth(float(m_lineWidthControl->value()));
-        lineWidth();
-    });
-    form->addRow(QStringLiteral("Width:"), m_lineWidthControl);
+    addLineWidthRow(form, controls);
     setControlsView(controls);
     toolGridView()->setCellSize(QSizeF(240, 64));
 }
@@ -108,25 +100,6 @@ void ShapeToolCustomization::setShapeStyleTag(TGShape::ShapeType shapeType)
         redrawGrid();
         notifyOfMenuUpdate();
     }
-}
-
-void ShapeToolCustomization::setLineWidth(float lineWidth)
-{
-    m_lineWidth = PresetControls::clampedLineWidth(lineWidth);
-    if (m_lineWidthControl) {
-        const QSignalBlocker blocker(m_lineWidthControl);
-        m_lineWidthControl->setValue(m_lineWidth);
-    }
-}
-
-float ShapeToolCustomization::lineWidth()
-{
-    if (const auto shape = std::dynamic_pointer_cast<SampleShape>(selectedCell())) {
-        shape->setLineWidth(m_lineWidth);
-        redrawGrid();
-        notifyOfMenuUpdate();
-    }
-    return m_lineWidth;
 }
 
 qreal ShapeToolCustomization::opacityLevel()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Draftboard/presets/BezierPathCell.h"
-#include "Draftboard/presets/GeneralToolCustomization.h"
+#include "Draftboard/presets/StrokedToolCustomization.h"
 #include "Slidework/objects/TGShape.h"
 
 #include <QPointer>
@@ -30,7 +30,7 @@ private:
 // The "Shapes" tab: shapes of a type, a line colour, an optional fill and a width, kept under
 // "SampleShapeStyle". Its presets share the shapes tool's menu with the symbol presets, so their
 // tags stay below the symbols' 100.
-class ShapeToolCustomization : public GeneralToolCustomization
+class ShapeToolCustomization : public StrokedToolCustomization
 {
     Q_OBJECT
 
@@ -50,8 +50,6 @@ public:
     TGShape::ShapeType shapeStyleTag() const { return m_shapeStyleTag; }
     void setShapeStyleTag(TGShape::ShapeType shapeType);
     // Clamped to 1-40.
-    void setLineWidth(float lineWidth);
-    float lineWidth();
     qreal opacityLevel() override;
 
     // nullptr when no tag below 100 is left.
@@ -67,6 +65,8 @@ public:
     void restoreWithUserDefaults() override;
 
 protected:
+    // The shapes' menu shows kinds and colours, not widths.
+    bool toolMenuShowsLineWidth() const override { return false; }
     int takeNextToolItemTag() override;
     QColor cellColor(const TGGridCell &cell) const override;
     void setCellColor(TGGridCell &cell, const QColor &color) override;
@@ -74,8 +74,6 @@ protected:
 private:
     QPointer<QComboBox> m_shapeStylePopUp;
     QPointer<QComboBox> m_shapeColoringPopUp;
-    QPointer<QDoubleSpinBox> m_lineWidthControl;
     ShapeColoring m_shapeColoringTag = ShapeColoring::LineColor;
-    float m_lineWidth = 1.0f;
     TGShape::ShapeType m_shapeStyleTag = TGShape::RectangleShapeType;
 };

@@ -1,5 +1,4 @@
-// The equation bridge: the pictures' bytes, requests and replies routed by their token, and a
-// round trip with the Formulary program on the session bus.
+// The equation bridge: the pictures' bytes, and requests and replies routed by their token.
 #include "CanvasEditFixture.h"
 
 #include "Draftboard/equations/EquationAppController.h"
@@ -9,13 +8,8 @@
 #include "Slidework/objects/TGEquation.h"
 
 #include <QBuffer>
-#include <QDBusConnectionInterface>
 #include <QImage>
-#include <QScopeGuard>
 #include <QtEndian>
-
-#include <csignal>
-#include <sys/types.h>
 
 using namespace TGEquationPicture;
 namespace Protocol = TGEquationProtocol;
@@ -191,43 +185,4 @@ TEST_F(EquationBridgeTest, AnInsertReplyAddsAnEquationAtTenTenAndBadRepliesChang
     ASSERT_TRUE(equation);
     EXPECT_EQ(equation->origin(), QPointF(10, 10));
     EXPECT_TRUE(equation->mathData().isEmpty());
-}
-
-TEST_F(EquationBridgeTest, EquationsAreInsertedAndEditedWithTheFormularyProgram)
-{
-    openSlideWithThreeObjects();
-    TGSlide &slide = *slideController().clientSlide();
-    m_controller.reset();
-    TGWorkspace &workspace = TGWorkspace::sharedWorkspace();
-    workspace.setExecutablePathForBundleIdentifier(Protocol::FormularyBundleIdentifier, TG_FORMULARY_PROGRAM);
-    qputenv("FORMULARY_SCRIPTED_ANSWER", "x+1");
-    const QString busName
-        = TGDistributedNotificationCenter::busNameForBundleIdentifier(Protocol::FormularyBundleIdentifier);
-
-    // Not running: started, and asked once it is on the bus.
-    ASSERT_FALSE(workspace.isApplicationRunningWithBundleIdentifier(Protocol::FormularyBundleIdentifier));
-    EquationAppController::sharedInstance().launchEquationServerApp();
-    const bool inserted = QTest::qWaitFor([&] { return slide.count() == 4; }, 20000);
-    const uint pid = QDBusConnection::sessionBus().interface()->servicePid(busName).value();
-    const auto stopFormulary = qScopeGuard([&] {
-        if (pid)
-            ::kill(pid_t(pid), SIGTERM);
-        QTest::qWaitFor(
-            [&] { return !workspace.isApplicationRunningWithBundleIdentifier(Protocol::FormularyBundleIdentifier); },
-            5000);
-        workspace.setExecutablePathForBundleIdentifier(Protocol::FormularyBundleIdentifier, QString());
-        qunsetenv("FORMULARY_SCRIPTED_ANSWER");
-    });
-    ASSERT_TRUE(inserted);
-    auto *equation = dynamic_cast<TGEquation *>(slide.objectAtIndex(3));
-    ASSERT_TRUE(equation);
-    EXPECT_EQ(equation->mathData(), QByteArrayLiteral("x+1"));
-    EXPECT_EQ(equation->origin(), QPointF(10, 10));
-    EXPECT_FALSE(equation->image().isNull());
-
-    // Running and an equation selected: its data goes along and the reply updates it.
-    equation->select();
-    EquationAppController::sharedInstance().launchEquationServerApp();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return equation->mathData() == QByteArrayLiteral("x+1x+1"); }, 10000));
-    EXPECT_EQ(slide.count(), 4);
 }

@@ -38,6 +38,7 @@ constexpr SuiteApplication SuiteApplications[] = {
     { "com.tanager.Scoreslip", "Scoreslip" },
     { "com.Tanager.RosterHub", "RosterHub" },
     { "com.Tanager.Keystone", "Keystone" },
+    { "com.Tanager.Formulary", "Formulary" },
 };
 
 QString executableInDirectory(const QString &directory, const QString &name)

@@ -1,5 +1,6 @@
 #include "Slidework/media/TGQuickTimeMovie.h"
 
+#include "Platform/TGNotificationCenter.h"
 #include "Slidework/TGSlideworkLog.h"
 #include "Slidework/media/TGMultimediaMoviePlayer.h"
 #include "Slidework/objects/TGControlKnobs.h"
@@ -384,8 +385,10 @@ void TGQuickTimeMovie::cleanUp()
 
 void TGQuickTimeMovie::movieDidEnd(const TGMoviePlayer *movie)
 {
-    if (movie && movie == m_player.get())
-        setActive(false);
+    if (!movie || movie != m_player.get())
+        return;
+    setActive(false);
+    TGNotificationCenter::defaultCenter().postNotificationName(QTMovieDidEndNotification, this);
 }
 
 void TGQuickTimeMovie::movieDidLoad(const TGMoviePlayer *movie)

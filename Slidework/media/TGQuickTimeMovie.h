@@ -22,6 +22,10 @@ class QTimer;
 class QToolButton;
 class TGMovieView;
 
+// Posted on the default notification centre, with the movie as the sender, when a QuickTime
+// movie plays to its end.
+inline const QString QTMovieDidEndNotification = QStringLiteral("QTMovieDidEndNotification");
+
 // An opened movie file, as the media layer plays it. The movie object asks nothing else of it,
 // so the layer can be swapped (tests use a scripted one). A player may open its file in the
 // background: until it is loaded its size, poster and duration are unknown (zero, null, -1).

@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+class ContentViewPenInk;
+class PenTracker;
 class QAction;
 class QKeyEvent;
 class QMenu;
@@ -289,10 +291,13 @@ private:
         ScreenObjectGeometry geometryBeforeResize;
         QPointF previousStrokePoint;
         QPointF lastDragPoint; // where the last drag moved the selection to
+        // A pen or highlighter stroke: its ink on the view and the tracker its events feed.
+        std::shared_ptr<ContentViewPenInk> penInk;
+        std::shared_ptr<PenTracker> penTracker;
     };
     void setCanvasCursor(CanvasCursor cursor);
     bool selectWithMouseDownAtPoint(TGContentView *view, const QPointF &point);
-    void beginStrokeAtPoint(const QPointF &point);
+    void beginStrokeAtPoint(TGView *view, const QPointF &point);
     void beginLineAtPoint(const QPointF &point);
     void beginShapeOrSymbolAtPoint(const QPointF &point);
     static QRectF newShapeFrame(const QPointF &anchor, const QPointF &point, bool square);

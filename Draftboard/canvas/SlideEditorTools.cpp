@@ -7,6 +7,7 @@
 #include "Draftboard/StandInJournal.h"
 #include "Draftboard/canvas/CanvasTools.h"
 #include "Draftboard/document/SlideController.h"
+#include "Draftboard/insert/PenTracker.h"
 #include "Draftboard/tools/EditingTools.h"
 #include "Draftboard/tools/EditingToolsManager.h"
 #include "Slidework/links/TGLinkImage.h"
@@ -26,6 +27,7 @@
 #include "Widgetry/TGMenuItemExtensions.h"
 #include "Widgetry/TGPopUpButton.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTextCharFormat>
@@ -38,6 +40,15 @@
 using CanvasTools::EditingTool;
 
 namespace {
+
+// The time of a stroke's events, in seconds on one steady clock.
+double strokeClockSeconds()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
 
 SlideController *windowController()
 {
@@ -319,7 +330,7 @@ void SlideEditor::viewDidReceiveMouseDownEventAtPoint(TGView *view, QMouseEvent 
         break;
     case EditingTool::Pen:
     case EditingTool::Highlighter:
-        beginStrokeAtPoint(point);
+        beginStrokeAtPoint(view, point);
         break;
     case EditingTool::Line:
         beginLineAtPoint(point);
@@ -368,7 +379,7 @@ bool SlideEditor::selectWithMouseDownAtPoint(TGContentView *view, const QPointF 
     return true;
 }
 
-void SlideEditor::beginStrokeAtPoint(const QPointF &point)
+void SlideEditor::beginStrokeAtPoint(TGView *view, const QPointF &point)
 {
     std::unique_ptr<TGPen> pen;
     if (m_currentEditingTool == int(EditingTool::Pen)) {
@@ -382,8 +393,14 @@ void SlideEditor::beginStrokeAtPoint(const QPointF &point)
         pen = std::make_unique<TGPen>(CanvasTools::highlighterColor(), CanvasTools::HighlighterLineWidth, point);
     }
     pen->setSuperview(slideContentView());
+    TGPen *stroke = pen.get();
     m_gesture.drawnObjectID = addScreenObjectBeingDrawn(std::move(pen));
     m_gesture.previousStrokePoint = point;
+    if (m_gesture.drawnObjectID && view) {
+        m_gesture.penInk = std::make_shared<ContentViewPenInk>(*view);
+        m_gesture.penTracker = std::make_shared<PenTracker>(
+            *stroke, *m_gesture.penInk, PenEvent { PenEventType::Other, point, strokeClockSeconds() });
+    }
     setCanvasCursor(CanvasCursor::Pen);
 }
 
@@ -446,7 +463,10 @@ void SlideEditor::viewDidReceiveMouseDraggedEventAtPoint(TGView *view, QMouseEve
         break;
     case EditingTool::Pen:
     case EditingTool::Highlighter:
-        if (auto *pen = dynamic_cast<TGPen *>(drawn)) {
+        if (m_gesture.penTracker && drawn) {
+            m_gesture.penTracker->enqueue({ PenEventType::Dragged, point, strokeClockSeconds() });
+            m_gesture.penTracker->processQueuedEvents();
+        } else if (auto *pen = dynamic_cast<TGPen *>(drawn)) {
             pen->lineToPoint(point);
             const qreal reach = pen->lineWidth() + 4;
             redraw(
@@ -556,6 +576,11 @@ void SlideEditor::viewDidReceiveMouseUpEventAtPoint(TGView *view, QMouseEvent *,
         if (!highlighter)
             QGuiApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
         if (auto *pen = dynamic_cast<TGPen *>(drawn)) {
+            if (gesture.penTracker) {
+                gesture.penTracker->enqueue({ PenEventType::Up, point, strokeClockSeconds() });
+                while (gesture.penTracker->processQueuedEvents() != PenTracker::Step::Finished)
+                    gesture.penTracker->enqueue({ PenEventType::Up, point, strokeClockSeconds() });
+            }
             pen->transformPathIntoImage();
             registerInsertionOfScreenObjectsWithIDs(
                 { gesture.drawnObjectID }, highlighter ? QStringLiteral("Highlight") : QStringLiteral("Pen"));

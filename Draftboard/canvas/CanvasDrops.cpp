@@ -3,11 +3,12 @@
 
 #include "Draftboard/canvas/CanvasDrops.h"
 
-#include "Draftboard/StandInJournal.h"
 #include "Draftboard/TGDraftboardLog.h"
 #include "Draftboard/document/SlideController.h"
+#include "Draftboard/insert/CanvasInsertion.h"
 #include "Draftboard/styles/StyleController.h"
 #include "Draftboard/styles/StyleLayoutController.h"
+#include "Draftboard/styles/TemplateLayoutController.h"
 #include "Medialib/TGMediaManager.h"
 #include "Quizbase/TGActivity.h"
 #include "Slidework/media/TGDynamicFlashObject.h"
@@ -16,6 +17,7 @@
 #include "Slidework/objects/TGTemplateObject.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/styles/TGStyle.h"
+#include "Slidework/styles/TGTemplate.h"
 #include "Toolbelt/TGSafeName.h"
 #include "Toolbelt/TGUtilities.h"
 
@@ -402,11 +404,13 @@ bool SlideEditor::acceptDropAtPointInView(const QMimeData *pasteboard, const QPo
 
     // 2. and 3. Thumbnails of the template and style browsers.
     if (pasteboard->hasFormat(CanvasDrops::TGTemplateThumbnailPboardType)) {
-        // Applying a template comes with the template library; the request is kept meanwhile.
-        StandInJournal::record(
-            QStringLiteral("SlideEditor::applyTemplate %1")
-                .arg(QString::fromUtf8(pasteboard->data(CanvasDrops::TGTemplateThumbnailPboardType))));
-        handled = true;
+        const QString identifier = QString::fromUtf8(pasteboard->data(CanvasDrops::TGTemplateThumbnailPboardType));
+        const TemplateLayoutController *templates = TemplateLayoutController::sharedInstance();
+        if (const std::shared_ptr<TGTemplate> dropped
+            = templates ? templates->templateForIdentifier(identifier) : nullptr) {
+            CanvasInsertion(*this).applyTemplate(*dropped);
+            handled = true;
+        }
     }
     if (pasteboard->hasFormat(CanvasDrops::TGStyleThumbnailPboardType)) {
         const QString identifier = QString::fromUtf8(pasteboard->data(CanvasDrops::TGStyleThumbnailPboardType));

@@ -1,5 +1,9 @@
 #include "Draftboard/canvas/SlideEditor.h"
 
+#include "Draftboard/canvas/CanvasPanels.h"
+#include "Draftboard/insert/CanvasInsertion.h"
+#include "Draftboard/media/DynamicObjectConfiguration.h"
+
 #include "Draftboard/StandInJournal.h"
 #include "Draftboard/document/SlideController.h"
 #include "Platform/TGUndoManager.h"
@@ -70,7 +74,11 @@ void SlideEditor::updateThumbnailInFocus()
     updateThumbnail();
 }
 
-void SlideEditor::updateConfigurationOnPlayingTDOs() { }
+void SlideEditor::updateConfigurationOnPlayingTDOs()
+{
+    if (m_dynamicObjectConfiguration)
+        m_dynamicObjectConfiguration->updateConfigurationOnPlayingTDOs();
+}
 
 void SlideEditor::hideEditingControls()
 {
@@ -79,11 +87,10 @@ void SlideEditor::hideEditingControls()
 
 void SlideEditor::openMedia()
 {
-    StandInJournal::record(QStringLiteral("SlideEditor::openMedia"));
+    CanvasInsertion(*this).openMedia();
 }
 
 void SlideEditor::openMediaWithFileTypesInitialDirectory(const QStringList &fileTypes, const QString &initialDirectory)
 {
-    StandInJournal::record(QStringLiteral("SlideEditor::openMediaWithSenderFileTypesInitialDirectory %1 %2")
-                               .arg(fileTypes.join(QLatin1Char(',')), initialDirectory));
+    CanvasInsertion(*this).openMediaWithSenderFileTypesInitialDirectory(nullptr, fileTypes, initialDirectory);
 }

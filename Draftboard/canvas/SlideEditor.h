@@ -18,7 +18,9 @@
 #include <optional>
 #include <vector>
 
+class CanvasPanels;
 class ContentViewPenInk;
+class DynamicObjectConfiguration;
 class PenTracker;
 class QAction;
 class QKeyEvent;
@@ -311,6 +313,10 @@ private:
     void performMenuCommand(CanvasMenus::MenuCommand command, int tag);
 
     std::unique_ptr<TGUndoManager> m_undoManager;
+    // Made when first needed: what the line-width and shadow panels ask of the editor, and the
+    // dynamic objects' configuration sheet.
+    std::unique_ptr<CanvasPanels> m_canvasPanels;
+    std::unique_ptr<DynamicObjectConfiguration> m_dynamicObjectConfiguration;
     int m_currentEditingTool = SelectTool;
     bool m_thumbnailNeedsUpdate = false;
     bool m_screenObjectsMoving = false;

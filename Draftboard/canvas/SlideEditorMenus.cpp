@@ -3,7 +3,9 @@
 // the selection, and the question text taken from the slide's texts.
 #include "Draftboard/canvas/SlideEditor.h"
 
-#include "Draftboard/StandInJournal.h"
+#include "Draftboard/insert/CanvasInsertion.h"
+#include "Draftboard/media/DynamicObjectConfiguration.h"
+
 #include "Draftboard/canvas/CanvasMenus.h"
 #include "Draftboard/canvas/InspectorRegistry.h"
 #include "Draftboard/canvas/QuestionText.h"
@@ -209,16 +211,18 @@ void SlideEditor::performMenuCommand(MenuCommand command, int tag)
         showInspector();
         break;
     case MenuCommand::ConvertToTemplate:
-        StandInJournal::record(QStringLiteral("SlideEditor::makeSelectedScreenObjectsIntoGraphicTemplates"));
+        CanvasInsertion(*this).makeSelectedScreenObjectsIntoGraphicTemplates();
         break;
     case MenuCommand::ConfigureDynamicObject:
-        StandInJournal::record(QStringLiteral("SlideEditor::configureTDO"));
+        if (!m_dynamicObjectConfiguration)
+            m_dynamicObjectConfiguration = std::make_unique<DynamicObjectConfiguration>(*this);
+        m_dynamicObjectConfiguration->configureTDO();
         break;
     case MenuCommand::CreateLink:
-        StandInJournal::record(QStringLiteral("SlideEditor::showLinkDialog"));
+        CanvasInsertion(*this).showLinkDialog();
         break;
     case MenuCommand::RemoveLink:
-        StandInJournal::record(QStringLiteral("SlideEditor::removeLink"));
+        CanvasInsertion(*this).removeLink();
         break;
     case MenuCommand::MirrorSelectedObjects:
     case MenuCommand::Other:

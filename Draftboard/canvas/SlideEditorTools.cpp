@@ -4,10 +4,12 @@
 // registered on the release.
 #include "Draftboard/canvas/SlideEditor.h"
 
-#include "Draftboard/StandInJournal.h"
+#include "Draftboard/canvas/CanvasPanels.h"
 #include "Draftboard/canvas/CanvasTools.h"
 #include "Draftboard/document/SlideController.h"
+#include "Draftboard/insert/CanvasInsertion.h"
 #include "Draftboard/insert/PenTracker.h"
+#include "Draftboard/panels/ColorPanel.h"
 #include "Draftboard/tools/EditingTools.h"
 #include "Draftboard/tools/EditingToolsManager.h"
 #include "Slidework/links/TGLinkImage.h"
@@ -153,10 +155,14 @@ void SlideEditor::performToolActionWithTag(int tag)
         resetCurrentEditingTool();
         break;
     case EditingTool::LineWidth:
-        StandInJournal::record(QStringLiteral("SlideEditor::showLineWidth"));
+        if (!m_canvasPanels)
+            m_canvasPanels = std::make_unique<CanvasPanels>(*this);
+        m_canvasPanels->showLineWidth();
         break;
     case EditingTool::Shadow:
-        StandInJournal::record(QStringLiteral("SlideEditor::showShadow"));
+        if (!m_canvasPanels)
+            m_canvasPanels = std::make_unique<CanvasPanels>(*this);
+        m_canvasPanels->showShadow();
         break;
     case EditingTool::Delete:
         deleteSelectedScreenObjects();
@@ -165,7 +171,7 @@ void SlideEditor::performToolActionWithTag(int tag)
         setHighlighter(nullptr);
         break;
     case EditingTool::ColorPalette:
-        StandInJournal::record(QStringLiteral("SlideEditor::showColorPanel"));
+        ColorPanel::sharedInstance().showColorPanel();
         break;
     }
 }
@@ -250,7 +256,7 @@ void SlideEditor::setCanvasCursor(CanvasCursor cursor)
 
 void SlideEditor::openFormulary()
 {
-    StandInJournal::record(QStringLiteral("SlideEditor::openFormulary"));
+    CanvasInsertion(*this).openFormulary();
 }
 
 void SlideEditor::refreshEditingControls()

@@ -62,6 +62,7 @@ public:
 
     // Not owned; the delegate takes itself off before it goes.
     void setDelegate(ShadowControllerDelegate *delegate);
+    ShadowObserver *shadowObserver() const { return m_shadowObserver; }
 
     void showPanel();
     // Shows the source's shadow without sending it back: a refresh never edits what it reads.

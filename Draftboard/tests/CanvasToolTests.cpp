@@ -8,6 +8,7 @@
 #include "Draftboard/presets/LineToolCustomization.h"
 #include "Draftboard/presets/ToolPresets.h"
 #include "Draftboard/tools/EditingTools.h"
+#include "Platform/TGModal.h"
 #include "Slidework/links/TGLinkOpener.h"
 #include "Slidework/links/TGTextLink.h"
 #include "Slidework/objects/TGImage.h"
@@ -301,6 +302,9 @@ TEST_F(CanvasToolTest, ChoosingAToolByTagSetsTheToolAndItsCursor)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.tag);
+        // The equation tool tells that no equation application is installed here.
+        if (row.tag == int(EditingTool::Equation))
+            TGModal::queueAnswer(TGModalAnswer::buttonAt(0));
         editor().performToolActionWithTag(row.tag);
         EXPECT_EQ(editor().currentEditingTool(), row.tool);
         EXPECT_EQ(view()->cursor().shape(), row.cursor);

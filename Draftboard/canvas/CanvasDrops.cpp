@@ -414,11 +414,9 @@ bool SlideEditor::acceptDropAtPointInView(const QMimeData *pasteboard, const QPo
     }
     if (pasteboard->hasFormat(CanvasDrops::TGStyleThumbnailPboardType)) {
         const QString identifier = QString::fromUtf8(pasteboard->data(CanvasDrops::TGStyleThumbnailPboardType));
-        if (std::shared_ptr<TGStyle> style
-            = StyleController::sharedInstance().layoutController().styleForIdentifier(identifier)) {
-            slide->applyStyle(style.get());
-            m_thumbnailNeedsUpdate = true;
-        }
+        // An identifier the library does not know takes the slide's stored style again.
+        applyStyle(StyleController::sharedInstance().layoutController().styleForIdentifier(identifier));
+        updateThumbnailInFocus();
         handled = true;
     }
 

@@ -33,6 +33,7 @@ class TGContentView;
 class TGQuestionText;
 class TGScreenObject;
 class TGSlide;
+class TGStyle;
 class TGTextView;
 class TGUndoManager;
 class TGXMLElement;
@@ -200,6 +201,16 @@ public:
         const QString &thumbnailID, std::function<void(TGSlide &)> inverse, const QString &actionName);
     void resetCurrentEditingTool();
 
+    // Styles (SlideEditorStyles.cpp). The client slide takes the style's look, and every object
+    // the attributes the style gives it (the style-modified flags are cleared first); one undo
+    // entry ("Style") puts the look, the objects and the slide's style identifier back. With
+    // nullptr the slide takes again the style it is stored with (its own, else its question's,
+    // else the activity's), keeping the edits not yet recorded; without one its identifier goes
+    // and the look stays. Sets the slide modified. A slide that takes its question's or the
+    // activity's style keeps no identifier of its own, so it is not stored with one.
+    enum class StyleBinding { OwnStyle, FollowsQuestionOrActivity };
+    void applyStyle(const std::shared_ptr<TGStyle> &style, StyleBinding binding = StyleBinding::OwnStyle);
+
     // Clipboard (CanvasClipboard.cpp). While a text is edited in place each goes to its editor.
     // Copy puts the selected objects on the clipboard (nothing selected: the clipboard is left as
     // it is); cut copies and deletes them as "Cut"; paste adds the clipboard's objects where they
@@ -275,6 +286,10 @@ public:
 
 private:
     static constexpr int SelectTool = 100;
+
+    // What applying a style changes on the client slide, to be put back (SlideEditorStyles.cpp).
+    struct SlideStyleState;
+    void restoreSlideStyleState(const std::shared_ptr<const SlideStyleState> &state);
 
     // The common end of an edit: redraw, the thumbnail goes stale.
     void finishEdit();

@@ -8,8 +8,6 @@
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/SlideController.h"
 #include "Draftboard/equations/EquationAppController.h"
-#include "Draftboard/styles/StyleController.h"
-#include "Draftboard/styles/StyleLayoutController.h"
 #include "Medialib/TGMediaManager.h"
 #include "Platform/TGModal.h"
 #include "Quizbase/TGActivity.h"
@@ -23,7 +21,6 @@
 #include "Slidework/slide/TGContentView.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/slide/TGSlideLayerController.h"
-#include "Slidework/styles/TGStyle.h"
 #include "Slidework/styles/TGTemplate.h"
 #include "Slidework/text/TGText.h"
 #include "Slidework/text/TGTextView.h"
@@ -388,32 +385,6 @@ void CanvasInsertion::removeLink()
         image->screenObjectID(), QStringLiteral("Remove Link"),
         [](TGScreenObject &object) { static_cast<TGImage &>(object).setLink(std::nullopt); },
         [previous](TGScreenObject &object) { static_cast<TGImage &>(object).setLink(previous); });
-}
-
-void CanvasInsertion::applyStyle(const TGStyle *style)
-{
-    TGSlide *slide = m_editor.clientSlide();
-    if (!slide)
-        return;
-    m_editor.deselectAll();
-    slide->resetStyleModifiedFlags();
-    if (style) {
-        slide->applyStyle(style);
-    } else {
-        // The slide's own style again, on the objects as they are now: reading the slide back from
-        // the question would drop edits that are not recorded yet.
-        const std::shared_ptr<TGStyle> stored
-            = StyleController::sharedInstance().layoutController().styleForIdentifier(slide->styleID());
-        if (stored)
-            slide->applyStyle(stored.get());
-        else
-            slide->applyStyleAttributesToAllObjects();
-    }
-    if (SlideController *controller = windowController()) {
-        controller->updateContentView();
-        controller->setSlideHasBeenModified(true);
-    }
-    m_editor.setThumbnailNeedsUpdate(true);
 }
 
 void CanvasInsertion::openFormulary(TGTemplateObject *placeholder)

@@ -5,14 +5,13 @@
 #include <QStringList>
 
 class SlideEditor;
-class TGStyle;
 class TGTemplate;
 class TGTemplateObject;
 
 // What the editor puts on the client slide from dialogs and panels: media chosen in the open
-// dialog, slide templates, graphic-template placeholders, links, styles, and the start of an
-// equation. Every change of the slide goes through the editor's edit methods, so each insertion
-// has its undo entry naming the objects by ID.
+// dialog, slide templates, graphic-template placeholders, links, and the start of an equation.
+// Every change of the slide goes through the editor's edit methods, so each insertion has its
+// undo entry naming the objects by ID.
 class CanvasInsertion
 {
 public:
@@ -45,10 +44,6 @@ public:
     // edited (its selection, or the whole text when nothing is selected), or as a link icon.
     void showLinkDialog();
     void removeLink();
-
-    // The style (nullptr: the slide's own stored style again) on the client slide's look and
-    // objects; edits not yet recorded stay.
-    void applyStyle(const TGStyle *style);
 
     // Insert or edit an equation in the equation application; a placeholder is replaced by the
     // new equation.

@@ -194,7 +194,8 @@ std::unique_ptr<QMenu> StyleLayoutController::menuForRow(int row)
     for (const ApplyItem &item : ApplyItems) {
         QAction *action = menu->addAction(QString::fromLatin1(item.title));
         action->setData(int(item.scope));
-        action->setEnabled(false);
+        const StyleApplicationScope scope = item.scope;
+        connect(action, &QAction::triggered, this, [this, scope] { applyStyleViaSlideController(scope); });
     }
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("Edit...")), &QAction::triggered, this, [this] { editStyles(); });

@@ -13,11 +13,14 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QItemSelectionModel;
 class QMenu;
 class QMimeData;
+class LocalQuestion;
 class QWidget;
+class TGActivity;
 class TGStyle;
 
 // The scope a style is applied to, as the browser's menu items carry it in their tags.
@@ -72,9 +75,19 @@ public:
     void editStyles();
     // A click on a row: the style's own categories join the list, and an open inspector shows it.
     void tableRowSelected();
-    // The row's menu (the row becomes selected); nullptr for no row. Applying a style is done by
-    // the canvas editor: until it takes these items, they are shown disabled.
+    // The row's menu (the row becomes selected); nullptr for no row.
     std::unique_ptr<QMenu> menuForRow(int row);
+
+    // Applying the selected style (StyleLayoutControllerApply.cpp): to the focused slide (its own
+    // Style), the focused question or the whole activity, whose slides then follow it. The
+    // canvas slide takes the style as one undoable edit; the restyled slides get new thumbnails,
+    // with the progress dialog from 11 slides on. Nothing without a selected style.
+    void applyStyleViaSlideController(StyleApplicationScope scope);
+    // The scope's slides restyled and their thumbnails rendered; no questions: the activity.
+    void updateThumbnailsForQuestionsInActivityToReflectStyle(const std::optional<QList<LocalQuestion *>> &questions,
+        TGActivity *activity, const std::shared_ptr<TGStyle> &style);
+    // The canvas slide takes the style, its thumbnail is redrawn and it is recorded.
+    void refreshThumbnailsWithStyle(const std::shared_ptr<TGStyle> &style);
     QString toolTipForRow(int row) const;
     std::unique_ptr<QMimeData> writeRowsToPasteboard(const QList<int> &rows) const;
 

@@ -1,5 +1,6 @@
 #include "Draftboard/styles/StylePicker.h"
 
+#include "Draftboard/presentation/CanvasToolManager.h"
 #include "Draftboard/styles/StyleLayoutController.h"
 #include "Draftboard/styles/StyleListModel.h"
 #include "Platform/TGUserDefaults.h"
@@ -112,6 +113,9 @@ StylePicker::StylePicker()
 
     connect(removeButton, &QPushButton::clicked, this, [this] { removeStyle(); });
     connect(m_stylePickerPanel, &TGKeyPanel::windowWillClose, this, [this] { windowWillClose(); });
+    // The canvas menus read the stored list again and rebuild their style items.
+    connect(this, &StylePicker::pickedStylesChanged, this,
+        [] { CanvasToolManager::sharedInstance().updateStylesInCanvasMenu(); });
     restoreWithUserDefaults();
 }
 

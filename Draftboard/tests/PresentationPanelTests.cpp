@@ -1,6 +1,7 @@
 // The navigation panel, its controls, the full-screen controls and the utility and canvas menus.
 #include "PresentationFixture.h"
 
+#include "Draftboard/canvas/SlideEditor.h"
 #include "Draftboard/presentation/CanvasToolManager.h"
 #include "Draftboard/presentation/FullScreenControls.h"
 #include "Draftboard/presentation/NavigationPanelGeometry.h"
@@ -8,6 +9,7 @@
 #include "Draftboard/presentation/SlideNavigationControls.h"
 #include "Draftboard/presentation/UtilityControlManager.h"
 #include "Draftboard/tools/SlideTools.h"
+#include "Platform/TGUndoManager.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
 #include "Slidework/styles/TGStyle.h"
 #include "Widgetry/TGMenuItemExtensions.h"
@@ -477,7 +479,6 @@ TEST_F(PanelTest, AQuickStyleItemNamesItsStyleToTheWindow)
     CanvasToolManager::sharedInstance().updateStylesInCanvasMenu();
 
     // The second style carries tag 5, like the separator before the styles.
-    StandInJournal::clear();
     QAction *second = nullptr;
     for (QAction *item : canvas->menu()->actions()) {
         if (!item->isSeparator() && Widgetry::tag(item) == 5)
@@ -485,10 +486,12 @@ TEST_F(PanelTest, AQuickStyleItemNamesItsStyleToTheWindow)
     }
     ASSERT_TRUE(second);
     second->trigger();
+    EXPECT_EQ(slideController().clientSlide()->styleID(), QStringLiteral("CHALK"));
     slideController().performCanvasControlAction(4);
+    EXPECT_EQ(slideController().clientSlide()->styleID(), QStringLiteral("OCEAN"));
+    // A tag no quick style carries applies nothing, not even the slide's stored style.
     slideController().performCanvasControlAction(9);
-    EXPECT_EQ(StandInJournal::entries(),
-        (QStringList {
-            QStringLiteral("SlideEditor::applyStyle CHALK"), QStringLiteral("SlideEditor::applyStyle OCEAN") }));
+    EXPECT_EQ(slideController().clientSlide()->styleID(), QStringLiteral("OCEAN"));
+    EXPECT_EQ(slideController().slideEditor()->undoManager().undoActionName(), QStringLiteral("Style"));
     CanvasToolManager::setPickedStyleSourceForTesting(nullptr);
 }

@@ -1,7 +1,6 @@
 // The integrated toolbar and the question and slide commands of the main window controller.
 #include "Draftboard/document/SlideController.h"
 
-#include "Draftboard/StandInJournal.h"
 #include "Draftboard/TGDraftboardLog.h"
 #include "Draftboard/canvas/SlideEditor.h"
 #include "Draftboard/document/AppController.h"
@@ -16,6 +15,7 @@
 #include "Draftboard/presets/SymbolToolCustomization.h"
 #include "Draftboard/presets/TextToolCustomization.h"
 #include "Draftboard/presets/ToolPresets.h"
+#include "Draftboard/styles/StylePicker.h"
 #include "Draftboard/tools/DraftboardImages.h"
 #include "Draftboard/tools/EditingTools.h"
 #include "Draftboard/tools/SlideTools.h"
@@ -201,9 +201,8 @@ void SlideController::applyPickedStyle(const std::shared_ptr<TGStyle> &style)
 {
     if (!style || !m_clientSlide)
         return;
-    // Applying a style edits the slide: it waits for the canvas editor's style intent, which
-    // registers the undo entry.
-    StandInJournal::record(QStringLiteral("SlideEditor::applyStyle ") + style->identifier());
+    m_slideEditor->applyStyle(style);
+    updateContentView();
 }
 
 void SlideController::openMedia()
@@ -347,7 +346,7 @@ void SlideController::performCanvasControlAction(int tag)
         toggleFullScreen();
         break;
     case CanvasControlTag::StylePicker:
-        StandInJournal::record(QStringLiteral("StylePicker::showStylePicker"));
+        StylePicker::showStylePicker();
         break;
     case CanvasControlTag::GlassMode:
         if (!m_isInGlassMode) {

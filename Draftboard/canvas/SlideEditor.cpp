@@ -2,6 +2,7 @@
 
 #include "Draftboard/canvas/CanvasPanels.h"
 #include "Draftboard/insert/CanvasInsertion.h"
+#include "Draftboard/insert/EditorObjectCallbacks.h"
 #include "Draftboard/media/DynamicObjectConfiguration.h"
 
 #include "Draftboard/StandInJournal.h"
@@ -31,6 +32,13 @@ SlideEditor::SlideEditor()
 }
 
 SlideEditor::~SlideEditor() = default;
+
+TGScreenObjectDelegate *SlideEditor::screenObjectDelegate()
+{
+    if (!m_objectCallbacks)
+        m_objectCallbacks = std::make_unique<EditorObjectCallbacks>(*this);
+    return m_objectCallbacks.get();
+}
 
 void SlideEditor::registerUndoWithActionName(std::function<void()> inverse, const QString &actionName)
 {

@@ -21,6 +21,8 @@
 class CanvasPanels;
 class ContentViewPenInk;
 class DynamicObjectConfiguration;
+class EditorObjectCallbacks;
+class TGScreenObjectDelegate;
 class PenTracker;
 class QAction;
 class QKeyEvent;
@@ -58,6 +60,8 @@ public:
     ~SlideEditor() override;
 
     TGUndoManager &undoManager() { return *m_undoManager; }
+    // What the client slide's objects have as their delegate: the editor's answers to them.
+    TGScreenObjectDelegate *screenObjectDelegate();
     // Every edit of the slide goes through here: the inverse is registered under the action name
     // and the activity counts as modified.
     void registerUndoWithActionName(std::function<void()> inverse, const QString &actionName);
@@ -331,6 +335,7 @@ private:
     // Made when first needed: what the line-width and shadow panels ask of the editor, and the
     // dynamic objects' configuration sheet.
     std::unique_ptr<CanvasPanels> m_canvasPanels;
+    std::unique_ptr<EditorObjectCallbacks> m_objectCallbacks;
     std::unique_ptr<DynamicObjectConfiguration> m_dynamicObjectConfiguration;
     int m_currentEditingTool = SelectTool;
     bool m_thumbnailNeedsUpdate = false;

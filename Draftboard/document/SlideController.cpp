@@ -419,6 +419,7 @@ void SlideController::setClientSlideForSlideElement(TGXMLElement *slideElement)
         m_slideLayerController->setBackgroundViewDrawingDataSource(look);
         m_slideLayerController->positionAndScaleContentLayer();
         m_clientSlide->updateSuperViewForSlideContents(m_slideLayerController->contentView());
+        m_clientSlide->setDelegateForSlideContents(m_slideEditor->screenObjectDelegate());
         m_slideEditor->drawContentsOfCurrentSlide();
         m_slideEditor->updateToolTips();
         if (TGKeyWindow *content = m_slideLayerController->contentWindow())

@@ -157,6 +157,24 @@ TEST_F(CanvasEditTest, NothingToDeleteRegistersNothing)
     EXPECT_FALSE(slideController().slideHasBeenModified());
 }
 
+TEST_F(CanvasEditTest, EveryObjectOnTheEditedSlideAnswersToTheEditorIncludingOnesAddedOrBroughtBack)
+{
+    openSlideWithThreeObjects();
+    TGSlide &slide = *slideController().clientSlide();
+    TGScreenObjectDelegate *editorsAnswers = editor().screenObjectDelegate();
+    ASSERT_TRUE(editorsAnswers);
+    for (int i = 0; i < slide.count(); ++i)
+        EXPECT_EQ(slide.objectAtIndex(i)->delegate(), editorsAnswers) << i;
+
+    const quint64 added = editor().insertScreenObject(rectangle(QPointF(700, 700)), QStringLiteral("Add Object"));
+    ASSERT_TRUE(slide.objectForID(added));
+    EXPECT_EQ(slide.objectForID(added)->delegate(), editorsAnswers);
+    editor().deleteScreenObjectWithID(added);
+    undo().undo();
+    ASSERT_TRUE(slide.objectForID(added));
+    EXPECT_EQ(slide.objectForID(added)->delegate(), editorsAnswers) << "brought back by undo";
+}
+
 TEST_F(CanvasEditTest, ZOrderIsUndoneWithTheInverseCodeNotTheFormerIndex)
 {
     const int inverses[][2] = { { 0, 1 }, { 1, 0 }, { 2, 3 }, { 3, 2 }, { 4, -1 }, { -1, -1 } };

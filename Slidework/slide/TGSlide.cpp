@@ -162,6 +162,8 @@ bool TGSlide::insertObjectAtIndex(std::unique_ptr<TGScreenObject> &object, qint3
         return false;
     // Compared unsigned, so a negative index goes on top too.
     const auto position = static_cast<quint32>(index) > static_cast<quint32>(count()) ? count() : index;
+    if (m_contentsDelegate)
+        object->setDelegate(m_contentsDelegate);
     m_slideContents.insert(m_slideContents.begin() + position, std::move(object));
     return true;
 }
@@ -171,6 +173,8 @@ bool TGSlide::replaceObjectWithObject(TGScreenObject *oldObject, std::unique_ptr
     const int index = indexOfObject(oldObject);
     if (index < 0 || !newObject || newObject.get() == oldObject)
         return false;
+    if (m_contentsDelegate)
+        newObject->setDelegate(m_contentsDelegate);
     m_slideContents.insert(m_slideContents.begin() + index, std::move(newObject));
     deleteObject(oldObject);
     return true;
@@ -305,6 +309,7 @@ bool TGSlide::containsDynamicStandardObjects() const
 
 void TGSlide::setDelegateForSlideContents(TGScreenObjectDelegate *delegate)
 {
+    m_contentsDelegate = delegate;
     for (const auto &object : m_slideContents)
         object->setDelegate(delegate);
 }

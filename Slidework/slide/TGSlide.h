@@ -158,7 +158,8 @@ public:
     QList<TGMedia *> mediaObjects() const;
     bool containsDynamicStandardObjects() const;
 
-    // Fan-out to every object in list order (or to the objects of the named kind).
+    // Fan-out to every object in list order (or to the objects of the named kind). The delegate
+    // is also given to every object added or put in another's place afterwards.
     void setDelegateForSlideContents(TGScreenObjectDelegate *delegate);
     void updateSuperViewForSlideContents(QWidget *view);
     void reconstructAllObjects();
@@ -255,6 +256,7 @@ private:
     QString m_activityID;
     QString m_thumbnailID;
     std::vector<std::unique_ptr<TGScreenObject>> m_slideContents;
+    TGScreenObjectDelegate *m_contentsDelegate = nullptr; // not owned
     QString m_narration;
     std::unique_ptr<TGSlideLayersDataSource> m_slideDataSource;
     SlideType m_slideType = InformationSlideType;

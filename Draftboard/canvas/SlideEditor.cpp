@@ -4,6 +4,7 @@
 #include "Draftboard/insert/CanvasInsertion.h"
 #include "Draftboard/insert/EditorObjectCallbacks.h"
 #include "Draftboard/media/DynamicObjectConfiguration.h"
+#include "Draftboard/media/EditorMovieList.h"
 
 #include "Draftboard/StandInJournal.h"
 #include "Draftboard/document/SlideController.h"
@@ -38,6 +39,13 @@ TGScreenObjectDelegate *SlideEditor::screenObjectDelegate()
     if (!m_objectCallbacks)
         m_objectCallbacks = std::make_unique<EditorObjectCallbacks>(*this);
     return m_objectCallbacks.get();
+}
+
+void SlideEditor::showMovieControls()
+{
+    if (!m_movieList)
+        m_movieList = std::make_unique<EditorMovieList>(*this);
+    m_movieList->showMovieController();
 }
 
 void SlideEditor::registerUndoWithActionName(std::function<void()> inverse, const QString &actionName)

@@ -21,6 +21,7 @@
 class CanvasPanels;
 class ContentViewPenInk;
 class DynamicObjectConfiguration;
+class EditorMovieList;
 class EditorObjectCallbacks;
 class TGScreenObjectDelegate;
 class PenTracker;
@@ -62,6 +63,8 @@ public:
     TGUndoManager &undoManager() { return *m_undoManager; }
     // What the client slide's objects have as their delegate: the editor's answers to them.
     TGScreenObjectDelegate *screenObjectDelegate();
+    // The floating list of the client slide's movies, serving the editor.
+    void showMovieControls();
     // Every edit of the slide goes through here: the inverse is registered under the action name
     // and the activity counts as modified.
     void registerUndoWithActionName(std::function<void()> inverse, const QString &actionName);
@@ -336,6 +339,7 @@ private:
     // dynamic objects' configuration sheet.
     std::unique_ptr<CanvasPanels> m_canvasPanels;
     std::unique_ptr<EditorObjectCallbacks> m_objectCallbacks;
+    std::unique_ptr<EditorMovieList> m_movieList;
     std::unique_ptr<DynamicObjectConfiguration> m_dynamicObjectConfiguration;
     int m_currentEditingTool = SelectTool;
     bool m_thumbnailNeedsUpdate = false;

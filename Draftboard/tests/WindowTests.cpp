@@ -4,6 +4,7 @@
 #include "DraftboardFixture.h"
 
 #include "Draftboard/canvas/SlideEditor.h"
+#include "Draftboard/media/MoviesController.h"
 #include "Draftboard/panels/QuestionSetup.h"
 #include "Draftboard/tree/SlideThumbnailLoader.h"
 #include "Draftboard/tree/SlideTreeController.h"
@@ -263,6 +264,22 @@ TEST_F(WindowTest, TheControlBoxShowsTheFocusedQuestionsSetUpOrTheTextStrip)
 
     slideController().applyQuestionSetupToControlBoxForQuestion(nullptr);
     EXPECT_FALSE(window->controlsBoxView());
+}
+
+TEST_F(WindowTest, TheFormatMenuShowsTheSlidesMovieList)
+{
+    open(questionWithSlides(
+        1, QStringLiteral("TrueFalse"), { slideXML(QStringLiteral("Question"), QStringLiteral("S-0"), true) }));
+    QMenu *format = slideController().editorMenu()->menuTitled(QStringLiteral("Format"));
+    ASSERT_TRUE(format);
+    QAction *movies = nullptr;
+    for (QAction *item : format->actions())
+        if (item->text() == QStringLiteral("Show Movies"))
+            movies = item;
+    ASSERT_TRUE(movies);
+    movies->trigger();
+    EXPECT_TRUE(MoviesController::isVisible());
+    MoviesController::close();
 }
 
 TEST_F(WindowTest, TheSavePromptSavesDiscardsOrCancels)

@@ -89,6 +89,8 @@ EditorMenus::EditorMenus(QMainWindow *window, SlideController *controller)
     QAction *colors = format->addAction(
         QStringLiteral("Show Colors"), window, [] { ColorPanel::sharedInstance().showColorPanel(); });
     colors->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    format->addAction(
+        QStringLiteral("Show Movies"), window, [controller] { controller->slideEditor()->showMovieControls(); });
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     m_menus << help;

@@ -1,5 +1,7 @@
 #include "Draftboard/styles/StyleShapeController.h"
 
+#include "Draftboard/styles/StyleShadowPanel.h"
+
 #include "Slidework/objects/TGLine.h"
 #include "Slidework/objects/TGShape.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
@@ -67,6 +69,8 @@ StyleShapeController::StyleShapeController()
         shadowRow->addWidget(box);
         m_shadowOptionsMatrix.append(box);
     }
+    auto *shadowPanel = new QPushButton(QObject::tr("Shadow..."), m_shapesStyleView.get());
+    shadowRow->addWidget(shadowPanel);
     auto *noShadow = new QPushButton(QObject::tr("No Shadow"), m_shapesStyleView.get());
     shadowRow->addWidget(noShadow);
     form->addRow(QObject::tr("Shadow on:"), shadowRow);
@@ -92,6 +96,10 @@ StyleShapeController::StyleShapeController()
         QObject::connect(m_shadowOptionsMatrix.at(tag), &QCheckBox::clicked, m_shapesStyleView.get(),
             [this, tag](bool checked) { applyShadow(tag, checked); });
     QObject::connect(noShadow, &QPushButton::clicked, m_shapesStyleView.get(), [this] { setShadow(std::nullopt); });
+    m_shadowPanel
+        = std::make_unique<StyleShadowPanelWithSource>([this] { return m_look ? m_look->shadow() : std::nullopt; },
+            [this](const TGShadow &shadow) { setShadow(shadow); });
+    QObject::connect(shadowPanel, &QPushButton::clicked, m_shapesStyleView.get(), [this] { m_shadowPanel->show(); });
 }
 
 StyleShapeController::~StyleShapeController()

@@ -14,6 +14,7 @@ class QCheckBox;
 class QPushButton;
 class QWidget;
 class TGScreenObject;
+class StyleShadowPanelWithSource;
 class TGShadow;
 class TGSlideLayersDataSource;
 
@@ -73,4 +74,5 @@ private:
     QColor m_shapeColor = Qt::black;
     QColor m_fillColor = Qt::black;
     TGSlideLayersDataSource *m_look = nullptr;
+    std::unique_ptr<StyleShadowPanelWithSource> m_shadowPanel;
 };

@@ -1,5 +1,7 @@
 #include "Draftboard/styles/StyleTextController.h"
 
+#include "Draftboard/styles/StyleShadowPanel.h"
+
 #include "Slidework/slide/TGSlideLayersDataSource.h"
 #include "Slidework/text/TGBulletType.h"
 #include "Slidework/text/TGTextNode.h"
@@ -117,6 +119,8 @@ StyleTextController::StyleTextController()
     bullets->addWidget(m_bulletPopUp);
     bullets->addWidget(m_bulletCapField);
     bullets->addStretch();
+    auto *shadowPanel = new QPushButton(QObject::tr("Shadow..."), m_textStyleView.get());
+    bullets->addWidget(shadowPanel);
     bullets->addWidget(shadowButton);
     form->addRow(QObject::tr("Bullets:"), bullets);
     layout->addLayout(form);
@@ -147,6 +151,9 @@ StyleTextController::StyleTextController()
     QObject::connect(
         m_bulletCapField, &QLineEdit::textEdited, m_textStyleView.get(), [this] { controlTextDidChange(); });
     QObject::connect(shadowButton, &QPushButton::clicked, m_textStyleView.get(), [this] { removeShadow(); });
+    // The text tab does not tell the panel its shadow: the panel keeps the values it shows.
+    m_shadowPanel = std::make_unique<StyleShadowPanel>([this](const TGShadow &shadow) { setShadow(shadow); });
+    QObject::connect(shadowPanel, &QPushButton::clicked, m_textStyleView.get(), [this] { m_shadowPanel->show(); });
 }
 
 StyleTextController::~StyleTextController()

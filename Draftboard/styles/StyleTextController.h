@@ -15,6 +15,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class StyleShadowPanel;
 class TGShadow;
 class TGSlideLayersDataSource;
 class TGTextNode;
@@ -102,5 +103,6 @@ private:
     QColor m_textColor = Qt::black;
     QColor m_textAccentColor = Qt::black;
     TGSlideLayersDataSource *m_look = nullptr;
+    std::unique_ptr<StyleShadowPanel> m_shadowPanel;
     bool m_updatingControls = false;
 };

@@ -2,6 +2,7 @@
 // clicking its sample, colour drops, the defaults, and a picture of every tab of the panel.
 #include "DraftboardFixture.h"
 
+#include "Draftboard/panels/ShadowController.h"
 #include "Draftboard/styles/StyleBackgroundController.h"
 #include "Draftboard/styles/StyleFilesController.h"
 #include "Draftboard/styles/StyleShapeController.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -172,6 +174,27 @@ TEST_F(StyleTabEditorTest, ShapeDefaultsAndShadowKinds)
     EXPECT_FALSE(m_look.indexesOfObjectTypesWithShadow().contains(1));
     for (const TGScreenObject *sample : shapes.shapes())
         EXPECT_TRUE(sample->shadow().has_value());
+}
+
+TEST_F(StyleTabEditorTest, TheShadowPanelShowsTheShapesShadowAndGivesItsOwnToTheLook)
+{
+    StyleShapeController shapes;
+    m_look.setShadow(TGShadow(QSizeF(4, -2), 3, Qt::black));
+    shapes.setupControls(&m_look);
+    QPushButton *shadowButton = nullptr;
+    for (QPushButton *button : shapes.shapeStyleTabViewItem()->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Shadow..."))
+            shadowButton = button;
+    ASSERT_TRUE(shadowButton);
+    shadowButton->click();
+    ShadowController *panel = ShadowController::sharedController();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->shadow().shadowBlurRadius(), 3) << "the panel opens on the look's shadow";
+    panel->setBlurRadius(7);
+    ASSERT_TRUE(m_look.shadow());
+    EXPECT_EQ(m_look.shadow()->shadowBlurRadius(), 7);
+    EXPECT_EQ(m_look.shadow()->shadowOffset(), QSizeF(4, -2));
+    ShadowController::releaseSharedController();
 }
 
 TEST_F(StyleTabEditorTest, ABackgroundImageGoesToTheSelectedStyle)

@@ -2,6 +2,7 @@
 
 #include "Draftboard/document/LocalQuestion.h"
 #include "Draftboard/document/QuestionManager.h"
+#include "Draftboard/panels/QuestionSetup.h"
 #include "Draftboard/presentation/CanvasToolManager.h"
 #include "Draftboard/presentation/FullScreenControls.h"
 #include "Draftboard/presentation/PresentationHost.h"
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -390,11 +392,27 @@ void SlideNavigationController::adjustNavigationPanelForMenuBarVisible()
 
 void SlideNavigationController::applyQuestionSetupToControlBoxForQuestion(LocalQuestion *question)
 {
-    // The question set-up's own view comes with the editor's question set-up; the box keeps
-    // which question it stands for.
     m_questionSetupQuestion = question && m_additionalControlsBox ? question : nullptr;
     if (m_questionSetupQuestion)
         m_showsTextControls = false;
+    if (!m_additionalControlsBox)
+        return;
+    // The box shows the focused question's set-up; it goes with the box.
+    auto *setup = m_additionalControlsBox->findChild<QuestionSetup *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!m_questionSetupQuestion) {
+        delete setup;
+        return;
+    }
+    if (!setup) {
+        auto *layout = m_additionalControlsBox->layout();
+        if (!layout)
+            layout = new QVBoxLayout(m_additionalControlsBox.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        setup = new QuestionSetup(m_additionalControlsBox.get());
+        layout->addWidget(setup);
+    }
+    setup->setQuestion(m_questionSetupQuestion);
+    setup->show();
 }
 
 void SlideNavigationController::applyTextControlsToControlBox(bool show)

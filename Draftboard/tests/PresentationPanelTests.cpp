@@ -2,6 +2,7 @@
 #include "PresentationFixture.h"
 
 #include "Draftboard/canvas/SlideEditor.h"
+#include "Draftboard/panels/QuestionSetup.h"
 #include "Draftboard/presentation/CanvasToolManager.h"
 #include "Draftboard/presentation/FullScreenControls.h"
 #include "Draftboard/presentation/NavigationPanelGeometry.h"
@@ -155,6 +156,9 @@ TEST_F(PanelTest, ThePanelsLayoutsAndItsBox)
     // The first panel starts at the top of the screen.
     EXPECT_EQ(navigation.navigationPanel()->frame().y(), 0);
     EXPECT_EQ(navigation.questionSetupQuestion(), question(0));
+    const auto *setup = navigation.additionalControlsBox()->findChild<QuestionSetup *>();
+    ASSERT_TRUE(setup) << "the box shows the question's set-up";
+    EXPECT_EQ(setup->question(), question(0));
     const QList<TGPopUpButton *> tools = navigation.toolPopUps();
     ASSERT_EQ(tools.size(), 4);
     QList<int> toolX;

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -103,6 +104,52 @@ void TGPen::lineToPoint(const QPointF &point)
         strokePath->lineToPoint(point);
 }
 
+namespace {
+
+// A long solid stroke of straight segments costs the rasterizer most as one outline; drawn as
+// short polylines joined by round dots it is the same picture, at a fraction of the cost. Drawn
+// opaque, then given the colour's alpha once, so overlaps never darken a translucent stroke.
+bool strokeSolidPolylineInPieces(QPainter &painter, const TGBezierPath &path, const QColor &color)
+{
+    constexpr int kPieceLength = 32;
+    const QPainterPath &outline = path.painterPath();
+    if (!path.lineDash().isEmpty() || path.lineJoinStyle() != Qt::RoundJoin || outline.elementCount() <= kPieceLength)
+        return false;
+    QList<QPointF> points;
+    points.reserve(outline.elementCount());
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element element = outline.elementAt(i);
+        if ((i == 0) != element.isMoveTo() || !(element.isMoveTo() || element.isLineTo()))
+            return false;
+        points.append(element);
+    }
+    QColor opaque = color;
+    opaque.setAlpha(255);
+    const qreal width = path.lineWidth();
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(path.pen(opaque));
+    for (int start = 0; start + 1 < points.size(); start += kPieceLength)
+        painter.drawPolyline(
+            points.constData() + start, int(std::min<qsizetype>(kPieceLength + 1, points.size() - start)));
+    // Where two pieces meet, the round join of the whole outline.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(opaque);
+    for (int joint = kPieceLength; joint + 1 < points.size(); joint += kPieceLength)
+        painter.drawEllipse(points.at(joint), width / 2, width / 2);
+    if (color.alpha() < 255) {
+        painter.resetTransform();
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(QRect(QPoint(0, 0),
+                             painter.device() ? QSize(painter.device()->width(), painter.device()->height()) : QSize()),
+            QColor(0, 0, 0, color.alpha()));
+    }
+    painter.restore();
+    return true;
+}
+
+} // namespace
+
 void TGPen::transformPathIntoImage()
 {
     const TGBezierPath *strokePath = path();
@@ -119,7 +166,8 @@ void TGPen::transformPathIntoImage()
         painter.translate(-rendering.topLeft());
         // The stroke keeps the colour's own alpha, so a translucent stroke (the highlighter)
         // stays translucent once it is an image.
-        strokePath->stroke(&painter, color());
+        if (!strokeSolidPolylineInPieces(painter, *strokePath, color()))
+            strokePath->stroke(&painter, color());
     }
     setStrokeImage(image);
     setOrigin(rendering.topLeft());

@@ -7,11 +7,16 @@
 #include "Draftboard/media/EditorMovieList.h"
 
 #include "Draftboard/StandInJournal.h"
+#include "Draftboard/canvas/CanvasTools.h"
 #include "Draftboard/document/SlideController.h"
+#include "Draftboard/tree/SlideTreeDataSource.h"
 #include "Platform/TGUndoManager.h"
+#include "Slidework/slide/TGContentView.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/slide/TGSlideLayerController.h"
+#include "Slidework/slide/TGSlideLayersDataSource.h"
 #include "Slidework/slide/TGSlideRenderer.h"
+#include "Toolbelt/TGThumbnail.h"
 #include "Widgetry/TGMenuItemExtensions.h"
 
 #include <QAction>
@@ -83,11 +88,107 @@ void SlideEditor::drawContentsOfCurrentSlide()
         controller->updateContentView();
 }
 
-void SlideEditor::updateThumbnail() { }
+void SlideEditor::updateThumbnail()
+{
+    SlideController *controller = windowController();
+    TGSlide *slide = clientSlide();
+    const QImage image = thumbnailImageFromSlideInFocus(SlideImageSize::Thumbnail);
+    if (image.isNull() || !controller || !slide)
+        return;
+    if (SlideTreeDataSource *trees = controller->slideTreeDataSource();
+        trees && trees->thumbnailForID(slide->thumbnailID())) {
+        trees->setThumbnailImageForID(slide->thumbnailID(), image);
+        trees->reloadTrees();
+    }
+    if (controller->isInPresentation())
+        controller->thumbnailWasUpdated();
+}
 
 void SlideEditor::updateThumbnailInFocus()
 {
+    if (!isDrawingWithPen())
+        updateThumbnail();
+}
+
+void SlideEditor::updateThumbnailInFocusAndRecordActivityIfUsingPenTool()
+{
+    if (!isDrawingWithPen())
+        return;
     updateThumbnail();
+    if (SlideController *controller = windowController())
+        controller->recordActivityAndCommitIfNeeded(
+            SlideController::RecordMode::RecordOnly, SlideController::ModifiedCheck::Always);
+}
+
+bool SlideEditor::isDrawingWithPen() const
+{
+    return m_currentEditingTool == int(CanvasTools::EditingTool::Pen)
+        || m_currentEditingTool == int(CanvasTools::EditingTool::Highlighter);
+}
+
+namespace {
+
+// The slide's controls (text knobs, placeholder buttons) stay off the picture while it is made.
+class ControlsHiddenWhileDrawing
+{
+public:
+    explicit ControlsHiddenWhileDrawing(TGSlide &slide)
+        : m_slide(slide)
+    {
+        m_slide.setControlsCanBeDrawn(false);
+    }
+    ~ControlsHiddenWhileDrawing() { m_slide.setControlsCanBeDrawn(true); }
+    ControlsHiddenWhileDrawing(const ControlsHiddenWhileDrawing &) = delete;
+    ControlsHiddenWhileDrawing &operator=(const ControlsHiddenWhileDrawing &) = delete;
+
+private:
+    TGSlide &m_slide;
+};
+
+QSizeF shownCanvasSize()
+{
+    SlideController *controller = windowController();
+    const TGSlideLayerController *layers = controller ? controller->slideLayerController() : nullptr;
+    const TGContentView *view = layers ? layers->contentView() : nullptr;
+    return view ? view->bounds().size() : QSizeF();
+}
+
+} // namespace
+
+QImage SlideEditor::thumbnailImageFromSlideInFocus(SlideImageSize size)
+{
+    if (!m_thumbnailNeedsUpdate)
+        return QImage();
+    m_thumbnailNeedsUpdate = false;
+    TGSlide *slide = clientSlide();
+    if (!slide)
+        return QImage();
+    const ControlsHiddenWhileDrawing hidden(*slide);
+    const QSizeF canvas = shownCanvasSize();
+    if (canvas.isEmpty()) {
+        if (size == SlideImageSize::Thumbnail)
+            return TGSlideRenderer::thumbnailImageDerivedFromSlideScaleThumbnailSize(
+                slide, TGThumbnail::defaultThumbnailSize());
+        return TGSlideRenderer::newImageDerivedFromSlide(slide);
+    }
+    const TGSlideLayersDataSource *look = slide->slideDataSource();
+    if (size == SlideImageSize::Thumbnail)
+        return TGSlideRenderer::thumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
+            slide, canvas, look->contentLayout(), look->contentScaleFactor());
+    return TGSlideRenderer::imageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
+        slide, canvas, look->contentLayout(), look->contentScaleFactor());
+}
+
+QImage SlideEditor::thumbnailImageFromSlideInFocusWithScaleThumbnailSize(const QSizeF &size)
+{
+    TGSlide *slide = clientSlide();
+    const QSizeF canvas = shownCanvasSize();
+    if (!slide || canvas.isEmpty() || size.isEmpty())
+        return QImage();
+    const ControlsHiddenWhileDrawing hidden(*slide);
+    const TGSlideLayersDataSource *look = slide->slideDataSource();
+    return TGSlideRenderer::thumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
+        slide, canvas, look->contentLayout(), look->contentScaleFactor(), size);
 }
 
 void SlideEditor::updateConfigurationOnPlayingTDOs()

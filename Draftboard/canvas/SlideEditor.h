@@ -6,6 +6,7 @@
 #include "Widgetry/TGView.h"
 
 #include <QColor>
+#include <QImage>
 #include <QKeySequence>
 #include <QList>
 #include <QPointF>
@@ -78,8 +79,19 @@ public:
 
     void deselectAll();
 
+    // The focused slide's thumbnail in the slide trees, made again from the client slide when an
+    // edit made it stale. While the pen or highlighter is the tool only the tool change or the
+    // presentation makes it (each stroke would otherwise draw the whole slide again).
     void updateThumbnail();
     void updateThumbnailInFocus();
+    void updateThumbnailInFocusAndRecordActivityIfUsingPenTool();
+    // The client slide as drawn on the canvas, without its controls: the thumbnail or the whole
+    // canvas-size image. Made only when an edit made it stale (which it clears); null without a
+    // client slide.
+    enum class SlideImageSize { Thumbnail, Canvas };
+    QImage thumbnailImageFromSlideInFocus(SlideImageSize size);
+    // At the given thumbnail size, stale or not; null without a client slide or a shown canvas.
+    QImage thumbnailImageFromSlideInFocusWithScaleThumbnailSize(const QSizeF &size);
     bool thumbnailNeedsUpdate() const { return m_thumbnailNeedsUpdate; }
     void setThumbnailNeedsUpdate(bool needsUpdate) { m_thumbnailNeedsUpdate = needsUpdate; }
     void updateConfigurationOnPlayingTDOs();
@@ -298,6 +310,7 @@ private:
     struct SlideStyleState;
     void restoreSlideStyleState(const std::shared_ptr<const SlideStyleState> &state);
 
+    bool isDrawingWithPen() const;
     // The common end of an edit: redraw, the thumbnail goes stale.
     void finishEdit();
     // Edits write the activity's working copy once the event loop runs again: a burst of them

@@ -319,8 +319,8 @@ void SlideEditor::makeGraphicTemplateForScreenObjectWithIDWithTemplateFrame(
                 setGraphicTemplateForMediaObject(screenObjectID, std::move(recreated), MediaUse::Retain);
         },
         QStringLiteral("Template"));
-    updateThumbnailInFocus();
     finishEdit();
+    updateThumbnailInFocus();
 }
 
 void SlideEditor::clearSlide()

@@ -9,7 +9,6 @@
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/slide/TGSlideLayerController.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
-#include "Slidework/slide/TGSlideRenderer.h"
 
 #include <QApplication>
 #include <QObject>
@@ -17,10 +16,6 @@
 #include <QWidget>
 
 namespace {
-
-constexpr int kPenTool = 102;
-constexpr int kHighlighterTool = 110;
-const QSizeF kSlideSize(1600, 1200);
 
 PresentationHost *&installedHost()
 {
@@ -160,40 +155,23 @@ void WindowPresentationHost::showPresentationControls(bool show)
 
 void WindowPresentationHost::updateThumbnailInFocusAndRecordActivityIfUsingPenTool()
 {
-    if (!SlideController::hasSharedInstance())
-        return;
-    SlideEditor *editor = window()->slideEditor();
-    const int tool = editor->currentEditingTool();
-    if (tool != kPenTool && tool != kHighlighterTool)
-        return;
-    editor->updateThumbnailInFocus();
-    window()->recordActivityAndCommitIfNeeded(
-        SlideController::RecordMode::RecordOnly, SlideController::ModifiedCheck::Always);
+    if (SlideController::hasSharedInstance())
+        window()->slideEditor()->updateThumbnailInFocusAndRecordActivityIfUsingPenTool();
 }
 
 QImage WindowPresentationHost::thumbnailImageFromSlideInFocus(bool thumbnail)
 {
-    TGSlide *slide = clientSlide();
-    if (!slide || !window()->slideEditor()->thumbnailNeedsUpdate())
+    if (!SlideController::hasSharedInstance())
         return QImage();
-    const TGSlideLayersDataSource *look = slide->slideDataSource();
-    const QWidget *content = window()->slideLayerController()->contentView();
-    const QSizeF size = content && !content->size().isEmpty() ? QSizeF(content->size()) : kSlideSize;
-    if (thumbnail)
-        return TGSlideRenderer::newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
-            slide, size, look->contentLayout(), look->contentScaleFactor());
-    return TGSlideRenderer::newImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactor(
-        slide, size, look->contentLayout(), look->contentScaleFactor());
+    return window()->slideEditor()->thumbnailImageFromSlideInFocus(
+        thumbnail ? SlideEditor::SlideImageSize::Thumbnail : SlideEditor::SlideImageSize::Canvas);
 }
 
 QImage WindowPresentationHost::thumbnailImageFromSlideInFocusWithScaleThumbnailSize(const QSizeF &size)
 {
-    TGSlide *slide = clientSlide();
-    if (!slide || size.isEmpty())
+    if (!SlideController::hasSharedInstance())
         return QImage();
-    const TGSlideLayersDataSource *look = slide->slideDataSource();
-    return TGSlideRenderer::newThumbnailImageDerivedFromSlideWithCanvasSizeCanvasLayoutScaleFactorScaleThumbnailSize(
-        slide, kSlideSize, look->contentLayout(), look->contentScaleFactor(), size);
+    return window()->slideEditor()->thumbnailImageFromSlideInFocusWithScaleThumbnailSize(size);
 }
 
 void WindowPresentationHost::beginAutoPlayOfMoviesInList()

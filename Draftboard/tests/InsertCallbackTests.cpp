@@ -1,6 +1,6 @@
 // The editor's answers to its objects: reported changes and requests to edit an equation.
 #include "CanvasEditFixture.h"
-
+#include "Draftboard/canvas/CanvasTools.h"
 #include "Draftboard/insert/EditorObjectCallbacks.h"
 #include "Slidework/objects/TGEquation.h"
 #include "Slidework/text/TGText.h"
@@ -24,7 +24,7 @@ protected:
 
 } // namespace
 
-TEST_F(InsertCallbackTest, EveryReportedChangeMakesTheThumbnailStaleAndAnEndedTextMarksTheSlide)
+TEST_F(InsertCallbackTest, EveryReportedChangeDrawsTheThumbnailAgainAndAnEndedTextMarksTheSlide)
 {
     openSlideWithThreeObjects();
     EditorObjectCallbacks callbacks(editor());
@@ -46,7 +46,12 @@ TEST_F(InsertCallbackTest, EveryReportedChangeMakesTheThumbnailStaleAndAnEndedTe
         editor().setThumbnailNeedsUpdate(false);
         callbacks.screenObjectDidChange(testCase.object, testCase.code);
         EXPECT_EQ(slideController().slideHasBeenModified(), testCase.modifies) << testCase.name;
-        EXPECT_TRUE(editor().thumbnailNeedsUpdate()) << testCase.name;
+        // Made stale and drawn again at once (the select tool is on).
+        EXPECT_FALSE(editor().thumbnailNeedsUpdate()) << testCase.name;
+        editor().performToolActionWithTag(int(CanvasTools::EditingTool::Pen));
+        callbacks.screenObjectDidChange(testCase.object, testCase.code);
+        EXPECT_TRUE(editor().thumbnailNeedsUpdate()) << testCase.name << ", pen";
+        editor().performToolActionWithTag(int(CanvasTools::EditingTool::Select));
     }
 }
 

@@ -2,8 +2,11 @@
 // edit with its undo entry.
 #include "CanvasEditFixture.h"
 
+#include "Draftboard/canvas/CanvasTools.h"
 #include "Draftboard/insert/CanvasInsertion.h"
 #include "Draftboard/insert/PenTracker.h"
+#include "Draftboard/tree/SlideTreeDataSource.h"
+#include "Quizbase/TGActivityThumbnail.h"
 #include "Slidework/links/TGLinkController.h"
 #include "Slidework/links/TGTextLink.h"
 #include "Slidework/objects/TGEquation.h"
@@ -265,4 +268,46 @@ TEST_F(InsertTest, ScreenshotOfASlideWithAnInsertedPictureAnEquationAndAPenStrok
     const QColor centre = picture.pixelColor(int(frame.center().x() * scale.x()), int(frame.center().y() * scale.y()));
     EXPECT_GT(centre.green(), centre.red() + 60) << "the picture's green";
     EXPECT_GT(centre.green(), centre.blue() + 60);
+}
+
+TEST_F(InsertTest, TheFocusedThumbnailIsDrawnAgainAfterAnEditButNotWhileThePenIsTheTool)
+{
+    openSlideWithThreeObjects();
+    TGSlide &slide = *slideController().clientSlide();
+    TGActivityThumbnail *node = slideController().slideTreeDataSource()->thumbnailForID(slide.thumbnailID());
+    ASSERT_TRUE(node);
+    const quint64 rectangleID = idAt(slide, 0);
+    // The middle of the rectangle, in the thumbnail.
+    const auto colourInRectangle = [&] {
+        const QImage image = node->thumbnailImage();
+        const QRectF frame = slide.objectForID(rectangleID)->frame();
+        return image.isNull() ? QColor()
+                              : QColor(image.pixel(int(frame.center().x() / canvas().width() * image.width()),
+                                  int(frame.center().y() / canvas().height() * image.height())));
+    };
+    const auto mostlyBlue = [](const QColor &c) { return c.blue() > c.red() + 80 && c.blue() > c.green() + 80; };
+    const auto mostlyGreen = [](const QColor &c) { return c.green() > c.red() + 80 && c.green() > c.blue() + 80; };
+
+    editor().setColorFillColorForScreenObjectWithID(rectangleID, QColor(Qt::black), QColor(Qt::blue));
+    editor().updateThumbnailInFocus();
+    EXPECT_TRUE(mostlyBlue(colourInRectangle())) << colourInRectangle().name().toStdString();
+    EXPECT_FALSE(editor().thumbnailNeedsUpdate());
+    EXPECT_TRUE(editor().thumbnailImageFromSlideInFocus(SlideEditor::SlideImageSize::Thumbnail).isNull())
+        << "nothing is drawn again while the thumbnail is up to date";
+
+    // With the pen as the tool an edit leaves the thumbnail stale until the presentation asks.
+    editor().performToolActionWithTag(int(CanvasTools::EditingTool::Pen));
+    editor().setColorFillColorForScreenObjectWithID(rectangleID, QColor(Qt::black), QColor(Qt::green));
+    editor().updateThumbnailInFocus();
+    EXPECT_TRUE(mostlyBlue(colourInRectangle()));
+    EXPECT_TRUE(editor().thumbnailNeedsUpdate());
+    editor().updateThumbnailInFocusAndRecordActivityIfUsingPenTool();
+    EXPECT_TRUE(mostlyGreen(colourInRectangle())) << colourInRectangle().name().toStdString();
+    EXPECT_FALSE(editor().thumbnailNeedsUpdate());
+
+    // The canvas-size image, drawn without the slide's controls, gives them back afterwards.
+    editor().setThumbnailNeedsUpdate(true);
+    const QImage full = editor().thumbnailImageFromSlideInFocus(SlideEditor::SlideImageSize::Canvas);
+    EXPECT_EQ(QSizeF(full.size()), canvas().size());
+    EXPECT_TRUE(slide.controlsCanBeDrawn());
 }

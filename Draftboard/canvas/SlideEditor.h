@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Draftboard/canvas/CanvasMenus.h"
+#include "Draftboard/panels/TextController.h"
+#include "Slidework/inspectors/TGLineProperties.h"
+#include "Slidework/inspectors/TGTextProperties.h"
 #include "Widgetry/TGInspector.h"
 #include "Widgetry/TGInspectorProperties.h"
 #include "Widgetry/TGView.h"
@@ -31,6 +34,7 @@ class QKeyEvent;
 class QMenu;
 class QMouseEvent;
 class QMimeData;
+class QComboBox;
 class QObject;
 class QTextDocument;
 class TGContentView;
@@ -55,7 +59,15 @@ class SlideEditor : public TGViewDrawingDelegate,
                     public TGViewCursorDelegate,
                     public TGInspectorDelegate,
                     public TGInspectorPropertiesObjectDelegate,
-                    public TGInspectorPropertiesUpdateDelegate
+                    public TGInspectorPropertiesUpdateDelegate,
+                    public TGInspectorPropertiesDialogDelegate,
+                    public TGTextPropertiesTextTypeDelegate,
+                    public TGTextPropertiesBulletTypeDelegate,
+                    public TGTextPropertiesBulletTypeSource,
+                    public TGLinePropertiesDashStyleDelegate,
+                    public EditedTextSource,
+                    public EditedTextSetupSource,
+                    public TextObjectReplacer
 {
 public:
     SlideEditor();
@@ -296,6 +308,33 @@ public:
     QVariant objectToUpdateInspectorProperties(TGInspectorProperties *properties) override;
     void requestToUpdateObjectFromInspectorProperties(TGInspectorProperties *properties) override;
 
+    // ---- The panes' and the text strip's requests (SlideEditorAnswers.cpp) ---------------------
+    // The floating panels the panes open: "line width", "color" and "shadow"; any other name
+    // does nothing.
+    void inspectorPropertiesRequestsOpenDialogNamed(TGInspectorProperties *properties, const QString &name) override;
+    void showLineWidth();
+    void showShadow();
+    void showColorPanel();
+    // The one selected text takes the type ("Text Type"); see setTextTypeOfTextObjectWithID.
+    void textPropertiesTextTypeDidChange(TGTextProperties *properties, TGTextTypes::TextType textType) override;
+    // The one selected bulleted text takes the bullet type ("Bullet Type"); the type shown is
+    // its own, else UppercaseAlpha (with nothing, several objects or a plain text selected).
+    void textPropertiesBulletTypeDidChange(TGTextProperties *properties, TGBulletTypes::BulletType bulletType) override;
+    TGBulletTypes::BulletType bulletTypeForTextProperties(TGTextProperties *properties) override;
+    void linePropertiesApplyDashStyleMenuToPopupButton(TGLineProperties *properties, QComboBox *popUpButton) override;
+    // The text strip edits the text in editing mode on the client slide.
+    TGText *textObjectToUpdate() override;
+    TGText *textObjectToUpdateTextController(TextController &controller) override;
+    // A text the strip converted takes the old one's place under its ID ("Text Type").
+    void textObjectNeedsToBeReplacedByTextObject(TGText *textObject, std::unique_ptr<TGText> replacement) override;
+
+    // The text takes another text type. A plain text becoming answer choices, or a list becoming
+    // any other type, is replaced by an object of the other kind under the same ID, selected if
+    // the old one was. One undo entry ("Text Type") brings the text back as it was. Answers the
+    // object that now stands for the text (nullptr when the ID names no text on the slide).
+    TGText *setTextTypeOfTextObjectWithID(quint64 screenObjectID, TGText::TextType textType);
+    // ---- End of the panes' requests -------------------------------------------------------------
+
     // The question text of the client slide for the focused question's type (QuestionText.h).
     std::unique_ptr<TGQuestionText> questionInfoWithDataFromTextObjects() const;
     void setDataFromTextObjectsToQuestionInfo(TGQuestionText &questionInfo) const;
@@ -311,6 +350,17 @@ private:
     void restoreSlideStyleState(const std::shared_ptr<const SlideStyleState> &state);
 
     bool isDrawingWithPen() const;
+    CanvasPanels &canvasPanels();
+    // Puts the object into the place of the text with the ID, keeping the ID and the selection,
+    // with one undo entry that brings back the text stored in previous.
+    TGText *replaceTextObjectWithIDWithTextObject(quint64 screenObjectID, std::unique_ptr<TGText> replacement,
+        const std::shared_ptr<const TGXMLElement> &previous);
+    // The undo of a text-type change: the text as it was stored comes back under its ID; the
+    // redo gives it the type again.
+    void restoreTextObjectWithID(
+        quint64 screenObjectID, const std::shared_ptr<const TGXMLElement> &previous, TGText::TextType textType);
+    // An object read again from its stored element, on the canvas under the ID.
+    static std::unique_ptr<TGScreenObject> recreatedScreenObject(const TGXMLElement &data, quint64 screenObjectID);
     // The common end of an edit: redraw, the thumbnail goes stale.
     void finishEdit();
     // Edits write the activity's working copy once the event loop runs again: a burst of them

@@ -14,6 +14,7 @@
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/slide/TGSlideLayerController.h"
 #include "Slidework/slide/TGSlideLayersDataSource.h"
+#include "Slidework/text/TGText.h"
 #include "Toolbelt/TGUtilities.h"
 #include "Toolbelt/TGXMLElement.h"
 
@@ -236,20 +237,10 @@ void SlideEditor::recreateScreenObjectsWithInfo(const QList<DeletionRecord> &rec
     for (const DeletionRecord &record : ordered) {
         if (!record.data)
             continue;
-        std::unique_ptr<TGScreenObject> object = TGSlide::screenObjectForElement(*record.data);
+        std::unique_ptr<TGScreenObject> object = recreatedScreenObject(*record.data, record.screenObjectID);
         if (!object)
             continue;
         TGScreenObject *recreated = object.get();
-        // Some kinds' readers mark themselves restyled while they read; the record says what
-        // the object was.
-        if (recreated->slideAppendsStyleModified()) {
-            recreated->setStyleCompatibleAttributesHaveBeenModified(
-                record.data->stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("StyleModified"), false)
-                    .compare(QStringLiteral("True"), Qt::CaseInsensitive)
-                == 0);
-        }
-        recreated->setSuperview(contentView());
-        recreated->setScreenObjectID(record.screenObjectID);
         if (!slide->insertObjectAtIndex(object, static_cast<qint32>(record.zOrder)))
             continue;
         // Its use of its media files was released when it was deleted.
@@ -257,6 +248,78 @@ void SlideEditor::recreateScreenObjectsWithInfo(const QList<DeletionRecord> &rec
         screenObjectIDs.append(record.screenObjectID);
     }
     registerInsertionOfScreenObjectsWithIDs(screenObjectIDs, QStringLiteral("Add Object"));
+    finishEdit();
+}
+
+std::unique_ptr<TGScreenObject> SlideEditor::recreatedScreenObject(const TGXMLElement &data, quint64 screenObjectID)
+{
+    std::unique_ptr<TGScreenObject> object = TGSlide::screenObjectForElement(data);
+    if (!object)
+        return nullptr;
+    // Some kinds' readers mark themselves restyled while they read; the element says what the
+    // object was.
+    if (object->slideAppendsStyleModified()) {
+        object->setStyleCompatibleAttributesHaveBeenModified(
+            data.stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("StyleModified"), false)
+                .compare(QStringLiteral("True"), Qt::CaseInsensitive)
+            == 0);
+    }
+    object->setSuperview(contentView());
+    object->setScreenObjectID(screenObjectID);
+    return object;
+}
+
+// Text types
+
+TGText *SlideEditor::replaceTextObjectWithIDWithTextObject(
+    quint64 screenObjectID, std::unique_ptr<TGText> replacement, const std::shared_ptr<const TGXMLElement> &previous)
+{
+    TGSlide *slide = clientSlide();
+    auto *text = slide ? dynamic_cast<TGText *>(slide->objectForID(screenObjectID)) : nullptr;
+    if (!text || !replacement || !previous)
+        return nullptr;
+    const TGText::TextType textType = replacement->typeOfText();
+    const bool wasSelected = text->isSelected();
+    TGText *added = replacement.get();
+    added->setScreenObjectID(screenObjectID);
+    if (!added->superview())
+        added->setSuperview(contentView());
+    std::unique_ptr<TGScreenObject> object = std::move(replacement);
+    if (!slide->replaceObjectWithObject(text, object))
+        return nullptr;
+    // The old text gave up its use of the files its links name; the new one holds them now.
+    slide->retainMediaFilesOfObject(added);
+    if (wasSelected && !added->isSelected())
+        added->select();
+    registerUndoForSlideWithActionName(
+        slide->thumbnailID(),
+        [this, screenObjectID, previous, textType](
+            TGSlide &) { restoreTextObjectWithID(screenObjectID, previous, textType); },
+        QStringLiteral("Text Type"));
+    finishEdit();
+    return added;
+}
+
+void SlideEditor::restoreTextObjectWithID(
+    quint64 screenObjectID, const std::shared_ptr<const TGXMLElement> &previous, TGText::TextType textType)
+{
+    TGSlide *slide = clientSlide();
+    TGScreenObject *current = slide ? slide->objectForID(screenObjectID) : nullptr;
+    std::unique_ptr<TGScreenObject> restored
+        = current && previous ? recreatedScreenObject(*previous, screenObjectID) : nullptr;
+    if (!restored)
+        return;
+    const bool wasSelected = current->isSelected();
+    TGScreenObject *added = restored.get();
+    if (!slide->replaceObjectWithObject(current, restored))
+        return;
+    slide->retainMediaFilesOfObject(added);
+    if (wasSelected)
+        added->select();
+    registerUndoForSlideWithActionName(
+        slide->thumbnailID(),
+        [this, screenObjectID, textType](TGSlide &) { setTextTypeOfTextObjectWithID(screenObjectID, textType); },
+        QStringLiteral("Text Type"));
     finishEdit();
 }
 

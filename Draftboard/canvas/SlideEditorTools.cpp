@@ -155,14 +155,10 @@ void SlideEditor::performToolActionWithTag(int tag)
         resetCurrentEditingTool();
         break;
     case EditingTool::LineWidth:
-        if (!m_canvasPanels)
-            m_canvasPanels = std::make_unique<CanvasPanels>(*this);
-        m_canvasPanels->showLineWidth();
+        showLineWidth();
         break;
     case EditingTool::Shadow:
-        if (!m_canvasPanels)
-            m_canvasPanels = std::make_unique<CanvasPanels>(*this);
-        m_canvasPanels->showShadow();
+        showShadow();
         break;
     case EditingTool::Delete:
         deleteSelectedScreenObjects();

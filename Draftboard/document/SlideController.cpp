@@ -328,24 +328,6 @@ void SlideController::applyQuestionSetupToControlBoxForQuestion(LocalQuestion *q
     m_integratedWindow->setControlsBoxView(m_questionSetup.get());
 }
 
-namespace {
-
-// The text strip edits the text the client slide has in editing mode.
-class ClientSlideEditedText : public EditedTextSource
-{
-public:
-    explicit ClientSlideEditedText(const std::unique_ptr<TGSlide> &clientSlide)
-        : m_clientSlide(clientSlide)
-    {
-    }
-    TGText *textObjectToUpdate() override { return m_clientSlide ? m_clientSlide->textObjectInEditMode() : nullptr; }
-
-private:
-    const std::unique_ptr<TGSlide> &m_clientSlide;
-};
-
-} // namespace
-
 void SlideController::applyTextControlsToControlBox(bool show)
 {
     if (!show) {
@@ -358,10 +340,8 @@ void SlideController::applyTextControlsToControlBox(bool show)
         return;
     }
     if (!m_textController) {
-        if (!m_editedTextSource)
-            m_editedTextSource = std::make_unique<ClientSlideEditedText>(m_clientSlide);
         m_textController = std::make_unique<TextController>();
-        m_textController->setDelegate(m_editedTextSource.get());
+        m_textController->setDelegate(m_slideEditor.get());
         m_textController->setupTextControls();
     }
     m_integratedWindow->setControlsBoxView(m_textController->textControllerView());

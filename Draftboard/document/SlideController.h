@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class EditedTextSource;
 class EditingTools;
 class EditorMenus;
 class IntegratedWindow;
@@ -122,6 +121,8 @@ public:
     // The control box.
     void applyQuestionSetupToControlBoxForQuestion(LocalQuestion *question) override;
     void applyTextControlsToControlBox(bool show);
+    // The text strip while the control box shows it, else nullptr.
+    TextController *textController() const { return m_textController.get(); }
 
     // The client slide: built anew from the element unless it shows that element already
     // (same thumbnail ID, which keeps the undo history); nullptr shows no slide.
@@ -235,7 +236,6 @@ private:
     // The control box's panels: the focused question's set-up, or the strip of the text being
     // edited. Destroyed before the window, which holds their views while shown.
     std::unique_ptr<QuestionSetup> m_questionSetup;
-    std::unique_ptr<EditedTextSource> m_editedTextSource;
     std::unique_ptr<TextController> m_textController;
     // Where show() returns to after hide(): the focused slide, by its thumbnail ID so that a
     // slide removed meanwhile is not reached.

@@ -28,6 +28,15 @@ QToolButton *newToolButton(QWidget *parent, const QString &title, QButtonGroup *
     return button;
 }
 
+// The canvas editor when the text is on its client slide, else nullptr.
+SlideEditor *editorOfSlideHolding(const TGText *text)
+{
+    SlideController *controller = SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
+    SlideEditor *editor = controller ? controller->slideEditor() : nullptr;
+    const TGSlide *slide = editor ? editor->clientSlide() : nullptr;
+    return text && slide && slide->objectForID(text->screenObjectID()) == text ? editor : nullptr;
+}
+
 } // namespace
 
 TextController::TextController()
@@ -136,6 +145,11 @@ void TextController::setTextType()
 {
     const auto type = static_cast<TGText::TextType>(m_textTypePopUp->currentData().toInt());
     TGText *text = editedText();
+    // A text on the edited slide changes through the canvas editor, as one undoable step.
+    if (SlideEditor *editor = editorOfSlideHolding(text)) {
+        editor->setTextTypeOfTextObjectWithID(text->screenObjectID(), type);
+        return;
+    }
     std::unique_ptr<TGText> replacement = textObjectSetToType(text, type);
     if (replacement && m_textObjectReplacer)
         m_textObjectReplacer->textObjectNeedsToBeReplacedByTextObject(text, std::move(replacement));
@@ -162,10 +176,8 @@ void TextController::setJustification(int tag)
     if (!alignment || !text)
         return;
     // A text on the edited slide changes through the canvas editor, as one undoable step.
-    SlideController *controller = SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-    SlideEditor *editor = controller ? controller->slideEditor() : nullptr;
-    TGSlide *slide = editor ? editor->clientSlide() : nullptr;
-    if (!slide || slide->objectForID(text->screenObjectID()) != text) {
+    SlideEditor *editor = editorOfSlideHolding(text);
+    if (!editor) {
         text->setTextAlignment(*alignment);
         return;
     }

@@ -187,8 +187,7 @@ void SlideEditor::paste()
     // Nothing to add is no edit: no entry, and the slide is not marked modified.
     if (!objects.empty())
         insertScreenObjects(std::move(objects), QStringLiteral("Paste"), MediaUse::Retain);
-    if (SlideController *controller
-        = SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr) {
+    if (SlideController *controller = SlideController::existingInstance()) {
         controller->updateContentView();
         updateThumbnailInFocus();
     }

@@ -259,14 +259,9 @@ void fetchOnlineMedia(const QUrl &url, std::function<void(const QByteArray &data
 
 namespace {
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
 QString clientActivityID(const TGSlide &slide)
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     const TGActivity *activity = controller ? controller->clientActivity() : nullptr;
     return activity ? activity->activityID() : slide.activityID();
 }
@@ -496,7 +491,7 @@ bool SlideEditor::acceptDropAtPointInView(const QMimeData *pasteboard, const QPo
 
     if (!handled)
         return false;
-    if (SlideController *controller = windowController()) {
+    if (SlideController *controller = SlideController::existingInstance()) {
         controller->setSlideHasBeenModified(true);
         scheduleRecording(Recording::Always);
         controller->updateContentView();

@@ -23,15 +23,6 @@
 #include <QMenu>
 #include <QPainter>
 
-namespace {
-
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
-} // namespace
-
 SlideEditor::SlideEditor()
     : m_undoManager(std::make_unique<TGUndoManager>())
 {
@@ -84,13 +75,13 @@ void SlideEditor::drawInRectOfView(QPainter *painter, const QRectF &rect, TGView
 
 void SlideEditor::drawContentsOfCurrentSlide()
 {
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->updateContentView();
 }
 
 void SlideEditor::updateThumbnail()
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     TGSlide *slide = clientSlide();
     const QImage image = thumbnailImageFromSlideInFocus(SlideImageSize::Thumbnail);
     if (image.isNull() || !controller || !slide)
@@ -115,7 +106,7 @@ void SlideEditor::updateThumbnailInFocusAndRecordActivityIfUsingPenTool()
     if (!isDrawingWithPen())
         return;
     updateThumbnail();
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->recordActivityAndCommitIfNeeded(
             SlideController::RecordMode::RecordOnly, SlideController::ModifiedCheck::Always);
 }
@@ -147,9 +138,7 @@ private:
 
 QSizeF shownCanvasSize()
 {
-    SlideController *controller = windowController();
-    const TGSlideLayerController *layers = controller ? controller->slideLayerController() : nullptr;
-    const TGContentView *view = layers ? layers->contentView() : nullptr;
+    const TGContentView *view = SlideController::existingContentView();
     return view ? view->bounds().size() : QSizeF();
 }
 

@@ -18,11 +18,6 @@
 
 namespace {
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
 TGText *selectedTextIfOnlyOneSelected(const TGSlide *slide)
 {
     return slide ? dynamic_cast<TGText *>(slide->selectedObjectIfOnlyOneSelected()) : nullptr;
@@ -59,7 +54,8 @@ void SlideEditor::showColorPanel()
     ColorPanel::sharedInstance().showColorPanel();
     // Typing goes on in the text being edited.
     const TGSlide *slide = clientSlide();
-    if (SlideController *controller = windowController(); controller && slide && slide->textObjectInEditMode())
+    if (SlideController *controller = SlideController::existingInstance();
+        controller && slide && slide->textObjectInEditMode())
         controller->setFocusToClientSlide();
 }
 

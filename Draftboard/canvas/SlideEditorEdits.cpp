@@ -26,21 +26,9 @@
 
 namespace {
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
-QWidget *contentView()
-{
-    SlideController *controller = windowController();
-    TGSlideLayerController *layers = controller ? controller->slideLayerController() : nullptr;
-    return layers ? layers->contentView() : nullptr;
-}
-
 void setSlideModified()
 {
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->setSlideHasBeenModified(true);
 }
 
@@ -58,7 +46,7 @@ void applyGeometry(TGScreenObject &object, const SlideEditor::ScreenObjectGeomet
 
 TGSlide *SlideEditor::clientSlide() const
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     return controller ? controller->clientSlide() : nullptr;
 }
 
@@ -85,7 +73,7 @@ void SlideEditor::registerUndoForSlideWithActionName(
 
 void SlideEditor::finishEdit()
 {
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->updateContentView();
     m_thumbnailNeedsUpdate = true;
 }
@@ -102,7 +90,7 @@ void SlideEditor::scheduleRecording(Recording recording)
         const Recording scheduled = m_scheduledRecording;
         m_recordingScheduled = false;
         m_scheduledRecording = Recording::IfModified;
-        if (SlideController *controller = windowController())
+        if (SlideController *controller = SlideController::existingInstance())
             controller->recordActivityAndCommitIfNeeded(SlideController::RecordMode::RecordOnly,
                 scheduled == Recording::Always ? SlideController::ModifiedCheck::Always
                                                : SlideController::ModifiedCheck::OnlyIfModified);
@@ -130,7 +118,7 @@ QList<quint64> SlideEditor::insertScreenObjects(
         TGScreenObject *added = object.get();
         if (added->screenObjectID() == 0)
             added->setScreenObjectID(slide->uniqueScreenObjectID());
-        added->setSuperview(contentView());
+        added->setSuperview(SlideController::existingContentView());
         // The slide refuses an ID it holds already: the object then draws a new one.
         while (!slide->addObject(object))
             added->setScreenObjectID(slide->uniqueScreenObjectID());
@@ -264,7 +252,7 @@ std::unique_ptr<TGScreenObject> SlideEditor::recreatedScreenObject(const TGXMLEl
                 .compare(QStringLiteral("True"), Qt::CaseInsensitive)
             == 0);
     }
-    object->setSuperview(contentView());
+    object->setSuperview(SlideController::existingContentView());
     object->setScreenObjectID(screenObjectID);
     return object;
 }
@@ -283,7 +271,7 @@ TGText *SlideEditor::replaceTextObjectWithIDWithTextObject(
     TGText *added = replacement.get();
     added->setScreenObjectID(screenObjectID);
     if (!added->superview())
-        added->setSuperview(contentView());
+        added->setSuperview(SlideController::existingContentView());
     std::unique_ptr<TGScreenObject> object = std::move(replacement);
     if (!slide->replaceObjectWithObject(text, object))
         return nullptr;
@@ -427,7 +415,7 @@ void SlideEditor::moveScreenObjectsWithIDsFromPointToPointUpdateSlide(
     }
     if (phase == MovePhase::Finished) {
         registerMoveOfScreenObjectsWithIDs(screenObjectIDs, fromPoint, toPoint);
-        if (SlideController *controller = windowController())
+        if (SlideController *controller = SlideController::existingInstance())
             controller->updateContentView();
         scheduleRecording(Recording::Always);
         setSlideModified();
@@ -577,7 +565,7 @@ void SlideEditor::setBackgroundColor(const QColor &color)
     registerUndoForSlideWithActionName(
         slide->thumbnailID(), [this, previous](TGSlide &) { setBackgroundColor(previous); },
         QStringLiteral("Background Color"));
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->updateBackgroundView();
     m_thumbnailNeedsUpdate = true;
 }
@@ -650,7 +638,7 @@ void SlideEditor::setAllScreenObjectsLocked(bool locked)
     for (TGScreenObject *object : slide->contents())
         object->setLocked(locked);
     slide->deselectAllObjects();
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->updateContentView();
 }
 
@@ -680,7 +668,7 @@ void SlideEditor::viewDidReceiveKeyDownEvent(TGView *view, QKeyEvent *event)
         resetCurrentEditingTool();
         if (TGSlide *slide = clientSlide()) {
             slide->deselectAllObjects();
-            if (SlideController *controller = windowController())
+            if (SlideController *controller = SlideController::existingInstance())
                 controller->updateContentView();
         }
         break;

@@ -37,18 +37,6 @@ using CanvasMenus::MenuCommand;
 
 namespace {
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
-TGContentView *slideContentView()
-{
-    SlideController *controller = windowController();
-    TGSlideLayerController *layers = controller ? controller->slideLayerController() : nullptr;
-    return layers ? layers->contentView() : nullptr;
-}
-
 // What an inspector pane can change on an object, taken from one object and given to another.
 struct InspectableProperties
 {
@@ -184,7 +172,7 @@ QMenu *SlideEditor::contextMenuForEventAtPointInView(QEvent *, const QPointF &po
     else
         addContextMenuItem(menu, QStringLiteral("Create Link..."), MenuCommand::CreateLink);
     validateMenuItems(menu);
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->updateContentView();
     return menu;
 }
@@ -257,7 +245,7 @@ void SlideEditor::validateMenuItems(QMenu *menu) const
 
 void SlideEditor::updateToolTips()
 {
-    TGContentView *view = slideContentView();
+    TGContentView *view = SlideController::existingContentView();
     if (!view)
         return;
     view->removeAllToolTips();
@@ -350,7 +338,7 @@ void SlideEditor::requestToUpdateObjectFromInspectorProperties(TGInspectorProper
         object->screenObjectID(), QStringLiteral("Properties"),
         [after](TGScreenObject &changed) { after.applyTo(changed); },
         [before](TGScreenObject &changed) { before.applyTo(changed); });
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->setSlideHasBeenModified(true);
     m_thumbnailNeedsUpdate = true;
 }

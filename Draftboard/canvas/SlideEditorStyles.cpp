@@ -17,11 +17,6 @@
 
 namespace {
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
 std::shared_ptr<const TGXMLElement> shared(std::unique_ptr<TGXMLElement> element)
 {
     return std::shared_ptr<const TGXMLElement>(std::move(element));
@@ -118,7 +113,7 @@ void SlideEditor::applyStyle(const std::shared_ptr<TGStyle> &style, StyleBinding
     registerUndoForSlideWithActionName(
         slide->thumbnailID(), [this, previous](TGSlide &) { restoreSlideStyleState(previous); },
         QStringLiteral("Style"));
-    if (SlideController *controller = windowController()) {
+    if (SlideController *controller = SlideController::existingInstance()) {
         controller->slideLayerController()->setClientDataSourceRef(slide->slideDataSource());
         controller->setSlideHasBeenModified(true);
         controller->updateBackgroundView();
@@ -168,7 +163,7 @@ void SlideEditor::restoreSlideStyleState(const std::shared_ptr<const SlideStyleS
     }
     registerUndoForSlideWithActionName(
         slide->thumbnailID(), [this, current](TGSlide &) { restoreSlideStyleState(current); }, QStringLiteral("Style"));
-    if (SlideController *controller = windowController()) {
+    if (SlideController *controller = SlideController::existingInstance()) {
         controller->setSlideHasBeenModified(true);
         controller->updateBackgroundView();
     }

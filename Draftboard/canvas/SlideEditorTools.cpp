@@ -52,22 +52,10 @@ double strokeClockSeconds()
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
-TGContentView *slideContentView()
-{
-    SlideController *controller = windowController();
-    TGSlideLayerController *layers = controller ? controller->slideLayerController() : nullptr;
-    return layers ? layers->contentView() : nullptr;
-}
-
 // The preset chosen in one of the toolbar's tool pop-ups; -1 when none is.
 int selectedSampleTag(TGPopUpButton *(EditingTools::*popUp)() const)
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     const EditingTools *tools = controller ? controller->editingTools() : nullptr;
     const TGPopUpButton *button = tools ? (tools->*popUp)() : nullptr;
     return button ? button->selectedTag() : -1;
@@ -222,7 +210,7 @@ void SlideEditor::setShapesAndSymbols(QObject *sender)
 
 bool SlideEditor::captureScreenForAnnotationIfNeeded()
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     if (!controller || !controller->isInGlassMode() || controller->slideLayerController()->baseWindow())
         return false;
     controller->enterFullScreenWithScreenCapture();
@@ -231,7 +219,7 @@ bool SlideEditor::captureScreenForAnnotationIfNeeded()
 
 void SlideEditor::setCanvasCursor(CanvasCursor cursor)
 {
-    TGContentView *view = slideContentView();
+    TGContentView *view = SlideController::existingContentView();
     if (!view)
         return;
     switch (cursor) {
@@ -279,7 +267,7 @@ void SlideEditor::selectAll()
 {
     if (TGSlide *slide = clientSlide())
         slide->selectAllObjects();
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->updateContentView();
 }
 
@@ -287,7 +275,7 @@ void SlideEditor::deselectAll()
 {
     if (TGSlide *slide = clientSlide())
         slide->deselectAllObjects();
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->updateContentView();
 }
 
@@ -295,7 +283,7 @@ void SlideEditor::invertSelection()
 {
     if (TGSlide *slide = clientSlide())
         slide->invertObjectSelection();
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->updateContentView();
 }
 
@@ -394,7 +382,7 @@ void SlideEditor::beginStrokeAtPoint(TGView *view, const QPointF &point)
     } else {
         pen = std::make_unique<TGPen>(CanvasTools::highlighterColor(), CanvasTools::HighlighterLineWidth, point);
     }
-    pen->setSuperview(slideContentView());
+    pen->setSuperview(SlideController::existingContentView());
     TGPen *stroke = pen.get();
     m_gesture.drawnObjectID = addScreenObjectBeingDrawn(std::move(pen));
     m_gesture.previousStrokePoint = point;
@@ -414,7 +402,7 @@ void SlideEditor::beginLineAtPoint(const QPointF &point)
     line->setLineDashStyle(sample.lineDashStyle);
     line->setStartPointAndEndPoint(point, point);
     line->setStyleCompatibleAttributesHaveBeenModified(false);
-    line->setSuperview(slideContentView());
+    line->setSuperview(SlideController::existingContentView());
     m_gesture.drawnObjectID = addScreenObjectBeingDrawn(std::move(line));
     setCanvasCursor(CanvasCursor::Crosshair);
 }
@@ -434,7 +422,7 @@ void SlideEditor::beginShapeOrSymbolAtPoint(const QPointF &point)
         object->setColor(sample.color);
         object->setOpacityLevel(sample.opacityLevel);
     }
-    object->setSuperview(slideContentView());
+    object->setSuperview(SlideController::existingContentView());
     m_gesture.drawnObjectID = addScreenObjectBeingDrawn(std::move(object));
     setCanvasCursor(CanvasCursor::Crosshair);
 }
@@ -668,7 +656,7 @@ void SlideEditor::addTextForMouseUp(TGContentView *view, const QPointF &point, c
 void SlideEditor::finishGesture()
 {
     resetCurrentEditingTool();
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     if (!controller)
         return;
     controller->updateContentView();
@@ -690,7 +678,7 @@ void SlideEditor::viewDidReceiveDoubleClickEventAtPoint(TGView *, QMouseEvent *,
     TGScreenObject *object = slide->topmostObjectContainingPointSelectIfNeeded(point, false);
     if (!object)
         return;
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     const bool text = dynamic_cast<TGText *>(object) != nullptr;
     // The text controls take the control box while a text is edited in the window.
     if (text && controller && !controller->isFullScreen())

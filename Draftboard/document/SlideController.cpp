@@ -79,6 +79,18 @@ bool SlideController::hasSharedInstance()
     return sharedController() != nullptr;
 }
 
+SlideController *SlideController::existingInstance()
+{
+    return sharedController().get();
+}
+
+TGContentView *SlideController::existingContentView()
+{
+    const SlideController *controller = existingInstance();
+    const TGSlideLayerController *layers = controller ? controller->slideLayerController() : nullptr;
+    return layers ? layers->contentView() : nullptr;
+}
+
 void SlideController::releaseSharedInstance()
 {
     sharedController().reset();

@@ -28,6 +28,7 @@ class QWidget;
 class QuestionSetup;
 class ScreenGrabber;
 class SlideEditor;
+class TGContentView;
 class SlideTools;
 class SlideTreeDataSource;
 class SlideTreePanes;
@@ -59,6 +60,10 @@ public:
     // Made on first use.
     static SlideController *sharedInstance();
     static bool hasSharedInstance();
+    // The controller when it has been made, else nullptr (never makes one).
+    static SlideController *existingInstance();
+    // Its canvas: the content view of its slide layers, or nullptr.
+    static TGContentView *existingContentView();
     // Closes the window and forgets the controller (tests, shut-down).
     static void releaseSharedInstance();
 

@@ -36,27 +36,15 @@
 
 namespace {
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
-TGContentView *contentView()
-{
-    SlideController *controller = windowController();
-    TGSlideLayerController *layers = controller ? controller->slideLayerController() : nullptr;
-    return layers ? layers->contentView() : nullptr;
-}
-
 QRectF canvasBounds()
 {
-    TGContentView *view = contentView();
+    TGContentView *view = SlideController::existingContentView();
     return view ? view->bounds() : QRectF();
 }
 
 QString clientActivityID(const TGSlide &slide)
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     const TGActivity *activity = controller ? controller->clientActivity() : nullptr;
     return activity ? activity->activityID() : slide.activityID();
 }
@@ -143,7 +131,7 @@ void CanvasInsertion::openMediaWithSenderFileTypesInitialDirectory(
                 = stored.isNull() ? nullptr : TGMovie::movieForPath(TGMediaManager::localMediaPathForFileName(stored));
             if (movie) {
                 movie->setTitle(title);
-                movie->setSuperview(contentView());
+                movie->setSuperview(SlideController::existingContentView());
                 dynamicObject = dynamic_cast<TGDynamicFlashObject *>(movie.get());
                 if (dynamicObject) {
                     // Its configuration movie is stored beside it.
@@ -172,7 +160,7 @@ void CanvasInsertion::openMediaWithSenderFileTypesInitialDirectory(
             }
         }
     }
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->updateToolbarItems();
     m_editor.setThumbnailNeedsUpdate(true);
 }
@@ -180,7 +168,7 @@ void CanvasInsertion::openMediaWithSenderFileTypesInitialDirectory(
 void CanvasInsertion::refreshAfterInsertion()
 {
     m_editor.updateThumbnailInFocus();
-    if (SlideController *controller = windowController()) {
+    if (SlideController *controller = SlideController::existingInstance()) {
         controller->updateContentView();
         controller->setSlideHasBeenModified(true);
         controller->recordActivityAndCommitIfNeeded(
@@ -235,7 +223,7 @@ QList<quint64> CanvasInsertion::applyTemplate(const TGTemplate &slideTemplate)
         std::move(objects), QStringLiteral("Slide Template"), SlideEditor::MediaUse::Retain);
     for (const quint64 screenObjectID : screenObjectIDs)
         connectPlaceholder(dynamic_cast<TGTemplateObject *>(slide->objectForID(screenObjectID)));
-    if (SlideController *controller = windowController()) {
+    if (SlideController *controller = SlideController::existingInstance()) {
         controller->setFocusToClientSlide();
         controller->setSlideHasBeenModified(true);
     }
@@ -249,7 +237,8 @@ quint64 CanvasInsertion::addGraphicTemplate()
     TGSlide *slide = m_editor.clientSlide();
     if (!slide)
         return 0;
-    auto placeholder = std::make_unique<TGTemplateObject>(TGTemplateObject::SelectionAction(), contentView());
+    auto placeholder = std::make_unique<TGTemplateObject>(
+        TGTemplateObject::SelectionAction(), SlideController::existingContentView());
     TGTemplateObject *added = placeholder.get();
     const quint64 screenObjectID
         = m_editor.insertScreenObject(std::move(placeholder), QStringLiteral("Graphic Template"));
@@ -291,7 +280,7 @@ void CanvasInsertion::makeSelectedScreenObjectsIntoGraphicTemplates()
         connectPlaceholder(dynamic_cast<TGTemplateObject *>(slide->objectForID(screenObjectID)));
     }
     if (!selected.isEmpty()) {
-        if (SlideController *controller = windowController())
+        if (SlideController *controller = SlideController::existingInstance())
             controller->setSlideHasBeenModified(true);
     }
 }
@@ -314,14 +303,16 @@ TGTextRange linkRangeOfText(const TGText &text)
 void CanvasInsertion::showLinkDialog()
 {
     const QVariantMap result = TGLinkController::showLinkDialog();
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     if (controller)
         controller->updateToolbarItems();
     TGSlide *slide = m_editor.clientSlide();
     if (!slide)
         return;
     TGText *text = slide->textObjectInEditMode();
-    const QPointF point = contentView() ? contentView()->rightClickPoint() : QPointF();
+    const QPointF point = SlideController::existingContentView()
+        ? SlideController::existingContentView()->rightClickPoint()
+        : QPointF();
     constexpr bool selectIfNeeded = true;
     TGScreenObject *target = text ? nullptr : slide->topmostObjectContainingPointSelectIfNeeded(point, selectIfNeeded);
     const quint64 targetID = isPlainImage(target) ? target->screenObjectID() : 0;
@@ -363,7 +354,7 @@ void CanvasInsertion::showLinkDialog()
         else
             m_editor.insertScreenObject(std::make_unique<TGLinkImage>(url, point), QStringLiteral("Link"));
     }
-    if (TGContentView *view = contentView())
+    if (TGContentView *view = SlideController::existingContentView())
         view->setNeedsDisplay();
     if (controller && !result.isEmpty())
         controller->setSlideHasBeenModified(true);
@@ -372,7 +363,7 @@ void CanvasInsertion::showLinkDialog()
 void CanvasInsertion::removeLink()
 {
     TGSlide *slide = m_editor.clientSlide();
-    TGContentView *view = contentView();
+    TGContentView *view = SlideController::existingContentView();
     if (!slide || !view)
         return;
     constexpr bool selectIfNeeded = true;

@@ -21,11 +21,6 @@
 
 namespace {
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
 // A text showing its placeholder holds nothing of its own.
 int ownTextLength(const TGText &text)
 {
@@ -42,13 +37,13 @@ EditorObjectCallbacks::EditorObjectCallbacks(SlideEditor &editor)
 
 TGActivity *EditorObjectCallbacks::activeActivity()
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     return controller ? controller->clientActivity() : nullptr;
 }
 
 void EditorObjectCallbacks::screenObjectDidChange(TGScreenObject *object, TGScreenObjectChange code)
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     if (code == TGScreenObjectTextEditingDidEndChange && dynamic_cast<TGText *>(object) && controller) {
         LocalQuestion *question = QuestionManager::sharedInstance().questionInFocus();
         constexpr bool showTextControls = false;
@@ -85,7 +80,7 @@ void EditorObjectCallbacks::equationRequestsEditing(TGEquation *equation)
 
 void EditorObjectCallbacks::textObjectDidSelectTextInRange(TGText *textObject, const TGTextRange &range)
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     TextController *strip = controller ? controller->textController() : nullptr;
     if (!textObject || !strip)
         return;

@@ -12,11 +12,6 @@
 
 namespace {
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
 // The object's configuration set both where it is kept and in the playing movie.
 void configure(TGScreenObject &object, const QString &data)
 {
@@ -54,7 +49,7 @@ void DynamicObjectConfiguration::configureTDO()
     m_tdoConfigDialog = std::make_unique<TGTDOConfigurationDialog>(configURL);
     m_tdoConfigDialog->setDelegate(this);
     m_tdoConfigDialog->setConfigurationData(object->configurationData());
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     TGSlideLayerController *layers = controller ? controller->slideLayerController() : nullptr;
     QWidget *view = layers ? layers->contentView() : nullptr;
     m_tdoConfigDialog->showTDOConfigurationDialogAsSheetInWindow(view ? view->window() : nullptr);
@@ -66,7 +61,7 @@ void DynamicObjectConfiguration::tdoConfigDidEndReturnCodeContextInfo(
     if (returnCode == TGTDOConfigurationDialog::SavedReturnCode && m_tdoConfigDialog) {
         if (TGDynamicFlashObject *object = selectedTDO()) {
             changeTDOWithIDData(object->screenObjectID(), m_tdoConfigDialog->configurationData());
-            if (SlideController *controller = windowController())
+            if (SlideController *controller = SlideController::existingInstance())
                 controller->setSlideHasBeenModified(true);
         }
     }
@@ -94,7 +89,7 @@ void DynamicObjectConfiguration::addTDOUndoEntryPreviousConfig(
         screenObjectID, QStringLiteral("Configure TDO"),
         [config](TGScreenObject &object) { configure(object, config); },
         [previousConfig](TGScreenObject &object) { configure(object, previousConfig); });
-    if (SlideController *controller = windowController())
+    if (SlideController *controller = SlideController::existingInstance())
         controller->recordActivityAndCommitIfNeeded(
             SlideController::RecordMode::RecordOnly, SlideController::ModifiedCheck::OnlyIfModified);
 }
@@ -121,7 +116,7 @@ void DynamicObjectConfiguration::updateConfigurationOnPlayingTDOs()
             screenObjectID, QStringLiteral("Configure TDO"),
             [now](TGScreenObject &changed) { static_cast<TGDynamicFlashObject &>(changed).setConfigurationData(now); },
             [previous](TGScreenObject &changed) { configure(changed, previous); });
-        if (SlideController *controller = windowController())
+        if (SlideController *controller = SlideController::existingInstance())
             controller->setSlideHasBeenModified(true);
     }
 }

@@ -13,11 +13,6 @@
 
 namespace {
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
 // The answer-type codes the answer interfaces edit by.
 enum AnswerType : int {
     MathAnswerType = 1,
@@ -106,7 +101,7 @@ std::unique_ptr<TGAdvancedAnswer> AnswerInterface::advancedAnswerForQuestionType
 void AnswerInterface::setAdvancedAnswer()
 {
     LocalQuestion *question = QuestionManager::sharedInstance().questionInFocus();
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     if (question) {
         const int type = question->questionType();
         const TGAnswer *old = question->answer();

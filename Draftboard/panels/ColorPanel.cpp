@@ -25,20 +25,15 @@ ColorPanel *&sharedPanel()
     return panel;
 }
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
 TGSlide *clientSlide()
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     return controller ? controller->clientSlide() : nullptr;
 }
 
 SlideEditor *slideEditor()
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     return controller ? controller->slideEditor() : nullptr;
 }
 

@@ -12,17 +12,12 @@
 
 namespace {
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
 // Keeps the activity's modified flag as it was over a change that only shows the question.
 class ModifiedFlagKeeper
 {
 public:
     ModifiedFlagKeeper()
-        : m_controller(windowController())
+        : m_controller(SlideController::existingInstance())
         , m_wasModified(m_controller && m_controller->slideHasBeenModified())
         , m_couldSetModified(m_controller && m_controller->canSetModified())
     {
@@ -84,7 +79,7 @@ void QuestionSetup::setQuestion(TGQuestion *newQuestion)
     }
     // Choosing the question's own type fills the panel; nothing of it is an edit.
     m_initializingUI = true;
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     if (controller)
         controller->setCanSetModified(false);
     performActionForItemWithTag(newQuestion->questionType());
@@ -165,7 +160,7 @@ void QuestionSetup::questionTypeHasBeenSet(const TGNotification &notification)
         const int oldType = shown->questionType();
         shown->setQuestionType(newType);
         if (newType != oldType) {
-            SlideController *controller = windowController();
+            SlideController *controller = SlideController::existingInstance();
             if (controller)
                 controller->setSlideHasBeenModified(true);
             // Leaving the no-answer type keeps the (empty) answer; any other change makes it stale.

@@ -31,7 +31,7 @@ QToolButton *newToolButton(QWidget *parent, const QString &title, QButtonGroup *
 // The canvas editor when the text is on its client slide, else nullptr.
 SlideEditor *editorOfSlideHolding(const TGText *text)
 {
-    SlideController *controller = SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
+    SlideController *controller = SlideController::existingInstance();
     SlideEditor *editor = controller ? controller->slideEditor() : nullptr;
     const TGSlide *slide = editor ? editor->clientSlide() : nullptr;
     return text && slide && slide->objectForID(text->screenObjectID()) == text ? editor : nullptr;

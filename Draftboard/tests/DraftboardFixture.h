@@ -26,6 +26,7 @@
 #include "Platform/TGWorkspace.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityFileManager.h"
+#include "Quizbase/TGWorkingCopyWriter.h"
 #include "ScriptedRemoteServiceClient.h"
 #include "Testkit/TGTestSupport.h"
 #include "Toolbelt/TGFileManager.h"
@@ -128,6 +129,9 @@ protected:
     {
         ASSERT_TRUE(TGDistributedNotificationCenter::defaultCenter().isConnected());
         resetSharedState();
+        // An update of the last test's working copy still under way would write into the new
+        // support folder, which would then hold an unsaved working copy.
+        TGWorkingCopyWriter::sharedWriter().discardWaiting();
         QDir(TGFileManager::localTanagerSupportDirectory()).removeRecursively();
         // What an earlier test's untitled activity left for the next run.
         TGUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("UnnamedUntitledActivityID"));

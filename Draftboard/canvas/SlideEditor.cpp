@@ -6,7 +6,6 @@
 #include "Draftboard/media/DynamicObjectConfiguration.h"
 #include "Draftboard/media/EditorMovieList.h"
 
-#include "Draftboard/StandInJournal.h"
 #include "Draftboard/canvas/CanvasTools.h"
 #include "Draftboard/document/SlideController.h"
 #include "Draftboard/tree/SlideTreeDataSource.h"
@@ -184,11 +183,6 @@ void SlideEditor::updateConfigurationOnPlayingTDOs()
 {
     if (m_dynamicObjectConfiguration)
         m_dynamicObjectConfiguration->updateConfigurationOnPlayingTDOs();
-}
-
-void SlideEditor::hideEditingControls()
-{
-    StandInJournal::record(QStringLiteral("SlideEditor::hideEditingControls"));
 }
 
 void SlideEditor::openMedia()

@@ -108,6 +108,7 @@ public:
     void setThumbnailNeedsUpdate(bool needsUpdate) { m_thumbnailNeedsUpdate = needsUpdate; }
     void updateConfigurationOnPlayingTDOs();
     void showInspector();
+    // Closes the floating panels of editing: line width, shadow, background controls, styles.
     void hideEditingControls();
 
     // The editing tools: the sender's tag is the tool (100 select, 101 text, ...).
@@ -315,6 +316,8 @@ public:
     void showLineWidth();
     void showShadow();
     void showColorPanel();
+    // The controls of the slide look's background and content layers, in their own panel.
+    void showBackgroundControls();
     // The one selected text takes the type ("Text Type"); see setTextTypeOfTextObjectWithID.
     void textPropertiesTextTypeDidChange(TGTextProperties *properties, TGTextTypes::TextType textType) override;
     // The one selected bulleted text takes the bullet type ("Bullet Type"); the type shown is

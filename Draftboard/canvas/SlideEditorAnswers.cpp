@@ -5,12 +5,16 @@
 #include "Draftboard/canvas/CanvasPanels.h"
 #include "Draftboard/document/SlideController.h"
 #include "Draftboard/panels/ColorPanel.h"
+#include "Draftboard/panels/LineWidthController.h"
+#include "Draftboard/panels/ShadowController.h"
 #include "Draftboard/presets/LineToolCustomization.h"
+#include "Draftboard/styles/StyleController.h"
 #include "Slidework/slide/TGSlide.h"
 #include "Slidework/slide/TGSlideLayerController.h"
 #include "Slidework/text/TGBulletedText.h"
 #include "Slidework/text/TGText.h"
 #include "Toolbelt/TGXMLElement.h"
+#include "Widgetry/TGKeyPanel.h"
 
 #include <QComboBox>
 
@@ -57,6 +61,24 @@ void SlideEditor::showColorPanel()
     if (SlideController *controller = SlideController::existingInstance();
         controller && slide && slide->textObjectInEditMode())
         controller->setFocusToClientSlide();
+}
+
+void SlideEditor::showBackgroundControls()
+{
+    if (SlideController *controller = SlideController::existingInstance())
+        controller->slideLayerController()->showBackgroundControlsDialog();
+}
+
+void SlideEditor::hideEditingControls()
+{
+    LineWidthController::close();
+    ShadowController::close();
+    if (SlideController *controller = SlideController::existingInstance())
+        controller->slideLayerController()->closeBackgroundControlsDialog();
+    if (StyleController::hasSharedInstance()) {
+        if (TGKeyPanel *styles = StyleController::sharedInstance().stylesPanel())
+            styles->close();
+    }
 }
 
 void SlideEditor::inspectorPropertiesRequestsOpenDialogNamed(TGInspectorProperties *, const QString &name)

@@ -99,7 +99,7 @@ void SlideController::releaseSharedInstance()
 SlideController::SlideController()
     : m_slideEditor(std::make_unique<SlideEditor>())
     , m_integratedWindow(std::make_unique<IntegratedWindow>())
-    , m_slideLayerController(std::make_unique<TGSlideLayerController>())
+    , m_slideLayerController(std::make_unique<SlideLayerUIController>())
     // First, so that the trees are built for a new activity before this controller shows its slide.
     , m_slideTree(std::make_unique<SlideTreePanes>(this))
 {
@@ -138,6 +138,7 @@ SlideController::~SlideController()
 void SlideController::awakeFromNib()
 {
     m_canvasAreaView->setDelegate(this);
+    m_slideLayerController->setDelegate(this);
     m_canvasAreaView->setIdentifier(QStringLiteral("canvas"));
     m_canvasAreaView->installEventFilter(this);
     m_integratedWindow->setWindowTitle(AppController::applicationName() + QStringLiteral("[*]"));
@@ -398,8 +399,8 @@ void SlideController::setClientSlideForSlideElement(TGXMLElement *slideElement)
         m_slideLayerController->setMediaOwnerID(activity ? activity->activityID() : QString());
 
         TGSlideLayersDataSource *look = m_clientSlide->slideDataSource();
+        // Also loads the look into the background controls and takes its content scale.
         m_slideLayerController->setClientDataSourceRef(look);
-        m_slideLayerController->setContentScaleFactor(look->contentScaleFactor());
         if (!m_slideLayerController->baseWindow() && !m_isInGlassMode) {
             if (isFullScreen()) {
                 setLayersToIngratedView(false);
@@ -612,7 +613,7 @@ void SlideController::drawInRectOfView(QPainter *painter, const QRectF &, TGView
 }
 
 std::optional<QMap<QString, QString>> SlideController::resultOfBackgroundImagePromptForSlideLayerController(
-    TGSlideLayerController *)
+    SlideLayerUIController &)
 {
     QStringList imageTypes;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
@@ -629,7 +630,7 @@ std::optional<QMap<QString, QString>> SlideController::resultOfBackgroundImagePr
         { QStringLiteral("MD5"), QFileInfo(stored).completeBaseName() } };
 }
 
-void SlideController::mediaHasBeenUpdatedForSlideLayerController(TGSlideLayerController *)
+void SlideController::mediaHasBeenUpdatedForSlideLayerController(SlideLayerUIController &)
 {
     updateToolbarItems();
     m_slideEditor->setThumbnailNeedsUpdate(true);

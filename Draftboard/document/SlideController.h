@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Draftboard/panels/SlideLayerUIController.h"
 #include "Draftboard/tree/SlideTreeDelegate.h"
 #include "Draftboard/window/SlideToolTags.h"
 #include "Platform/TGNotificationCenter.h"
@@ -47,7 +48,11 @@ class TGXMLElement;
 // screen and glass mode live in Draftboard/window/SlideControllerLayers.cpp, the toolbar and
 // the question and slide commands in Draftboard/window/SlideControllerCommands.cpp; the slide
 // trees of the "Slides" tab are SlideTreePanes, whose delegate this controller is.
-class SlideController : public QObject, public TGViewDrawingDelegate, public SlideTreeDelegate
+class SlideController : public QObject,
+                        public TGViewDrawingDelegate,
+                        public SlideTreeDelegate,
+                        public BackgroundImagePrompt,
+                        public SlideLayerMediaObserver
 {
     Q_OBJECT
 
@@ -75,7 +80,8 @@ public:
     TGView *canvasAreaView() const { return m_canvasAreaView; }
     QTabWidget *contentTabView() const { return m_contentTabView; }
     QWidget *controlsBox() const { return m_controlsBox; }
-    TGSlideLayerController *slideLayerController() const { return m_slideLayerController.get(); }
+    // The slide's layer windows with the controls of its look's background and content layers.
+    SlideLayerUIController *slideLayerController() const { return m_slideLayerController.get(); }
     QSplitter *slideTreeSplitter() const;
     SlideTreeDataSource *slideTreeDataSource() const;
     SlideTreePanes *slideTreePanes() const { return m_slideTree.get(); }
@@ -157,8 +163,8 @@ public:
     // activity's media. "path" is the chosen file, "MD5" the media library's reference; nullopt
     // when cancelled or refused.
     std::optional<QMap<QString, QString>> resultOfBackgroundImagePromptForSlideLayerController(
-        TGSlideLayerController *controller);
-    void mediaHasBeenUpdatedForSlideLayerController(TGSlideLayerController *controller);
+        SlideLayerUIController &controller) override;
+    void mediaHasBeenUpdatedForSlideLayerController(SlideLayerUIController &controller) override;
 
     // Window rules: the splitter between the content tabs and the canvas, the window's resize,
     // the content layer losing the keyboard, and whether the window may close.
@@ -231,7 +237,7 @@ private:
     QTabWidget *m_contentTabView = nullptr;
     std::unique_ptr<EditorMenus> m_editorMenu;
     QWidget *m_controlsBox = nullptr;
-    std::unique_ptr<TGSlideLayerController> m_slideLayerController;
+    std::unique_ptr<SlideLayerUIController> m_slideLayerController;
     std::unique_ptr<SlideTreePanes> m_slideTree;
     QSplitter *m_windowSplitter = nullptr;
     std::unique_ptr<TGSlide> m_clientSlide;

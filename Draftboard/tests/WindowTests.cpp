@@ -560,7 +560,7 @@ TEST_F(WindowTest, TheBackgroundImagePromptAddsTheChosenPictureToTheActivitysMed
 
     TGModal::queueAnswer(TGModalAnswer::chosenPaths({ picture }));
     const auto chosen = slideController().resultOfBackgroundImagePromptForSlideLayerController(
-        slideController().slideLayerController());
+        *slideController().slideLayerController());
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->value(QStringLiteral("path")), picture);
     EXPECT_TRUE(QFileInfo::exists(
@@ -569,7 +569,7 @@ TEST_F(WindowTest, TheBackgroundImagePromptAddsTheChosenPictureToTheActivitysMed
 
     TGModal::queueAnswer(TGModalAnswer::cancel());
     EXPECT_FALSE(slideController().resultOfBackgroundImagePromptForSlideLayerController(
-        slideController().slideLayerController()));
+        *slideController().slideLayerController()));
 }
 
 TEST_F(WindowTest, APictureOfTheWindowWithTheSampleActivity)

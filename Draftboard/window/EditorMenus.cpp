@@ -4,7 +4,6 @@
 #include "Draftboard/canvas/SlideEditor.h"
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/SlideController.h"
-#include "Draftboard/panels/ColorPanel.h"
 #include "Platform/TGUndoManager.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
 
@@ -87,10 +86,12 @@ EditorMenus::EditorMenus(QMainWindow *window, SlideController *controller)
     QMenu *format = bar->addMenu(QStringLiteral("F&ormat"));
     m_menus << format;
     QAction *colors = format->addAction(
-        QStringLiteral("Show Colors"), window, [] { ColorPanel::sharedInstance().showColorPanel(); });
+        QStringLiteral("Show Colors"), window, [controller] { controller->slideEditor()->showColorPanel(); });
     colors->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     format->addAction(
         QStringLiteral("Show Movies"), window, [controller] { controller->slideEditor()->showMovieControls(); });
+    format->addAction(QStringLiteral("Show Background"), window,
+        [controller] { controller->slideEditor()->showBackgroundControls(); });
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     m_menus << help;

@@ -40,6 +40,21 @@ protected:
         TGUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("FlashPlayerDownloadAddress"));
         DraftboardTest::TearDown();
     }
+    // A new delegate over a fresh state, its quits counted anew.
+    void startAgain()
+    {
+        resetSharedState();
+        m_app = std::make_unique<AppController>();
+        m_quits = 0;
+        m_app->setQuitHandler([this] { ++m_quits; });
+    }
+    // The same, with no working copy left and no alert shown yet.
+    void startAgainWithoutWorkingCopy()
+    {
+        startAgain();
+        TGActivityFileManager::removeWorkingCopy();
+        TGModal::clearPresentedRequests();
+    }
     void launch()
     {
         TGModal::queueAnswer(TGModalAnswer::buttonAt(ContinueAnyway));
@@ -228,10 +243,7 @@ TEST_F(AppControllerTest, FlashAlertAnswersThatQuit)
         int opened;
     } rows[] = { { GetFlashPlayer, 1 }, { QuitDraftboard, 0 } };
     for (const auto &row : rows) {
-        resetSharedState();
-        m_app = std::make_unique<AppController>();
-        m_quits = 0;
-        m_app->setQuitHandler([this] { ++m_quits; });
+        startAgain();
         opened.clear();
         TGModal::queueAnswer(TGModalAnswer::buttonAt(row.button));
         m_app->applicationDidFinishLaunching();
@@ -264,12 +276,7 @@ TEST_F(AppControllerTest, QuittingAnUntitledActivityAsksToNameItNeverToSaveIt)
             true },
     };
     for (const auto &row : rows) {
-        resetSharedState();
-        TGActivityFileManager::removeWorkingCopy();
-        m_app = std::make_unique<AppController>();
-        m_quits = 0;
-        m_app->setQuitHandler([this] { ++m_quits; });
-        TGModal::clearPresentedRequests();
+        startAgainWithoutWorkingCopy();
 
         manager().createEmptyClientActivity();
         const QString activityID = manager().clientActivity()->activityID();
@@ -309,12 +316,7 @@ TEST_F(AppControllerTest, QuittingWithEditsAsksToSave)
         { "Cancel", 2, false, 1, true },
     };
     for (const auto &row : rows) {
-        resetSharedState();
-        TGActivityFileManager::removeWorkingCopy();
-        m_app = std::make_unique<AppController>();
-        m_quits = 0;
-        m_app->setQuitHandler([this] { ++m_quits; });
-        TGModal::clearPresentedRequests();
+        startAgainWithoutWorkingCopy();
 
         const QString activityID = openLibraryActivity(QString::fromLatin1(row.name));
         edit();
@@ -339,12 +341,7 @@ TEST_F(AppControllerTest, QuittingWithEditsAsksToSave)
     }
 
     // Without edits nothing is asked.
-    resetSharedState();
-    TGActivityFileManager::removeWorkingCopy();
-    m_app = std::make_unique<AppController>();
-    m_quits = 0;
-    m_app->setQuitHandler([this] { ++m_quits; });
-    TGModal::clearPresentedRequests();
+    startAgainWithoutWorkingCopy();
     openLibraryActivity(QStringLiteral("Untouched"));
     EXPECT_TRUE(m_app->terminate());
     EXPECT_TRUE(TGModal::presentedRequests().isEmpty());

@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -193,12 +192,7 @@ void AcuityAssignments::buildView()
     m_assignmentsTable->setColumnWidth(AcuityAssignmentsTableModel::NameColumn, 200);
     layout->addWidget(m_assignmentsTable, 1);
 
-    auto *buttons = new QHBoxLayout;
-    m_doneButton = new QPushButton(QStringLiteral("Done"));
-    m_doneButton->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(m_doneButton);
-    layout->addLayout(buttons);
+    m_doneButton = addDoneButtonRow(layout);
     connect(m_doneButton, &QPushButton::clicked, this, &AcuityAssignments::done);
 
     m_view->resize(540, 420);
@@ -578,6 +572,5 @@ void AcuityAssignments::done()
 
 void AcuityAssignments::closeWindow()
 {
-    if (m_view && m_view->window() != m_view)
-        m_view->window()->close();
+    closeViewWindow();
 }

@@ -133,12 +133,7 @@ void AcuityLogin::buildView()
     connect(m_passwordField, &QLineEdit::textChanged, this, &AcuityLogin::setPassword);
     connect(m_rememberBox, &QCheckBox::toggled, this, &AcuityLogin::setRememberUserCredentials);
     connect(m_proxyServerField, &QLineEdit::textChanged, this, &AcuityLogin::setProxyServer);
-    connect(m_proxyPortField, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text.trimmed().isEmpty())
-            setNilValueForKey(ProxyPortKey);
-        else
-            setProxyPort(static_cast<quint16>(text.toUInt()));
-    });
+    connect(m_proxyPortField, &QLineEdit::textChanged, this, &AcuityLogin::setProxyPortFromText);
     connect(m_proxyUsernameField, &QLineEdit::textChanged, this, &AcuityLogin::setProxyUsername);
     connect(m_proxyPasswordField, &QLineEdit::textChanged, this, &AcuityLogin::setProxyPassword);
     connect(m_testConnectionButton, &QPushButton::clicked, this, &AcuityLogin::testConnection);
@@ -191,6 +186,15 @@ void AcuityLogin::setProxyPort(quint16 proxyPort)
         showText(m_proxyPortField, proxyPort ? QString::number(proxyPort) : QString());
 }
 
+void AcuityLogin::setProxyPortFromText(const QString &text)
+{
+    const QString port = text.trimmed();
+    if (port.isEmpty())
+        setNilValueForKey(ProxyPortKey);
+    else
+        setProxyPort(static_cast<quint16>(port.toUInt()));
+}
+
 void AcuityLogin::setProxyUsername(const QString &proxyUsername)
 {
     m_proxyUsername = proxyUsername;
@@ -241,11 +245,7 @@ void AcuityLogin::endEditing()
     setPassword(m_passwordField->text());
     setRememberUserCredentials(m_rememberBox->isChecked());
     setProxyServer(m_proxyServerField->text());
-    const QString port = m_proxyPortField->text().trimmed();
-    if (port.isEmpty())
-        setNilValueForKey(ProxyPortKey);
-    else
-        setProxyPort(static_cast<quint16>(port.toUInt()));
+    setProxyPortFromText(m_proxyPortField->text());
     setProxyUsername(m_proxyUsernameField->text());
     setProxyPassword(m_proxyPasswordField->text());
 }
@@ -334,6 +334,5 @@ bool AcuityLogin::loginQuietly()
 
 void AcuityLogin::closeWindow()
 {
-    if (m_view && m_view->window() != m_view)
-        m_view->window()->close();
+    closeViewWindow();
 }

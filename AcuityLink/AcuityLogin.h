@@ -111,6 +111,8 @@ private:
     void buildView();
     void closeWindow();
     void wipeSecrets();
+    // The port field's text: empty is no port.
+    void setProxyPortFromText(const QString &text);
 
     QPointer<QWidget> m_view;
     // The fields, in the order the controls are bound to them.

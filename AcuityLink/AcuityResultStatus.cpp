@@ -10,7 +10,6 @@
 #include "Toolbelt/TGSafeName.h"
 
 #include <QDir>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -122,12 +121,7 @@ void AcuityResultStatus::buildView()
         selectTableRow(AcuityResultStatusTableModel::columnIdentifiers().value(index.column()), index.row());
     });
 
-    auto *buttons = new QHBoxLayout;
-    m_doneButton = new QPushButton(QStringLiteral("Done"));
-    m_doneButton->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(m_doneButton);
-    layout->addLayout(buttons);
+    m_doneButton = addDoneButtonRow(layout);
     connect(m_doneButton, &QPushButton::clicked, this, &AcuityResultStatus::done);
 
     m_view->resize(600, 360);
@@ -184,8 +178,7 @@ AcuityResultStatus::ResubmitAnswer AcuityResultStatus::askToResubmit()
 
 void AcuityResultStatus::done()
 {
-    if (m_view && m_view->window() != m_view)
-        m_view->window()->close();
+    closeViewWindow();
 }
 
 QString AcuityResultStatus::pathInResultsDirectory(const QString &name)

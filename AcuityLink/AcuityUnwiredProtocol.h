@@ -1,5 +1,7 @@
 #pragma once
 
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // What every dialog controller of the plug-in offers the panel host (AcuityUnwiredController),
@@ -14,4 +16,11 @@ public:
     virtual void releaseTopLevelNibObjects() = 0;
     // The dialog's content.
     virtual QWidget *view() const = 0;
+
+protected:
+    // Closes the window that shows the view; a view that is a window of its own (not in the
+    // host's panel) is left open.
+    void closeViewWindow() const;
+    // The row of the dialog's default button, "Done", at the bottom right of the layout.
+    static QPushButton *addDoneButtonRow(QVBoxLayout *layout);
 };

@@ -6,64 +6,24 @@
 #include "Archivist/results/LocalResultsController.h"
 #include "Archivist/results/ResultsController.h"
 #include "Platform/TGDistributedNotificationNames.h"
-#include "Platform/TGHiddenFeatures.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGWorkspace.h"
 #include "Quizbase/TGActivityFileManager.h"
 
-#include <QCoreApplication>
-#include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QTime>
-#include <QTimeZone>
-#include <QTimer>
-
-#include <cstdlib>
 
 #ifndef TG_ARCHIVIST_VERSION
 #define TG_ARCHIVIST_VERSION "1.0"
 #endif
 
-namespace {
+AppController::AppController() = default;
 
-AppController *g_delegate = nullptr;
-
-} // namespace
-
-AppController::AppController()
-{
-    checkHiddenFeaturesEnabled();
-    if (!g_delegate)
-        g_delegate = this;
-    m_quitHandler = [] { QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); }); };
-}
-
-AppController::~AppController()
-{
-    if (g_delegate == this)
-        g_delegate = nullptr;
-}
+AppController::~AppController() = default;
 
 AppController *AppController::sharedDelegate()
 {
-    return g_delegate;
-}
-
-void AppController::checkHiddenFeaturesEnabled()
-{
-    TGHiddenFeatures::checkEnabled();
-}
-
-void AppController::checkHiddenFeaturesEnabledInDirectory(const QString &directory)
-{
-    TGHiddenFeatures::checkEnabledInDirectory(directory);
-}
-
-bool AppController::hiddenFeaturesEnabled()
-{
-    return TGHiddenFeatures::isEnabled();
+    return dynamic_cast<AppController *>(sharedApplicationDelegate());
 }
 
 QString AppController::applicationBundleID()
@@ -83,10 +43,8 @@ QString AppController::applicationVersion()
 
 void AppController::applicationDidFinishLaunching()
 {
-    // 1. The C library's generator, seeded with the seconds since 1 January 2001 (GMT).
-    const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-    ::srandom(static_cast<unsigned int>(
-        static_cast<quint64>(referenceDate.secsTo(QDateTime::currentDateTimeUtc())) & 0xFFFFFFFFu));
+    // 1. The C library's generator.
+    seedRandomNumberGenerator();
     // 2, 3. Charts are drawn natively here, so Flash Player is neither looked for nor trusted.
     // 4, 5. The main window, in front.
     if (ContentController *controller = ContentController::sharedInstance())
@@ -139,6 +97,5 @@ void AppController::terminate()
         return;
     m_terminated = true;
     applicationWillTerminate();
-    if (m_quitHandler)
-        m_quitHandler();
+    runQuitHandler();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QObject>
+#include "Platform/TGApplicationDelegate.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // Archivist's application delegate: the launch sequence, the saves at shut-down, and activity
 // packages handed over by the desktop. One instance per process.
-class AppController : public QObject
+class AppController : public TGApplicationDelegate
 {
     Q_OBJECT
 
@@ -20,10 +19,6 @@ public:
 
     static AppController *sharedDelegate();
 
-    static void checkHiddenFeaturesEnabled();
-    // The marker file "EnableHiddenFeatures.txt" in the folder given.
-    static void checkHiddenFeaturesEnabledInDirectory(const QString &directory);
-    static bool hiddenFeaturesEnabled();
     static QString applicationBundleID();
     static QString applicationName();
     static QString applicationVersion();
@@ -35,12 +30,11 @@ public:
     void applicationOpenFiles(const QStringList &paths);
     void replyToOpenOrPrint(int reply);
 
-    // Shut-down: the saves, then the end of the event loop (tests replace the latter).
+    // Shut-down: the saves, then the end of the event loop (tests replace the latter with
+    // setQuitHandler).
     void terminate();
-    void setQuitHandler(std::function<void()> quitHandler) { m_quitHandler = std::move(quitHandler); }
     bool isTerminated() const { return m_terminated; }
 
 private:
     bool m_terminated = false;
-    std::function<void()> m_quitHandler;
 };

@@ -84,6 +84,8 @@ public:
     // Online login (ContentControllerLogin.cpp).
     void toggleLogin();
     TGLoginResult login();
+    // Asks for the login unless there is one; true when there is one afterwards.
+    bool loginIfNeeded();
     TGLoginResult loginWithUsernamePasswordDistrictID(
         const QString &username, const QString &password, qint64 districtID);
     TGLoginResult attemptAutoLogin();

@@ -40,6 +40,13 @@ TGLoginResult ContentController::login()
     return result;
 }
 
+bool ContentController::loginIfNeeded()
+{
+    if (!isLoggedIn())
+        login();
+    return isLoggedIn();
+}
+
 TGLoginResult ContentController::attemptAutoLogin()
 {
     TanagerOnlineLogin login;

@@ -163,12 +163,12 @@ void ParticipantsController::toggleLocalAndOnlineParticipantViews()
         return;
     }
     ContentController *content = ContentController::sharedInstance();
-    if (!content->isLoggedIn()) {
-        content->login();
-        if (!content->isLoggedIn())
-            return;
+    const bool wasLoggedIn = content->isLoggedIn();
+    if (!content->loginIfNeeded())
+        return;
+    // A login made here is new to the class pages.
+    if (!wasLoggedIn)
         m_onlineParticipants->updateClassManagementURLsWithCredentials(content->loginInfo()->formattedCredentials);
-    }
     m_participantsTabView->setCurrentWidget(m_onlineParticipants->onlineParticipantsTabViewItem());
     setParticipantListIsSelected(false);
     setSwitchButtonLook(kLocalImage, kLocalToolTip);

@@ -102,11 +102,8 @@ void ResultsController::toggleLocalAndOnlineResultsViews()
         return;
     }
     ContentController *content = ContentController::sharedInstance();
-    if (!content->isLoggedIn()) {
-        content->login();
-        if (!content->isLoggedIn())
-            return;
-    }
+    if (!content->loginIfNeeded())
+        return;
     m_onlineResults->updateURLWithUserCredentials(content->loginInfo()->formattedCredentials);
     m_resultsTabView->setCurrentIndex(1);
     m_localResults->setCanRegradeOrMarkupFile(false);

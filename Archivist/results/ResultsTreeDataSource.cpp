@@ -9,24 +9,11 @@
 #include <QUrl>
 
 ResultsTreeDataSource::ResultsTreeDataSource(std::unique_ptr<ResultsFileNode> rootNode, QObject *parent)
-    : QAbstractItemModel(parent)
-    , m_rootNode(std::move(rootNode))
+    : TGTreeDataSource(std::move(rootNode), parent)
 {
 }
 
 ResultsTreeDataSource::~ResultsTreeDataSource() = default;
-
-ResultsFileNode *ResultsTreeDataSource::nodeForIndex(const QModelIndex &index) const
-{
-    return index.isValid() ? static_cast<ResultsFileNode *>(index.internalPointer()) : m_rootNode.get();
-}
-
-QModelIndex ResultsTreeDataSource::indexForNode(const ResultsFileNode *node) const
-{
-    if (!node || node == m_rootNode.get() || !node->parentNode())
-        return {};
-    return createIndex(node->nodeIndex(), 0, const_cast<ResultsFileNode *>(node));
-}
 
 bool ResultsTreeDataSource::canDropFileNames(const QStringList &fileNames)
 {
@@ -34,33 +21,9 @@ bool ResultsTreeDataSource::canDropFileNames(const QStringList &fileNames)
         && QFileInfo(fileNames.first()).suffix().compare(QLatin1String("tgr"), Qt::CaseInsensitive) == 0;
 }
 
-QModelIndex ResultsTreeDataSource::index(int row, int column, const QModelIndex &parent) const
-{
-    const ResultsFileNode *node = nodeForIndex(parent);
-    ResultsFileNode *child = node ? node->childAtIndex(row) : nullptr;
-    return child && column == 0 ? createIndex(row, 0, child) : QModelIndex();
-}
-
-QModelIndex ResultsTreeDataSource::parent(const QModelIndex &child) const
-{
-    const ResultsFileNode *node = child.isValid() ? nodeForIndex(child) : nullptr;
-    return node ? indexForNode(node->parentNode()) : QModelIndex();
-}
-
-int ResultsTreeDataSource::rowCount(const QModelIndex &parent) const
-{
-    const ResultsFileNode *node = nodeForIndex(parent);
-    return node ? node->childCount() : 0;
-}
-
-int ResultsTreeDataSource::columnCount(const QModelIndex &) const
-{
-    return 1;
-}
-
 QVariant ResultsTreeDataSource::data(const QModelIndex &index, int role) const
 {
-    const ResultsFileNode *node = index.isValid() ? nodeForIndex(index) : nullptr;
+    const ResultsFileNode *node = nodeForIndex(index);
     if (!node)
         return {};
     switch (role) {
@@ -94,11 +57,6 @@ QStringList ResultsTreeDataSource::mimeTypes() const
     return { QStringLiteral("text/uri-list") };
 }
 
-Qt::DropActions ResultsTreeDataSource::supportedDropActions() const
-{
-    return Qt::CopyAction | Qt::MoveAction;
-}
-
 namespace {
 
 QStringList localFiles(const QMimeData *data)
@@ -115,19 +73,17 @@ QStringList localFiles(const QMimeData *data)
 
 } // namespace
 
-bool ResultsTreeDataSource::canDropMimeData(
-    const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) const
+Qt::DropAction ResultsTreeDataSource::validateDrop(const QMimeData *data, ResultsFileNode *proposedItem, int) const
 {
-    const ResultsFileNode *target = nodeForIndex(parent);
-    if (target && !target->canHaveChildren())
-        return false;
-    return canDropFileNames(localFiles(data));
+    const ResultsFileNode *target = proposedItem ? proposedItem : rootNode();
+    if (!target->canHaveChildren())
+        return Qt::IgnoreAction;
+    return canDropFileNames(localFiles(data)) ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
-bool ResultsTreeDataSource::dropMimeData(
-    const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent)
+bool ResultsTreeDataSource::acceptDrop(const QMimeData *data, ResultsFileNode *, int)
 {
-    if (!m_dropAction || !canDropMimeData(data, action, row, column, parent))
+    if (!m_dropAction)
         return false;
     m_dropAction(localFiles(data));
     return true;

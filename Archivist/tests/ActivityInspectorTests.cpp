@@ -1,5 +1,6 @@
 // The folder pane of the inspector: what it shows of a folder and when it renames one.
 #include "Archivist/inspectors/ActivityFolderProperties.h"
+#include "NodePaneDelegate.h"
 #include "Quizbase/TGActivity.h"
 #include "Quizbase/TGActivityNode.h"
 
@@ -9,30 +10,13 @@
 
 #include <memory>
 
-namespace {
-
-class FolderDelegate : public TGInspectorPropertiesObjectDelegate, public TGInspectorPropertiesUpdateDelegate
-{
-public:
-    TGActivityNode *node = nullptr;
-    int updates = 0;
-    QVariant objectToUpdateInspectorProperties(TGInspectorProperties *) override { return QVariant::fromValue(node); }
-    void requestToUpdateObjectFromInspectorProperties(TGInspectorProperties *properties) override
-    {
-        ++updates;
-        properties->applyPropertiesToObject(objectToUpdateInspectorProperties(properties));
-    }
-};
-
-} // namespace
-
 TEST(ActivityFolderPropertiesTest, ShowsTheFolderAndItsCountAndEmptyFieldsWithoutOne)
 {
     std::unique_ptr<TGActivityNode> topic = TGActivityNode::topicNode();
     topic->setTitle(QStringLiteral("Unit 1"));
     for (int i = 0; i < 3; ++i)
         topic->addChild(TGActivityNode::activityNode());
-    FolderDelegate delegate;
+    NodePaneDelegate delegate;
     delegate.node = topic.get();
     ActivityFolderProperties pane;
     pane.setDelegate(&delegate);
@@ -53,7 +37,7 @@ TEST(ActivityFolderPropertiesTest, EndingTheEditOfItsOwnTitleFieldRenamesTheFold
 {
     std::unique_ptr<TGActivityNode> topic = TGActivityNode::topicNode();
     topic->setTitle(QStringLiteral("Old"));
-    FolderDelegate delegate;
+    NodePaneDelegate delegate;
     delegate.node = topic.get();
     ActivityFolderProperties pane;
     pane.setDelegate(&delegate);

@@ -1,6 +1,7 @@
 // The activity pane of the inspector: its fields, keywords and game settings, and the library's
 // Properties action that opens the right pane for the selected entry.
 #include "ArchivistFixture.h"
+#include "NodePaneDelegate.h"
 
 #include "Archivist/activities/ActivityController.h"
 #include "Archivist/inspectors/ActivityFolderProperties.h"
@@ -22,25 +23,11 @@
 
 namespace {
 
-// Stands in for the library: answers the shown node and applies the pane on request, counting.
-class PaneDelegate : public TGInspectorPropertiesObjectDelegate, public TGInspectorPropertiesUpdateDelegate
-{
-public:
-    TGActivityNode *node = nullptr;
-    int updates = 0;
-    QVariant objectToUpdateInspectorProperties(TGInspectorProperties *) override { return QVariant::fromValue(node); }
-    void requestToUpdateObjectFromInspectorProperties(TGInspectorProperties *properties) override
-    {
-        ++updates;
-        properties->applyPropertiesToObject(objectToUpdateInspectorProperties(properties));
-    }
-};
-
 // An activity node in memory, shown in a pane.
 struct ShownActivity
 {
     std::unique_ptr<TGActivityNode> node = TGActivityNode::activityNode();
-    PaneDelegate delegate;
+    NodePaneDelegate delegate;
     ActivityProperties pane;
 
     explicit ShownActivity(const QStringList &keywords = {})

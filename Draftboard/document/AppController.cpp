@@ -17,7 +17,6 @@
 #include "Medialib/TGMediaManager.h"
 #include "Platform/TGDistributedNotificationCenter.h"
 #include "Platform/TGDistributedNotificationNames.h"
-#include "Platform/TGHiddenFeatures.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGUserDefaults.h"
 #include "Platform/TGWorkspace.h"
@@ -27,26 +26,17 @@
 #include "Toolbelt/TGFileManager.h"
 #include "Toolbelt/TGFoundationExtensions.h"
 
-#include <QCoreApplication>
-#include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QTime>
-#include <QTimeZone>
 #include <QTimer>
 #include <QUrl>
-
-#include <cstdlib>
 
 #ifndef TG_DRAFTBOARD_VERSION
 #define TG_DRAFTBOARD_VERSION "1.0"
 #endif
 
 namespace {
-
-AppController *g_delegate = nullptr;
 
 const QString FlashPlayerDownloadAddressKey = QStringLiteral("FlashPlayerDownloadAddress");
 const QString DefaultFlashPlayerDownloadAddress = QStringLiteral("https://get.adobe.com/flashplayer/");
@@ -71,51 +61,22 @@ void importMediaPackagesAtPaths(const QStringList &paths)
 
 } // namespace
 
-AppController::AppController()
-{
-    checkHiddenFeaturesEnabled();
-    if (!g_delegate)
-        g_delegate = this;
-    m_quitHandler = [] {
-        // Queued, so that a quit asked for before the event loop runs still ends it; exit, not
-        // quit, which would first ask the windows to close and so come back here.
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
-    };
-}
+AppController::AppController() = default;
 
-AppController::~AppController()
-{
-    if (g_delegate == this)
-        g_delegate = nullptr;
-}
+AppController::~AppController() = default;
 
 AppController *AppController::sharedDelegate()
 {
-    return g_delegate;
+    return dynamic_cast<AppController *>(sharedApplicationDelegate());
 }
 
 void AppController::requestTermination()
 {
-    if (g_delegate)
-        g_delegate->terminate();
+    if (AppController *delegate = sharedDelegate())
+        delegate->terminate();
 }
 
 // Class-wide information.
-
-void AppController::checkHiddenFeaturesEnabled()
-{
-    TGHiddenFeatures::checkEnabled();
-}
-
-void AppController::checkHiddenFeaturesEnabledInDirectory(const QString &directory)
-{
-    TGHiddenFeatures::checkEnabledInDirectory(directory);
-}
-
-bool AppController::hiddenFeaturesEnabled()
-{
-    return TGHiddenFeatures::isEnabled();
-}
 
 QString AppController::applicationBundleID()
 {
@@ -142,10 +103,8 @@ QString AppController::flashPlayerDownloadAddress()
 
 void AppController::applicationDidFinishLaunching()
 {
-    // 1. The C library's generator, seeded with the seconds since 1 January 2001 (GMT).
-    const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-    const qint64 seconds = referenceDate.secsTo(QDateTime::currentDateTimeUtc());
-    ::srandom(static_cast<unsigned int>(static_cast<quint64>(seconds) & 0xFFFFFFFFu));
+    // 1. The C library's generator.
+    seedRandomNumberGenerator();
 
     // 2.
     {
@@ -340,14 +299,8 @@ bool AppController::terminate()
     applicationWillTerminate();
     m_terminated = true;
     m_terminating = false;
-    if (m_quitHandler)
-        m_quitHandler();
+    runQuitHandler();
     return true;
-}
-
-void AppController::setQuitHandler(std::function<void()> quitHandler)
-{
-    m_quitHandler = std::move(quitHandler);
 }
 
 void AppController::releaseSharedControllers()

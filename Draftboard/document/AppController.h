@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QObject>
+#include "Platform/TGApplicationDelegate.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 // Draftboard's application delegate: the launch sequence, documents handed over at launch, the
 // quit prompts and the clean-up at termination, the menu-bar height and the hidden-features flag.
 // It also serves the application's identifier, name and version. One instance per process.
-class AppController : public QObject
+class AppController : public TGApplicationDelegate
 {
     Q_OBJECT
 
@@ -29,10 +28,6 @@ public:
     // The quit sequence of the running application (terminate()), when it has a delegate.
     static void requestTermination();
 
-    static void checkHiddenFeaturesEnabled();
-    // The marker file "EnableHiddenFeatures.txt" in the folder given.
-    static void checkHiddenFeaturesEnabledInDirectory(const QString &directory);
-    static bool hiddenFeaturesEnabled();
     static QString applicationBundleID();
     static QString applicationName();
     static QString applicationVersion();
@@ -51,9 +46,8 @@ public:
 
     // The application is asked to quit: the quit prompts, then the clean-up and the end of the
     // event loop. False when the user cancelled (or a quit is under way already).
+    // What ends the process once termination is approved is the quit handler (tests replace it).
     bool terminate();
-    // What ends the process once termination is approved (tests replace it).
-    void setQuitHandler(std::function<void()> quitHandler);
     bool isTerminated() const { return m_terminated; }
 
     // Ends the shared controllers, the windows they own with them. The program calls it when its
@@ -65,5 +59,4 @@ private:
     bool m_terminating = false;
     bool m_terminated = false;
     bool m_failedToOpenActivityDocument = false;
-    std::function<void()> m_quitHandler;
 };

@@ -4,12 +4,14 @@
 #include "Draftboard/presets/ToolPresets.h"
 #include "Draftboard/tools/EditingTools.h"
 #include "Platform/TGNotificationCenter.h"
+#include "Platform/TGUserDefaults.h"
 #include "Widgetry/TGGridCellView.h"
 #include "Widgetry/TGMenuItemExtensions.h"
 
 #include <QBoxLayout>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QFormLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
@@ -114,6 +116,7 @@ void GeneralToolCustomization::showColorPanel()
 
 void GeneralToolCustomization::awakeFromNib()
 {
+    m_toolGridView->setColumns(1);
     restoreWithUserDefaults();
 }
 
@@ -121,6 +124,35 @@ void GeneralToolCustomization::setControlsView(QWidget *controls)
 {
     if (m_placeholderBox && controls)
         m_placeholderBox->addWidget(controls);
+}
+
+QFormLayout *GeneralToolCustomization::addControlsForm()
+{
+    auto *controls = new QWidget;
+    auto *form = new QFormLayout(controls);
+    setControlsView(controls);
+    return form;
+}
+
+std::optional<QVariantList> GeneralToolCustomization::storedPresetsOrBuiltIns(const QString &key)
+{
+    const QVariant stored = TGUserDefaults::standardUserDefaults().objectForKey(key);
+    if (!stored.isValid()) {
+        resetToDefaults();
+        return std::nullopt;
+    }
+    GeneralToolCustomization::resetToDefaults();
+    return stored.toList();
+}
+
+qreal GeneralToolCustomization::giveSelectedCellStoredOpacity()
+{
+    if (const std::shared_ptr<TGGridCell> cell = selectedCell()) {
+        cell->setOpacityLevel(m_opacityLevel);
+        redrawGrid();
+        notifyOfMenuUpdate();
+    }
+    return m_opacityLevel * 100;
 }
 
 void GeneralToolCustomization::setOpacityControlEnabled(bool enabled)

@@ -11,11 +11,14 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include <QBoxLayout>
 #include <QColorDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVariantList>
+class QFormLayout;
 class QWidget;
 #include "Widgetry/TGGridCellView.h"
 
@@ -46,7 +49,8 @@ public:
     std::shared_ptr<TGGridCell> selectedCell() const;
     int numberOfPresets() const;
 
-    // Puts the tab's own controls in place and reads the presets (or the built-in ones).
+    // Lays the grid out in one column and reads the presets (or the built-in ones); tabs put
+    // their own grid settings in place first.
     virtual void awakeFromNib();
 
     virtual bool canSetOpacity() const { return true; }
@@ -95,6 +99,14 @@ protected:
     void arrangeCells();
     void redrawGrid();
     void setControlsView(QWidget *controls);
+    // A form for the tab's own controls, already in place beside the grid.
+    QFormLayout *addControlsForm();
+    // The presets kept under the key, with the tab emptied for them; nothing, with the built-in
+    // presets in place instead, when none are kept.
+    std::optional<QVariantList> storedPresetsOrBuiltIns(const QString &key);
+    // The selected preset takes the stored opacity as it is (not through its colour); answers
+    // the opacity in percent.
+    qreal giveSelectedCellStoredOpacity();
     void setOpacityControlEnabled(bool enabled);
     void postMenu(const QString &notificationName, const TGMenuDescription &menu);
 

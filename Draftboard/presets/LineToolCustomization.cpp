@@ -4,7 +4,6 @@
 #include "Draftboard/presets/ToolPresets.h"
 #include "Draftboard/tools/EditingTools.h"
 #include "Platform/TGUserDefaults.h"
-#include "Toolbelt/TGColorExtensions.h"
 #include "Widgetry/TGGridCellView.h"
 
 #include <QComboBox>
@@ -16,9 +15,6 @@
 
 namespace {
 
-const QString kColorKey = QStringLiteral("Color");
-const QString kDashStyleKey = QStringLiteral("DashStyle");
-const QString kLineWidthKey = QStringLiteral("LineWidth");
 const QString kAnchorKey = QStringLiteral("Anchor");
 const QString kEndCapKey = QStringLiteral("EndCap");
 
@@ -95,22 +91,17 @@ TGBezierPath SampleLine::linePathFromToDashPatternPhase(
 }
 
 LineToolCustomization::LineToolCustomization()
-    : StrokedToolCustomization(PanelType::Lines, 0, 1.0f)
+    : DashedToolCustomization(PanelType::Lines, 1.0f)
 {
-    auto *controls = new QWidget;
-    auto *form = new QFormLayout(controls);
-    addLineWidthRow(form, controls);
-    m_dashStylePopUp = PresetControls::newDashStylePopUp(controls, 120);
-    connect(m_dashStylePopUp, &QComboBox::activated, this,
-        [this](int index) { setDashStyle(TGDrawingObject::LineDashStyle(m_dashStylePopUp->itemData(index).toInt())); });
-    form->addRow(QStringLiteral("Dash:"), m_dashStylePopUp);
+    QFormLayout *form = addControlsForm();
+    QWidget *controls = form->parentWidget();
+    addLineWidthAndDashStyleRows(form);
     m_anchorPopUp = PresetControls::newCapStylePopUp(controls);
     connect(m_anchorPopUp, &QComboBox::activated, this, [this] { setAnchor(capStyleForPopUp(m_anchorPopUp)); });
     form->addRow(QStringLiteral("Start:"), m_anchorPopUp);
     m_endCapPopUp = PresetControls::newCapStylePopUp(controls);
     connect(m_endCapPopUp, &QComboBox::activated, this, [this] { setEndCap(capStyleForPopUp(m_endCapPopUp)); });
     form->addRow(QStringLiteral("End:"), m_endCapPopUp);
-    setControlsView(controls);
     toolGridView()->setCellSize(QSizeF(240, 96));
 }
 
@@ -119,12 +110,6 @@ LineToolCustomization::~LineToolCustomization() = default;
 LineToolCustomization &LineToolCustomization::sharedInstance()
 {
     return ToolPresets::sharedInstance().lineToolCustomization();
-}
-
-void LineToolCustomization::awakeFromNib()
-{
-    toolGridView()->setColumns(1);
-    restoreWithUserDefaults();
 }
 
 std::shared_ptr<SampleLine> LineToolCustomization::createAndAddLineWithColorLineWidthAnchorStyleEndCapStyle(
@@ -154,19 +139,6 @@ void LineToolCustomization::setEndCap(TGLine::LineCapStyle endCapStyle)
         redrawGrid();
         notifyOfMenuUpdate();
     }
-}
-
-void LineToolCustomization::setDashStyle(TGDrawingObject::LineDashStyle dashStyle)
-{
-    if (const auto line = std::dynamic_pointer_cast<SampleLine>(selectedCell()))
-        setDashStyleForLineCell(dashStyle, *line);
-    notifyOfMenuUpdate();
-}
-
-void LineToolCustomization::setDashStyleForLineCell(TGDrawingObject::LineDashStyle dashStyle, SampleLine &line)
-{
-    line.setLineDashStyle(dashStyle);
-    redrawGrid();
 }
 
 std::shared_ptr<SampleLine> LineToolCustomization::lineWithTag(int tag) const
@@ -234,8 +206,7 @@ void LineToolCustomization::gridViewSelectedCell(const std::shared_ptr<TGGridCel
         return;
     PresetControls::selectItemWithData(m_anchorPopUp, line->line().anchorCapStyle());
     PresetControls::selectItemWithData(m_endCapPopUp, line->line().endCapStyle());
-    PresetControls::selectItemWithData(m_dashStylePopUp, line->lineDashStyle());
-    setLineWidth(line->lineWidth());
+    showStrokeOfCell(*line);
     GeneralToolCustomization::gridViewSelectedCell(cell);
 }
 
@@ -251,41 +222,26 @@ void LineToolCustomization::updateUserDefaults()
         const auto line = std::dynamic_pointer_cast<SampleLine>(cell);
         if (!line)
             continue;
-        lines << QVariantMap { { kColorKey, Toolbelt::ARGBHexString(line->color()) },
-            { kDashStyleKey, int(line->lineDashStyle()) }, { kLineWidthKey, double(line->lineWidth()) },
-            { kAnchorKey, int(line->line().anchorCapStyle()) }, { kEndCapKey, int(line->line().endCapStyle()) } };
+        QVariantMap stored = storedStrokeOfCell(*line);
+        stored.insert(kAnchorKey, int(line->line().anchorCapStyle()));
+        stored.insert(kEndCapKey, int(line->line().endCapStyle()));
+        lines << stored;
     }
     TGUserDefaults::standardUserDefaults().setObjectForKey(lines, DefaultsKey);
 }
 
 void LineToolCustomization::restoreWithUserDefaults()
 {
-    const QVariant stored = TGUserDefaults::standardUserDefaults().objectForKey(DefaultsKey);
-    if (!stored.isValid()) {
-        resetToDefaults();
+    const std::optional<QVariantList> stored = storedPresetsOrBuiltIns(DefaultsKey);
+    if (!stored)
         return;
-    }
-    GeneralToolCustomization::resetToDefaults();
-    for (const QVariant &entry : stored.toList()) {
+    for (const QVariant &entry : *stored) {
         const QVariantMap line = entry.toMap();
-        const auto made = createAndAddLineWithColorLineWidthAnchorStyleEndCapStyle(
-            Toolbelt::colorForARGBHexString(line.value(kColorKey).toString()), line.value(kLineWidthKey).toFloat(),
-            PresetControls::capStyleFromStored(line.value(kAnchorKey).toInt()),
+        const auto made = createAndAddLineWithColorLineWidthAnchorStyleEndCapStyle(storedColor(line),
+            storedLineWidth(line), PresetControls::capStyleFromStored(line.value(kAnchorKey).toInt()),
             PresetControls::capStyleFromStored(line.value(kEndCapKey).toInt()));
-        setDashStyleForLineCell(PresetControls::dashStyleFromStored(line.value(kDashStyleKey).toInt()), *made);
+        setDashStyleForLineCell(storedDashStyle(line), *made);
     }
     arrangeCells();
     notifyOfMenuUpdate();
-}
-
-QColor LineToolCustomization::cellColor(const TGGridCell &cell) const
-{
-    const auto *line = dynamic_cast<const SampleLine *>(&cell);
-    return line ? line->color() : QColor();
-}
-
-void LineToolCustomization::setCellColor(TGGridCell &cell, const QColor &color)
-{
-    if (auto *line = dynamic_cast<SampleLine *>(&cell))
-        line->setColor(color);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Draftboard/presets/BezierPathCell.h"
-#include "Draftboard/presets/StrokedToolCustomization.h"
+#include "Draftboard/presets/DashedToolCustomization.h"
 #include "Slidework/objects/TGLine.h"
 
 #include <QList>
@@ -10,7 +10,6 @@
 #include <memory>
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 
 // A line preset's sample: the line object that the preset is, drawn across its frame. Colour,
 // fill, opacity and width are the line's.
@@ -44,7 +43,7 @@ private:
 
 // The "Lines" tab: lines of a colour, a width, a dash style and two cap styles, kept under
 // "SampleLineStyle". It also makes the dash-style menu that the pen tab and the line inspector show.
-class LineToolCustomization : public StrokedToolCustomization
+class LineToolCustomization : public DashedToolCustomization
 {
     Q_OBJECT
 
@@ -55,17 +54,16 @@ public:
     ~LineToolCustomization() override;
     static LineToolCustomization &sharedInstance();
 
-    void awakeFromNib() override;
-
     std::shared_ptr<SampleLine> createAndAddLineWithColorLineWidthAnchorStyleEndCapStyle(
         const QColor &color, float lineWidth, TGLine::LineCapStyle anchorStyle, TGLine::LineCapStyle endCapStyle);
     void setAnchor(TGLine::LineCapStyle anchorStyle);
     void setEndCap(TGLine::LineCapStyle endCapStyle);
-    void setDashStyle(TGDrawingObject::LineDashStyle dashStyle);
-    void setDashStyleForLineCell(TGDrawingObject::LineDashStyle dashStyle, SampleLine &line);
+    void setDashStyleForLineCell(TGDrawingObject::LineDashStyle dashStyle, SampleLine &line)
+    {
+        setDashStyleForCell(dashStyle, line);
+    }
     std::shared_ptr<SampleLine> lineWithTag(int tag) const;
 
-    QComboBox *dashStylePopUp() const { return m_dashStylePopUp; }
     QComboBox *anchorPopUp() const { return m_anchorPopUp; }
     QComboBox *endCapPopUp() const { return m_endCapPopUp; }
 
@@ -82,12 +80,7 @@ public:
     void updateUserDefaults() override;
     void restoreWithUserDefaults() override;
 
-protected:
-    QColor cellColor(const TGGridCell &cell) const override;
-    void setCellColor(TGGridCell &cell, const QColor &color) override;
-
 private:
-    QPointer<QComboBox> m_dashStylePopUp;
     QPointer<QComboBox> m_anchorPopUp;
     QPointer<QComboBox> m_endCapPopUp;
 };

@@ -1,24 +1,12 @@
 #include "Draftboard/presets/PenToolCustomization.h"
 
-#include "Draftboard/presets/PresetControls.h"
 #include "Draftboard/presets/ToolPresets.h"
 #include "Draftboard/tools/EditingTools.h"
 #include "Platform/TGUserDefaults.h"
-#include "Toolbelt/TGColorExtensions.h"
 #include "Widgetry/TGGridCellView.h"
 
-#include <QComboBox>
-#include <QFormLayout>
 #include <QPainterPath>
 #include <QVariantMap>
-
-namespace {
-
-const QString kColorKey = QStringLiteral("Color");
-const QString kDashStyleKey = QStringLiteral("DashStyle");
-const QString kLineWidthKey = QStringLiteral("LineWidth");
-
-} // namespace
 
 SamplePen::SamplePen(int tag)
     : BezierPathCell(tag)
@@ -40,16 +28,9 @@ void SamplePen::setSize(const QSizeF &size)
 }
 
 PenToolCustomization::PenToolCustomization()
-    : StrokedToolCustomization(PanelType::Pens, 0, 4.0f)
+    : DashedToolCustomization(PanelType::Pens, 4.0f)
 {
-    auto *controls = new QWidget;
-    auto *form = new QFormLayout(controls);
-    addLineWidthRow(form, controls);
-    m_dashStylePopUp = PresetControls::newDashStylePopUp(controls, 120);
-    connect(m_dashStylePopUp, &QComboBox::activated, this,
-        [this](int index) { setDashStyle(TGDrawingObject::LineDashStyle(m_dashStylePopUp->itemData(index).toInt())); });
-    form->addRow(QStringLiteral("Dash:"), m_dashStylePopUp);
-    setControlsView(controls);
+    addLineWidthAndDashStyleRows(addControlsForm());
     toolGridView()->setCellSize(QSizeF(240, 48));
 }
 
@@ -60,12 +41,6 @@ PenToolCustomization &PenToolCustomization::sharedInstance()
     return ToolPresets::sharedInstance().penToolCustomization();
 }
 
-void PenToolCustomization::awakeFromNib()
-{
-    toolGridView()->setColumns(1);
-    restoreWithUserDefaults();
-}
-
 std::shared_ptr<SamplePen> PenToolCustomization::addNewPenWithColorLineWidth(const QColor &color, float lineWidth)
 {
     auto pen = std::make_shared<SamplePen>(takeNextToolItemTag());
@@ -73,19 +48,6 @@ std::shared_ptr<SamplePen> PenToolCustomization::addNewPenWithColorLineWidth(con
     pen->setColor(color);
     addPresetCell(pen);
     return pen;
-}
-
-void PenToolCustomization::setDashStyle(TGDrawingObject::LineDashStyle dashStyle)
-{
-    if (const auto pen = std::dynamic_pointer_cast<SamplePen>(selectedCell()))
-        setDashStyleForPenCell(dashStyle, *pen);
-    notifyOfMenuUpdate();
-}
-
-void PenToolCustomization::setDashStyleForPenCell(TGDrawingObject::LineDashStyle dashStyle, SamplePen &pen)
-{
-    pen.setLineDashStyle(dashStyle);
-    redrawGrid();
 }
 
 std::shared_ptr<SamplePen> PenToolCustomization::penWithTag(int tag) const
@@ -116,8 +78,7 @@ void PenToolCustomization::gridViewSelectedCell(const std::shared_ptr<TGGridCell
     const auto pen = std::dynamic_pointer_cast<SamplePen>(cell);
     if (!pen)
         return;
-    setLineWidth(pen->lineWidth());
-    PresetControls::selectItemWithData(m_dashStylePopUp, pen->lineDashStyle());
+    showStrokeOfCell(*pen);
     GeneralToolCustomization::gridViewSelectedCell(cell);
 }
 
@@ -131,41 +92,23 @@ void PenToolCustomization::updateUserDefaults()
     QVariantList pens;
     for (const auto &cell : toolGridView()->cells()) {
         const auto pen = std::dynamic_pointer_cast<SamplePen>(cell);
-        if (!pen)
-            continue;
-        pens << QVariantMap { { kColorKey, Toolbelt::ARGBHexString(pen->color()) },
-            { kDashStyleKey, int(pen->lineDashStyle()) }, { kLineWidthKey, double(pen->lineWidth()) } };
+        if (pen)
+            pens << storedStrokeOfCell(*pen);
     }
     TGUserDefaults::standardUserDefaults().setObjectForKey(pens, DefaultsKey);
 }
 
 void PenToolCustomization::restoreWithUserDefaults()
 {
-    const QVariant stored = TGUserDefaults::standardUserDefaults().objectForKey(DefaultsKey);
-    if (!stored.isValid()) {
-        resetToDefaults();
+    const std::optional<QVariantList> stored = storedPresetsOrBuiltIns(DefaultsKey);
+    if (!stored)
         return;
-    }
-    GeneralToolCustomization::resetToDefaults();
     setLineWidth(4);
-    for (const QVariant &entry : stored.toList()) {
+    for (const QVariant &entry : *stored) {
         const QVariantMap pen = entry.toMap();
-        const auto made = addNewPenWithColorLineWidth(
-            Toolbelt::colorForARGBHexString(pen.value(kColorKey).toString()), pen.value(kLineWidthKey).toFloat());
-        setDashStyleForPenCell(PresetControls::dashStyleFromStored(pen.value(kDashStyleKey).toInt()), *made);
+        const auto made = addNewPenWithColorLineWidth(storedColor(pen), storedLineWidth(pen));
+        setDashStyleForPenCell(storedDashStyle(pen), *made);
     }
     arrangeCells();
     notifyOfMenuUpdate();
-}
-
-QColor PenToolCustomization::cellColor(const TGGridCell &cell) const
-{
-    const auto *pen = dynamic_cast<const SamplePen *>(&cell);
-    return pen ? pen->color() : QColor();
-}
-
-void PenToolCustomization::setCellColor(TGGridCell &cell, const QColor &color)
-{
-    if (auto *pen = dynamic_cast<SamplePen *>(&cell))
-        pen->setColor(color);
 }

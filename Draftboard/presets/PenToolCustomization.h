@@ -1,12 +1,7 @@
 #pragma once
 
 #include "Draftboard/presets/BezierPathCell.h"
-#include "Draftboard/presets/StrokedToolCustomization.h"
-
-#include <QPointer>
-
-#include <QComboBox>
-#include <QDoubleSpinBox>
+#include "Draftboard/presets/DashedToolCustomization.h"
 
 // A pen preset's sample: a stroke-shaped curve across its frame.
 class SamplePen : public BezierPathCell
@@ -17,7 +12,7 @@ public:
 };
 
 // The "Pens" tab: pens of a colour, a width and a dash style, kept under "SamplePenStyle".
-class PenToolCustomization : public StrokedToolCustomization
+class PenToolCustomization : public DashedToolCustomization
 {
     Q_OBJECT
 
@@ -28,12 +23,11 @@ public:
     ~PenToolCustomization() override;
     static PenToolCustomization &sharedInstance();
 
-    void awakeFromNib() override;
-
     std::shared_ptr<SamplePen> addNewPenWithColorLineWidth(const QColor &color, float lineWidth);
-    void setDashStyle(TGDrawingObject::LineDashStyle dashStyle);
-    void setDashStyleForPenCell(TGDrawingObject::LineDashStyle dashStyle, SamplePen &pen);
-    QComboBox *dashStylePopUp() const { return m_dashStylePopUp; }
+    void setDashStyleForPenCell(TGDrawingObject::LineDashStyle dashStyle, SamplePen &pen)
+    {
+        setDashStyleForCell(dashStyle, pen);
+    }
     std::shared_ptr<SamplePen> penWithTag(int tag) const;
 
     void addItem() override;
@@ -42,11 +36,4 @@ public:
     void notifyOfMenuUpdate() override;
     void updateUserDefaults() override;
     void restoreWithUserDefaults() override;
-
-protected:
-    QColor cellColor(const TGGridCell &cell) const override;
-    void setCellColor(TGGridCell &cell, const QColor &color) override;
-
-private:
-    QPointer<QComboBox> m_dashStylePopUp;
 };

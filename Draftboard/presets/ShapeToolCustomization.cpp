@@ -52,8 +52,8 @@ void SampleShape::setSize(const QSizeF &size)
 ShapeToolCustomization::ShapeToolCustomization()
     : StrokedToolCustomization(PanelType::Shapes, 0, 1.0f)
 {
-    auto *controls = new QWidget;
-    auto *form = new QFormLayout(controls);
+    QFormLayout *form = addControlsForm();
+    QWidget *controls = form->parentWidget();
     m_shapeStylePopUp = new QComboBox(controls);
     m_shapeStylePopUp->addItem(QStringLiteral("Rectangle"), int(TGShape::RectangleShapeType));
     m_shapeStylePopUp->addItem(QStringLiteral("Oval"), int(TGShape::EllipseShapeType));
@@ -67,7 +67,6 @@ ShapeToolCustomization::ShapeToolCustomization()
         [this](int index) { setShapeColoringTag(ShapeColoring(m_shapeColoringPopUp->itemData(index).toInt())); });
     form->addRow(QStringLiteral("Color sets:"), m_shapeColoringPopUp);
     addLineWidthRow(form, controls);
-    setControlsView(controls);
     toolGridView()->setCellSize(QSizeF(240, 64));
 }
 
@@ -80,9 +79,8 @@ ShapeToolCustomization &ShapeToolCustomization::sharedInstance()
 
 void ShapeToolCustomization::awakeFromNib()
 {
-    toolGridView()->setColumns(1);
     toolGridView()->setRowSpacing(40);
-    restoreWithUserDefaults();
+    GeneralToolCustomization::awakeFromNib();
 }
 
 void ShapeToolCustomization::setShapeColoringTag(ShapeColoring shapeColoring)
@@ -104,12 +102,7 @@ void ShapeToolCustomization::setShapeStyleTag(TGShape::ShapeType shapeType)
 
 qreal ShapeToolCustomization::opacityLevel()
 {
-    if (const auto shape = std::dynamic_pointer_cast<SampleShape>(selectedCell())) {
-        shape->setOpacityLevel(storedOpacityLevel());
-        redrawGrid();
-        notifyOfMenuUpdate();
-    }
-    return storedOpacityLevel() * 100;
+    return giveSelectedCellStoredOpacity();
 }
 
 int ShapeToolCustomization::takeNextToolItemTag()
@@ -202,14 +195,11 @@ void ShapeToolCustomization::updateUserDefaults()
 
 void ShapeToolCustomization::restoreWithUserDefaults()
 {
-    const QVariant stored = TGUserDefaults::standardUserDefaults().objectForKey(DefaultsKey);
-    if (!stored.isValid()) {
-        resetToDefaults();
+    const std::optional<QVariantList> stored = storedPresetsOrBuiltIns(DefaultsKey);
+    if (!stored)
         return;
-    }
-    GeneralToolCustomization::resetToDefaults();
     setLineWidth(4);
-    for (const QVariant &entry : stored.toList()) {
+    for (const QVariant &entry : *stored) {
         const QVariantMap shape = entry.toMap();
         const TGShape::ShapeType type = shape.value(kTypeKey).toInt() == TGShape::EllipseShapeType
             ? TGShape::EllipseShapeType

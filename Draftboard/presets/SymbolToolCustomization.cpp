@@ -77,20 +77,9 @@ SymbolToolCustomization &SymbolToolCustomization::sharedInstance()
     return ToolPresets::sharedInstance().symbolToolCustomization();
 }
 
-void SymbolToolCustomization::awakeFromNib()
-{
-    toolGridView()->setColumns(1);
-    restoreWithUserDefaults();
-}
-
 qreal SymbolToolCustomization::opacityLevel()
 {
-    if (const auto symbol = std::dynamic_pointer_cast<SampleSymbol>(selectedCell())) {
-        symbol->setOpacityLevel(storedOpacityLevel());
-        redrawGrid();
-        notifyOfMenuUpdate();
-    }
-    return storedOpacityLevel() * 100;
+    return giveSelectedCellStoredOpacity();
 }
 
 TGMenuDescription SymbolToolCustomization::customizedToolMenu() const
@@ -168,13 +157,10 @@ void SymbolToolCustomization::updateUserDefaults()
 
 void SymbolToolCustomization::restoreWithUserDefaults()
 {
-    const QVariant stored = TGUserDefaults::standardUserDefaults().objectForKey(DefaultsKey);
-    if (!stored.isValid()) {
-        resetToDefaults();
+    const std::optional<QVariantList> stored = storedPresetsOrBuiltIns(DefaultsKey);
+    if (!stored)
         return;
-    }
-    GeneralToolCustomization::resetToDefaults();
-    for (const QVariant &entry : stored.toList()) {
+    for (const QVariant &entry : *stored) {
         const QVariantMap symbol = entry.toMap();
         if (const auto made = createAndAddSymbolNamed(symbol.value(kTitleKey).toString()))
             made->setColor(Toolbelt::colorForARGBHexString(symbol.value(kColorKey).toString()));

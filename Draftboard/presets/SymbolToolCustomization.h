@@ -40,8 +40,6 @@ public:
     ~SymbolToolCustomization() override;
     static SymbolToolCustomization &sharedInstance();
 
-    void awakeFromNib() override;
-
     TGSymbolPicker *symbolPicker() const { return m_symbolPicker; }
     qreal opacityLevel() override;
     // No "Customize...": the shapes' part of the joint menu has it.

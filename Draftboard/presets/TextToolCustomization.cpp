@@ -39,8 +39,8 @@ struct BuiltInText
 TextToolCustomization::TextToolCustomization()
     : GeneralToolCustomization(PanelType::Text, 0)
 {
-    auto *controls = new QWidget;
-    auto *form = new QFormLayout(controls);
+    QFormLayout *form = addControlsForm();
+    QWidget *controls = form->parentWidget();
     m_fontFamilyComboBox = new QComboBox(controls);
     m_fontFamilyComboBox->setEditable(true);
     m_fontFamilyComboBox->setInsertPolicy(QComboBox::NoInsert);
@@ -75,7 +75,6 @@ TextToolCustomization::TextToolCustomization()
         m_fontStyleCells[cell] = button;
     }
     form->addRow(QStringLiteral("Style:"), matrix);
-    setControlsView(controls);
     setOpacityControlEnabled(false);
 }
 
@@ -88,9 +87,8 @@ TextToolCustomization &TextToolCustomization::sharedInstance()
 
 void TextToolCustomization::awakeFromNib()
 {
-    toolGridView()->setColumns(1);
     toolGridView()->setCellSize(QSizeF(240, 128));
-    restoreWithUserDefaults();
+    GeneralToolCustomization::awakeFromNib();
 }
 
 std::shared_ptr<TGTextNode> TextToolCustomization::addSampleTextWithFontFamilyFontSizeTextColor(
@@ -281,14 +279,11 @@ void TextToolCustomization::updateUserDefaults()
 
 void TextToolCustomization::restoreWithUserDefaults()
 {
-    const QVariant stored = TGUserDefaults::standardUserDefaults().objectForKey(DefaultsKey);
-    if (!stored.isValid()) {
-        resetToDefaults();
+    const std::optional<QVariantList> stored = storedPresetsOrBuiltIns(DefaultsKey);
+    if (!stored)
         return;
-    }
-    GeneralToolCustomization::resetToDefaults();
     clearControls();
-    for (const QVariant &entry : stored.toList()) {
+    for (const QVariant &entry : *stored) {
         const QVariantMap text = entry.toMap();
         const auto node = addSampleTextWithFontFamilyFontSizeTextColor(text.value(kFontFaceKey).toString(),
             text.value(kFontSizeKey).toFloat(), Toolbelt::colorForARGBHexString(text.value(kColorKey).toString()));

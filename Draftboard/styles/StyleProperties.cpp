@@ -1,6 +1,7 @@
 #include "Draftboard/styles/StyleProperties.h"
 
 #include "Draftboard/styles/CategoryController.h"
+#include "Draftboard/styles/RecordCheckList.h"
 #include "Draftboard/styles/StyleLayoutController.h"
 #include "Draftboard/styles/StylesImportExportManager.h"
 #include "Slidework/styles/TGStylesFileManager.h"
@@ -8,51 +9,15 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 const QString AllValue = QStringLiteral("All");
 constexpr int StateRole = CategoryController::CategoryStateRole;
-
-// Shows the category records as check boxes: a record's "state" is the item's check state.
-class CategoryCheckBoxModel : public QIdentityProxyModel
-{
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::CheckStateRole)
-            return QIdentityProxyModel::data(index, StateRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
-        return QIdentityProxyModel::data(index, role);
-    }
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::CheckStateRole)
-            return false;
-        return QIdentityProxyModel::setData(index, value.toInt() == Qt::Checked ? 1 : 0, StateRole);
-    }
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return (QIdentityProxyModel::flags(index) | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable;
-    }
-};
-
-bool everyRecordTicked(const QAbstractItemModel *model)
-{
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->data(model->index(row, 0), StateRole).toInt() != 1)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -71,13 +36,7 @@ StyleProperties::StyleProperties(StyleLayoutController *browser)
     m_allCategoriesCheckBox->setObjectName(QStringLiteral("allCategoriesCheckBox"));
     layout->addWidget(m_allCategoriesCheckBox);
     if (QStandardItemModel *categories = categoriesArrayController()) {
-        m_categoriesList = new QListView(view.get());
-        m_categoriesList->setObjectName(QStringLiteral("categoriesList"));
-        auto *proxy = new CategoryCheckBoxModel(m_categoriesList);
-        proxy->setSourceModel(categories);
-        m_categoriesList->setModel(proxy);
-        m_categoriesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_categoriesList->setSelectionMode(QAbstractItemView::NoSelection);
+        m_categoriesList = RecordCheckList::newCheckBoxList(categories, view.get(), QStringLiteral("categoriesList"));
         layout->addWidget(m_categoriesList, 1);
         connect(categories, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
@@ -140,15 +99,7 @@ bool StyleProperties::saveCategories()
     const auto document = TGStylesFileManager::newStyleDocumentForFileName(style->identifier());
     if (!document)
         return false;
-    TGXMLElement *root = document->rootElement();
-    std::unique_ptr<TGXMLElement> element = categoriesElement();
-    if (TGXMLElement *old = root->firstChildElementNamedRecursiveSearch(QStringLiteral("Categories"), false)) {
-        const int index = root->indexOfChild(old);
-        root->takeChild(old);
-        root->insertChild(std::move(element), index);
-    } else {
-        root->appendChild(std::move(element));
-    }
+    RecordCheckList::replaceOrAppendChild(document->rootElement(), categoriesElement());
     return StylesImportExportManager::saveStyleDocument(document.get());
 }
 
@@ -158,8 +109,7 @@ void StyleProperties::selectAll(bool ticked)
     if (!categories)
         return;
     m_applying = true;
-    for (int row = 0; row < categories->rowCount(); ++row)
-        categories->setData(categories->index(row, 0), ticked ? 1 : 0, StateRole);
+    RecordCheckList::tickAllRecords(categories, ticked);
     m_applying = false;
     saveCategories();
     updateAllCheckBox();
@@ -174,7 +124,7 @@ void StyleProperties::selectCategory()
 void StyleProperties::updateAllCheckBox()
 {
     const QStandardItemModel *categories = categoriesArrayController();
-    m_allCategoriesCheckBox->setChecked(categories && everyRecordTicked(categories));
+    m_allCategoriesCheckBox->setChecked(categories && RecordCheckList::everyRecordTicked(categories));
 }
 
 void StyleProperties::applyPropertiesForStyle(const TGStyle *style)
@@ -184,16 +134,8 @@ void StyleProperties::applyPropertiesForStyle(const TGStyle *style)
     m_applying = true;
     m_styleName = style->title();
     m_nameField->setText(m_styleName);
-    const QStringList listed = style->categories().value_or(QStringList());
-    const bool all = std::any_of(listed.cbegin(), listed.cend(),
-        [](const QString &name) { return name.compare(AllValue, Qt::CaseInsensitive) == 0; });
-    if (QStandardItemModel *categories = categoriesArrayController()) {
-        for (int row = 0; row < categories->rowCount(); ++row) {
-            const QModelIndex index = categories->index(row, 0);
-            const bool ticked = all || listed.contains(categories->data(index, Qt::DisplayRole).toString());
-            categories->setData(index, ticked ? 1 : 0, StateRole);
-        }
-    }
+    if (QStandardItemModel *categories = categoriesArrayController())
+        RecordCheckList::tickListedRecords(categories, style->categories().value_or(QStringList()));
     m_applying = false;
     updateAllCheckBox();
 }

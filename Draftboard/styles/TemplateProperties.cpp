@@ -1,6 +1,7 @@
 #include "Draftboard/styles/TemplateProperties.h"
 
 #include "Draftboard/styles/CategoryController.h"
+#include "Draftboard/styles/RecordCheckList.h"
 #include "Draftboard/styles/TemplateLayoutController.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
 #include "Slidework/styles/TGTemplate.h"
@@ -9,81 +10,19 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 const QString AllValue = QStringLiteral("All");
 
-// Shows a list of records as check boxes: a record's "state" is the item's check state.
-class RecordCheckBoxModel : public QIdentityProxyModel
-{
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::CheckStateRole)
-            return QIdentityProxyModel::data(index, TemplateProperties::stateRole()).toInt() == 1 ? Qt::Checked
-                                                                                                  : Qt::Unchecked;
-        return QIdentityProxyModel::data(index, role);
-    }
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::CheckStateRole)
-            return false;
-        const int state = value.toInt() == Qt::Checked ? 1 : 0;
-        return QIdentityProxyModel::setData(index, state, TemplateProperties::stateRole());
-    }
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return (QIdentityProxyModel::flags(index) | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable;
-    }
-};
-
 int recordState(const QAbstractItemModel *model, int row)
 {
     return model->data(model->index(row, 0), TemplateProperties::stateRole()).toInt();
-}
-
-bool everyRecordTicked(const QAbstractItemModel *model)
-{
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (recordState(model, row) != 1)
-            return false;
-    }
-    return true;
-}
-
-// Ticks the records the template lists; all of them when it lists "All" (any case).
-void tickListedRecords(QAbstractItemModel *model, const QStringList &listed)
-{
-    const bool all = std::any_of(listed.cbegin(), listed.cend(),
-        [](const QString &value) { return value.compare(AllValue, Qt::CaseInsensitive) == 0; });
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        const bool ticked = all || listed.contains(model->data(index, Qt::DisplayRole).toString());
-        model->setData(index, ticked ? 1 : 0, TemplateProperties::stateRole());
-    }
-}
-
-QListView *newCheckBoxList(QAbstractItemModel *records, QWidget *parent, const QString &name)
-{
-    auto *list = new QListView(parent);
-    list->setObjectName(name);
-    auto *proxy = new RecordCheckBoxModel(list);
-    proxy->setSourceModel(records);
-    list->setModel(proxy);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    return list;
 }
 
 } // namespace
@@ -114,7 +53,8 @@ TemplateProperties::TemplateProperties(TemplateLayoutController *browser)
 
     m_allQuestionTypesCheckBox = new QCheckBox(tr("All Question Types"), view.get());
     m_allQuestionTypesCheckBox->setObjectName(QStringLiteral("allQuestionTypesCheckBox"));
-    m_questionTypesList = newCheckBoxList(m_questionTypes, view.get(), QStringLiteral("questionTypesList"));
+    m_questionTypesList
+        = RecordCheckList::newCheckBoxList(m_questionTypes, view.get(), QStringLiteral("questionTypesList"));
     layout->addWidget(m_allQuestionTypesCheckBox);
     layout->addWidget(m_questionTypesList, 1);
 
@@ -122,7 +62,7 @@ TemplateProperties::TemplateProperties(TemplateLayoutController *browser)
     m_allCategoriesCheckBox->setObjectName(QStringLiteral("allCategoriesCheckBox"));
     layout->addWidget(m_allCategoriesCheckBox);
     if (QStandardItemModel *categories = categoriesArrayController()) {
-        m_categoriesList = newCheckBoxList(categories, view.get(), QStringLiteral("categoriesList"));
+        m_categoriesList = RecordCheckList::newCheckBoxList(categories, view.get(), QStringLiteral("categoriesList"));
         layout->addWidget(m_categoriesList, 1);
         connect(categories, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
@@ -214,15 +154,7 @@ bool TemplateProperties::saveElement(std::unique_ptr<TGXMLElement> element)
     const std::shared_ptr<TGXMLDocument> document = selected->templateDocument();
     if (!document)
         return false;
-    TGXMLElement *root = document->rootElement();
-    TGXMLElement *old = root->firstChildElementNamedRecursiveSearch(element->name(), false);
-    if (old) {
-        const int index = root->indexOfChild(old);
-        root->takeChild(old);
-        root->insertChild(std::move(element), index);
-    } else {
-        root->appendChild(std::move(element));
-    }
+    RecordCheckList::replaceOrAppendChild(document->rootElement(), std::move(element));
     return TGTemplateFileManager::saveTemplateDocument(document.get());
 }
 
@@ -243,8 +175,7 @@ void TemplateProperties::selectAll(TemplatePropertiesList list, bool ticked)
     if (!records)
         return;
     m_applying = true;
-    for (int row = 0; row < records->rowCount(); ++row)
-        records->setData(records->index(row, 0), ticked ? 1 : 0, stateRole());
+    RecordCheckList::tickAllRecords(records, ticked);
     m_applying = false;
     if (list == TemplatePropertiesList::QuestionTypes)
         saveQuestionTypes();
@@ -267,9 +198,9 @@ void TemplateProperties::selectCategory()
 
 void TemplateProperties::updateAllCheckBoxes()
 {
-    m_allQuestionTypesCheckBox->setChecked(everyRecordTicked(m_questionTypes));
+    m_allQuestionTypesCheckBox->setChecked(RecordCheckList::everyRecordTicked(m_questionTypes));
     const QStandardItemModel *categories = categoriesArrayController();
-    m_allCategoriesCheckBox->setChecked(categories && everyRecordTicked(categories));
+    m_allCategoriesCheckBox->setChecked(categories && RecordCheckList::everyRecordTicked(categories));
 }
 
 void TemplateProperties::applyPropertiesForTemplate(const TGTemplate *templateObject)
@@ -279,9 +210,9 @@ void TemplateProperties::applyPropertiesForTemplate(const TGTemplate *templateOb
     m_applying = true;
     m_templateName = templateObject->title();
     m_nameField->setText(m_templateName);
-    tickListedRecords(m_questionTypes, templateObject->questionTypes().value_or(QStringList()));
+    RecordCheckList::tickListedRecords(m_questionTypes, templateObject->questionTypes().value_or(QStringList()));
     if (QStandardItemModel *categories = categoriesArrayController())
-        tickListedRecords(categories, templateObject->categories());
+        RecordCheckList::tickListedRecords(categories, templateObject->categories());
     m_applying = false;
     updateAllCheckBoxes();
 }

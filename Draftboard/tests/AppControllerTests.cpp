@@ -1,12 +1,20 @@
 // Start-up and shut-down: the launch sequence, documents handed over at launch, the quit prompts.
 #include "DraftboardFixture.h"
 
+#include "Draftboard/styles/StylesImportExportManager.h"
 #include "Platform/TGUserDefaults.h"
 #include "Quizbase/TGQuestionTypeDefines.h"
+#include "Slidework/slide/TGSlideLayersDataSource.h"
+#include "Slidework/styles/TGStyle.h"
 #include "Slidework/styles/TGStylesFileManager.h"
+#include "Slidework/styles/TGTemplate.h"
+#include "Slidework/styles/TGTemplateFileManager.h"
+#include "Toolbelt/TGXMLElement.h"
+#include "Widgetry/TGProgressDialog.h"
 
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -31,6 +39,21 @@ protected:
         m_app.reset();
         TGUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("FlashPlayerDownloadAddress"));
         DraftboardTest::TearDown();
+    }
+    // A new delegate over a fresh state, its quits counted anew.
+    void startAgain()
+    {
+        resetSharedState();
+        m_app = std::make_unique<AppController>();
+        m_quits = 0;
+        m_app->setQuitHandler([this] { ++m_quits; });
+    }
+    // The same, with no working copy left and no alert shown yet.
+    void startAgainWithoutWorkingCopy()
+    {
+        startAgain();
+        TGActivityFileManager::removeWorkingCopy();
+        TGModal::clearPresentedRequests();
     }
     void launch()
     {
@@ -149,7 +172,6 @@ TEST_F(AppControllerTest, OpenedFilesGoToEveryImporterTheyConcern)
         QStringList paths;
         QStringList journal;
     } rows[] = {
-        { "style and template packages together", { QStringLiteral("/in/a.tgs"), QStringLiteral("/in/b.TGT") }, {} },
         { "a media package", { QStringLiteral("/in/m.tgmedia") },
             { QStringLiteral("TGMediaBrowser::importMediaPackagesAtPathsAtIndexOfMediaCategory /in/m.tgmedia 0 0") } },
         { "nothing known", { QStringLiteral("/in/notes.txt"), QStringLiteral("/in/tgs") }, {} },
@@ -161,6 +183,49 @@ TEST_F(AppControllerTest, OpenedFilesGoToEveryImporterTheyConcern)
         EXPECT_EQ(StandInJournal::entries(), row.journal) << row.name;
     }
     EXPECT_EQ(manager().clientActivity(), nullptr);
+}
+
+TEST_F(AppControllerTest, StyleAndTemplatePackagesOpenedTogetherAreBothInstalled)
+{
+    // One style and one template, packed the way the library exports them, then taken out of it.
+    TGSlideLayersDataSource look;
+    TGStyle style(QStringLiteral("S1"));
+    style.setTitle(QStringLiteral("Opened style"));
+    ASSERT_TRUE(StylesImportExportManager::saveStyleDocument(style.styleDocumentForDataSource(&look).get()));
+    auto root = std::make_unique<TGXMLElement>(QStringLiteral("Template"));
+    root->setAttributeWithStringValue(QStringLiteral("ID"), QStringLiteral("T1"));
+    root->setAttributeWithStringValue(QStringLiteral("Name"), QStringLiteral("Opened template"));
+    const TGXMLDocument templateDocument(std::move(root));
+    ASSERT_TRUE(TGTemplateFileManager::saveTemplateDocument(&templateDocument));
+
+    QTemporaryDir packages;
+    const QString stylePackage = packages.filePath(QStringLiteral("a.tgs"));
+    const QString templatePackage = packages.filePath(QStringLiteral("b.TGT"));
+    const QList<std::shared_ptr<TGStyle>> styles = StylesImportExportManager::stylesFromStyleFiles();
+    ASSERT_TRUE(StylesImportExportManager::exportStylesToPath(styles, stylePackage));
+    ASSERT_TRUE(TGTemplateFileManager::exportTemplatesToPath(TGTemplateFileManager::templates(), templatePackage));
+    for (const auto &stored : styles)
+        StylesImportExportManager::deleteStyle(stored.get());
+    ASSERT_TRUE(TGTemplateFileManager::deleteTemplateWithFileName(QStringLiteral("T1")));
+    ASSERT_EQ(TGStylesFileManager::newStyleDocumentForFileName(QStringLiteral("S1")), nullptr);
+    ASSERT_FALSE(TGTemplateFileManager::templateExists(QStringLiteral("T1")));
+
+    StandInJournal::clear();
+    m_app->applicationOpenFiles({ stylePackage, templatePackage });
+
+    const auto styleDocument = TGStylesFileManager::newStyleDocumentForFileName(QStringLiteral("S1"));
+    ASSERT_NE(styleDocument, nullptr);
+    EXPECT_EQ(styleDocument->rootElement()->stringValueOfAttributeForName(QStringLiteral("Name")),
+        QStringLiteral("Opened style"));
+    ASSERT_TRUE(TGTemplateFileManager::templateExists(QStringLiteral("T1")));
+    EXPECT_EQ(
+        TGTemplateFileManager::templateForFileName(QStringLiteral("T1"))->title(), QStringLiteral("Opened template"));
+    EXPECT_TRUE(StandInJournal::entries().isEmpty());
+
+    // The style import renders thumbnails in the background; they finish before the next test.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return StylesImportExportManager::sharedInstance().thumbnailRefreshesInProgress() == 0; }, 30000));
+    TGProgressDialog::sharedInstance().closeDialog();
 }
 
 TEST_F(AppControllerTest, FlashAlertAnswersThatQuit)
@@ -178,10 +243,7 @@ TEST_F(AppControllerTest, FlashAlertAnswersThatQuit)
         int opened;
     } rows[] = { { GetFlashPlayer, 1 }, { QuitDraftboard, 0 } };
     for (const auto &row : rows) {
-        resetSharedState();
-        m_app = std::make_unique<AppController>();
-        m_quits = 0;
-        m_app->setQuitHandler([this] { ++m_quits; });
+        startAgain();
         opened.clear();
         TGModal::queueAnswer(TGModalAnswer::buttonAt(row.button));
         m_app->applicationDidFinishLaunching();
@@ -214,12 +276,7 @@ TEST_F(AppControllerTest, QuittingAnUntitledActivityAsksToNameItNeverToSaveIt)
             true },
     };
     for (const auto &row : rows) {
-        resetSharedState();
-        TGActivityFileManager::removeWorkingCopy();
-        m_app = std::make_unique<AppController>();
-        m_quits = 0;
-        m_app->setQuitHandler([this] { ++m_quits; });
-        TGModal::clearPresentedRequests();
+        startAgainWithoutWorkingCopy();
 
         manager().createEmptyClientActivity();
         const QString activityID = manager().clientActivity()->activityID();
@@ -259,12 +316,7 @@ TEST_F(AppControllerTest, QuittingWithEditsAsksToSave)
         { "Cancel", 2, false, 1, true },
     };
     for (const auto &row : rows) {
-        resetSharedState();
-        TGActivityFileManager::removeWorkingCopy();
-        m_app = std::make_unique<AppController>();
-        m_quits = 0;
-        m_app->setQuitHandler([this] { ++m_quits; });
-        TGModal::clearPresentedRequests();
+        startAgainWithoutWorkingCopy();
 
         const QString activityID = openLibraryActivity(QString::fromLatin1(row.name));
         edit();
@@ -289,12 +341,7 @@ TEST_F(AppControllerTest, QuittingWithEditsAsksToSave)
     }
 
     // Without edits nothing is asked.
-    resetSharedState();
-    TGActivityFileManager::removeWorkingCopy();
-    m_app = std::make_unique<AppController>();
-    m_quits = 0;
-    m_app->setQuitHandler([this] { ++m_quits; });
-    TGModal::clearPresentedRequests();
+    startAgainWithoutWorkingCopy();
     openLibraryActivity(QStringLiteral("Untouched"));
     EXPECT_TRUE(m_app->terminate());
     EXPECT_TRUE(TGModal::presentedRequests().isEmpty());

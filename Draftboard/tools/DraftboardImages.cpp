@@ -1,5 +1,6 @@
 #include "Draftboard/tools/DraftboardImages.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QHash>
 #include <QIconEngine>
@@ -43,6 +44,50 @@ void drawSlide(QPainter &painter, const QRectF &frame)
     painter.setPen(Qt::NoPen);
     painter.setBrush(kShade);
     painter.drawRect(QRectF(frame.left() + 2, frame.top() + 2, frame.width() - 4, frame.height() * 0.22));
+}
+
+// A round sign filling the design square.
+void drawDisc(QPainter &painter, const QColor &color)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(2, 2, 20, 20));
+}
+
+// A screen seen from the front, its face painted with the brush.
+void drawScreen(QPainter &painter, const QBrush &face)
+{
+    painter.setPen(inkPen(1.1));
+    painter.setBrush(face);
+    painter.drawRoundedRect(QRectF(2.5, 4.5, 19, 15), 1.5, 1.5);
+}
+
+// An empty window pane, square in the design square.
+void drawPane(QPainter &painter)
+{
+    painter.setPen(inkPen(1.2));
+    painter.setBrush(kPaper);
+    painter.drawRect(QRectF(3.5, 3.5, 17, 17));
+}
+
+// A pencil drawn upright about its own axis (x = 0): the body from its top down to y = 4, and
+// the sharpened tip below, ending at y = 9.5.
+void drawPencilBody(QPainter &painter, qreal top)
+{
+    painter.setPen(inkPen(1.1));
+    painter.setBrush(QColor(246, 190, 60));
+    painter.drawRect(QRectF(-2.6, top, 5.2, 4 - top));
+}
+
+void drawPencilTip(QPainter &painter)
+{
+    QPainterPath tip;
+    tip.moveTo(-2.6, 4);
+    tip.lineTo(0, 9.5);
+    tip.lineTo(2.6, 4);
+    tip.closeSubpath();
+    painter.setBrush(QColor(240, 220, 180));
+    painter.drawPath(tip);
 }
 
 void drawBadge(QPainter &painter, const QPointF &centre, const QColor &color)
@@ -102,9 +147,7 @@ void drawDeleteSlide(QPainter &painter)
 
 void drawPoseQuestion(QPainter &painter)
 {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kGreen);
-    painter.drawEllipse(QRectF(2, 2, 20, 20));
+    drawDisc(painter, kGreen);
     QPainterPath play;
     play.moveTo(9.5, 7);
     play.lineTo(17, 12);
@@ -116,9 +159,7 @@ void drawPoseQuestion(QPainter &painter)
 
 void drawPoseStop(QPainter &painter)
 {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kRed);
-    painter.drawEllipse(QRectF(2, 2, 20, 20));
+    drawDisc(painter, kRed);
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(8, 8, 8, 8), 1, 1);
 }
@@ -166,18 +207,10 @@ void drawPen(QPainter &painter)
     painter.save();
     painter.translate(12, 12);
     painter.rotate(45);
-    painter.setPen(inkPen(1.1));
-    painter.setBrush(QColor(246, 190, 60));
-    painter.drawRect(QRectF(-2.6, -10, 5.2, 14));
+    drawPencilBody(painter, -10);
     painter.setBrush(kShade);
     painter.drawRect(QRectF(-2.6, -10, 5.2, 2.6));
-    QPainterPath tip;
-    tip.moveTo(-2.6, 4);
-    tip.lineTo(0, 9.5);
-    tip.lineTo(2.6, 4);
-    tip.closeSubpath();
-    painter.setBrush(QColor(240, 220, 180));
-    painter.drawPath(tip);
+    drawPencilTip(painter);
     painter.restore();
 }
 
@@ -188,16 +221,8 @@ void drawPenPointer(QPainter &painter)
     painter.translate(3, 23);
     painter.rotate(45);
     painter.translate(0, -9.5);
-    painter.setPen(inkPen(1.1));
-    painter.setBrush(QColor(246, 190, 60));
-    painter.drawRect(QRectF(-2.6, -16, 5.2, 20));
-    QPainterPath tip;
-    tip.moveTo(-2.6, 4);
-    tip.lineTo(0, 9.5);
-    tip.lineTo(2.6, 4);
-    tip.closeSubpath();
-    painter.setBrush(QColor(240, 220, 180));
-    painter.drawPath(tip);
+    drawPencilBody(painter, -16);
+    drawPencilTip(painter);
     painter.restore();
 }
 
@@ -305,9 +330,7 @@ void drawCornerArrow(QPainter &painter, const QPointF &corner, qreal dx, qreal d
 
 void drawFullScreen(QPainter &painter)
 {
-    painter.setPen(inkPen(1.1));
-    painter.setBrush(kPaper);
-    painter.drawRoundedRect(QRectF(2.5, 4.5, 19, 15), 1.5, 1.5);
+    drawScreen(painter, kPaper);
     painter.setPen(inkPen(1.6, kBlue));
     drawCornerArrow(painter, QPointF(5, 7), -1, -1);
     drawCornerArrow(painter, QPointF(19, 7), 1, -1);
@@ -317,9 +340,7 @@ void drawFullScreen(QPainter &painter)
 
 void drawIntegratedView(QPainter &painter)
 {
-    painter.setPen(inkPen(1.1));
-    painter.setBrush(kPaper);
-    painter.drawRoundedRect(QRectF(2.5, 4.5, 19, 15), 1.5, 1.5);
+    drawScreen(painter, kPaper);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kShade);
     painter.drawRect(QRectF(3.5, 5.5, 5, 13));
@@ -332,9 +353,7 @@ void drawGlassView(QPainter &painter)
     QLinearGradient glass(QPointF(3, 3), QPointF(21, 21));
     glass.setColorAt(0, QColor(200, 230, 255, 230));
     glass.setColorAt(1, QColor(120, 180, 240, 200));
-    painter.setPen(inkPen(1.1));
-    painter.setBrush(glass);
-    painter.drawRoundedRect(QRectF(2.5, 4.5, 19, 15), 1.5, 1.5);
+    drawScreen(painter, glass);
     painter.setPen(inkPen(1.4, Qt::white));
     painter.drawLine(QPointF(6, 16), QPointF(12, 8));
     painter.drawLine(QPointF(10, 17), QPointF(15, 10.5));
@@ -357,9 +376,7 @@ void drawWipe(QPainter &painter)
 
 void drawSplit(QPainter &painter, Qt::Orientation orientation)
 {
-    painter.setPen(inkPen(1.2));
-    painter.setBrush(kPaper);
-    painter.drawRect(QRectF(3.5, 3.5, 17, 17));
+    drawPane(painter);
     painter.setPen(inkPen(1.6, kBlue));
     if (orientation == Qt::Horizontal)
         painter.drawLine(QPointF(12, 4.5), QPointF(12, 19.5));
@@ -369,9 +386,7 @@ void drawSplit(QPainter &painter, Qt::Orientation orientation)
 
 void drawCloseSplit(QPainter &painter)
 {
-    painter.setPen(inkPen(1.2));
-    painter.setBrush(kPaper);
-    painter.drawRect(QRectF(3.5, 3.5, 17, 17));
+    drawPane(painter);
     painter.setPen(inkPen(1.8, kRed));
     painter.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
     painter.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));

@@ -2,20 +2,12 @@
 
 #include "Slidework/objects/TGEquation.h"
 
-#include <QFormLayout>
-#include <QWidget>
-
 using namespace TGPropertiesSupport;
 
 TGEquationProperties::TGEquationProperties()
     : TGFramedObjectProperties(1.0f)
 {
-    auto view = std::make_unique<QWidget>();
-    auto *form = new QFormLayout(view.get());
-    addFrameFields(form);
-    addOpacityControl(form);
-    addShadowButton(form);
-    setPropertiesView(std::move(view));
+    setFrameAndOpacityView();
 }
 
 TGEquationProperties::~TGEquationProperties() = default;
@@ -27,11 +19,7 @@ void TGEquationProperties::applyPropertiesForInspectedObject(const QVariant &obj
 
 void TGEquationProperties::applyPropertiesForEquationObject(TGEquation *object)
 {
-    if (!object) {
-        m_frameFields.showIntFrame(QRectF());
-        return;
-    }
-    showFrameAndOpacity(object);
+    showFrameAndOpacityOrClear(object);
 }
 
 void TGEquationProperties::applyPropertiesToObject(const QVariant &object)
@@ -41,8 +29,5 @@ void TGEquationProperties::applyPropertiesToObject(const QVariant &object)
 
 void TGEquationProperties::applyPropertiesToObject(TGScreenObject *object)
 {
-    if (!object)
-        return;
-    m_frameFields.applyFrameTo(object);
-    object->setOpacityLevel(m_opacityLevel);
+    applyFrameAndOpacityTo(object);
 }

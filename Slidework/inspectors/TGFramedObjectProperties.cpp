@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QWidget>
 
 TGFramedObjectProperties::TGFramedObjectProperties(float opacityLevel)
     : m_opacityLevel(opacityLevel)
@@ -36,6 +37,32 @@ void TGFramedObjectProperties::showFrameAndOpacity(const TGScreenObject *object)
 {
     m_frameFields.showIntFrame(object->frame());
     setOpacityLevel(float(object->opacityLevel() * 100.0));
+}
+
+void TGFramedObjectProperties::setFrameAndOpacityView()
+{
+    auto view = std::make_unique<QWidget>();
+    auto *form = new QFormLayout(view.get());
+    addFrameFields(form);
+    addOpacityControl(form);
+    addShadowButton(form);
+    setPropertiesView(std::move(view));
+}
+
+void TGFramedObjectProperties::showFrameAndOpacityOrClear(const TGScreenObject *object)
+{
+    if (object)
+        showFrameAndOpacity(object);
+    else
+        m_frameFields.showIntFrame(QRectF());
+}
+
+void TGFramedObjectProperties::applyFrameAndOpacityTo(TGScreenObject *object) const
+{
+    if (!object)
+        return;
+    m_frameFields.applyFrameTo(object);
+    object->setOpacityLevel(m_opacityLevel);
 }
 
 void TGFramedObjectProperties::textDidEndEditing(QObject *field)

@@ -36,8 +36,15 @@ protected:
     void addFrameFields(QFormLayout *form);
     void addOpacityControl(QFormLayout *form);
     void addShadowButton(QFormLayout *form);
+    // The pane of objects that have nothing but a frame and an opacity: the frame fields, the
+    // opacity control and the shadow button.
+    void setFrameAndOpacityView();
     // Shows the object's frame, then its opacity (which asks for an update).
     void showFrameAndOpacity(const TGScreenObject *object);
+    // The same; nullptr clears the frame fields.
+    void showFrameAndOpacityOrClear(const TGScreenObject *object);
+    // The fields' frame, then the opacity, go to the object; nullptr takes nothing.
+    void applyFrameAndOpacityTo(TGScreenObject *object) const;
 
     TGPropertiesSupport::FrameFields m_frameFields;
     QSpinBox *m_opacityControl = nullptr;

@@ -58,8 +58,7 @@ void TGImageProperties::applyPropertiesToObject(TGScreenObject *object)
     if (!object)
         return;
     object->setTitle(m_nameField->text());
-    m_frameFields.applyFrameTo(object);
-    object->setOpacityLevel(m_opacityLevel);
+    applyFrameAndOpacityTo(object);
 }
 
 void TGImageProperties::textDidEndEditing(QObject *field)

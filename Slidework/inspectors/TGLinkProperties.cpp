@@ -65,10 +65,7 @@ void TGLinkProperties::applyPropertiesToObject(const QVariant &object)
 
 void TGLinkProperties::applyPropertiesToObject(TGScreenObject *object)
 {
-    if (!object)
-        return;
-    m_frameFields.applyFrameTo(object);
-    object->setOpacityLevel(m_opacityLevel);
+    applyFrameAndOpacityTo(object);
 }
 
 void TGLinkProperties::textDidEndEditing(QObject *field)

@@ -2,20 +2,12 @@
 
 #include "Slidework/objects/TGPen.h"
 
-#include <QFormLayout>
-#include <QWidget>
-
 using namespace TGPropertiesSupport;
 
 TGPenProperties::TGPenProperties()
     : TGFramedObjectProperties(0.0f)
 {
-    auto view = std::make_unique<QWidget>();
-    auto *form = new QFormLayout(view.get());
-    addFrameFields(form);
-    addOpacityControl(form);
-    addShadowButton(form);
-    setPropertiesView(std::move(view));
+    setFrameAndOpacityView();
 }
 
 TGPenProperties::~TGPenProperties() = default;
@@ -27,11 +19,7 @@ void TGPenProperties::applyPropertiesForInspectedObject(const QVariant &object)
 
 void TGPenProperties::applyPropertiesForPenObject(TGPen *object)
 {
-    if (!object) {
-        m_frameFields.showIntFrame(QRectF());
-        return;
-    }
-    showFrameAndOpacity(object);
+    showFrameAndOpacityOrClear(object);
 }
 
 void TGPenProperties::applyPropertiesToObject(const QVariant &object)
@@ -41,8 +29,5 @@ void TGPenProperties::applyPropertiesToObject(const QVariant &object)
 
 void TGPenProperties::applyPropertiesToObject(TGScreenObject *object)
 {
-    if (!object)
-        return;
-    object->setOpacityLevel(m_opacityLevel);
-    m_frameFields.applyFrameTo(object);
+    applyFrameAndOpacityTo(object);
 }

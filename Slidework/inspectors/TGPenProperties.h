@@ -2,7 +2,6 @@
 
 #include "Slidework/inspectors/TGFramedObjectProperties.h"
 
-class QPushButton;
 class TGScreenObject;
 class TGPen;
 
@@ -21,6 +20,4 @@ public:
 
 protected:
     void applyPropertiesForInspectedObject(const QVariant &object) override;
-
-private:
 };

@@ -52,8 +52,5 @@ void TGShapeProperties::applyPropertiesToObject(const QVariant &object)
 
 void TGShapeProperties::applyPropertiesToObject(TGScreenObject *object)
 {
-    if (!object)
-        return;
-    m_frameFields.applyFrameTo(object);
-    object->setOpacityLevel(m_opacityLevel);
+    applyFrameAndOpacityTo(object);
 }

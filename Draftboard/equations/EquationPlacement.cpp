@@ -30,7 +30,7 @@ std::optional<EquationTarget> currentTarget()
     return EquationTarget { slide->thumbnailID(), equation ? equation->screenObjectID() : 0 };
 }
 
-void placeEquation(const EquationTarget &target, const QImage &image, const QByteArray &mathData)
+quint64 placeEquation(const EquationTarget &target, const QImage &image, const QByteArray &mathData)
 {
     SlideController *controller = windowController();
     SlideEditor *editor = controller ? controller->slideEditor() : nullptr;
@@ -38,13 +38,14 @@ void placeEquation(const EquationTarget &target, const QImage &image, const QByt
     // The equation belongs to the slide it was asked for; another slide shown meanwhile is left alone.
     if (!editor || !slide || slide->thumbnailID() != target.thumbnailID) {
         qCWarning(lcDraftboard) << "An equation arrived for a slide that is no longer shown; it was not added.";
-        return;
+        return 0;
     }
-    if (target.equationID) {
+    quint64 placed = target.equationID;
+    if (placed) {
         auto *equation = dynamic_cast<TGEquation *>(slide->objectForID(target.equationID));
         if (!equation) {
             qCWarning(lcDraftboard) << "The equation being edited is gone; the edit was not applied.";
-            return;
+            return 0;
         }
         const QImage previousImage = equation->image();
         const QByteArray previousData = equation->mathData();
@@ -57,13 +58,14 @@ void placeEquation(const EquationTarget &target, const QImage &image, const QByt
             });
     } else {
         auto equation = std::make_unique<TGEquation>(mathData, image, QPointF(10, 10));
-        editor->insertScreenObject(std::move(equation), QStringLiteral("Equation"));
+        placed = editor->insertScreenObject(std::move(equation), QStringLiteral("Equation"));
     }
     editor->drawContentsOfCurrentSlide();
     editor->updateThumbnailInFocus();
     controller->setSlideHasBeenModified(true);
     controller->recordActivityAndCommitIfNeeded(
         SlideController::RecordMode::RecordOnly, SlideController::ModifiedCheck::Always);
+    return placed;
 }
 
 } // namespace EquationPlacement

@@ -24,7 +24,7 @@ std::optional<EquationTarget> currentTarget();
 // The new equation at (10, 10), or the target equation updated, through the canvas editor's
 // edits (undoable by object ID); then the slide is redrawn, its thumbnail updated and the
 // activity marked modified. Nothing happens when the target's slide is no longer the client
-// slide or its equation is gone.
-void placeEquation(const EquationTarget &target, const QImage &image, const QByteArray &mathData);
+// slide or its equation is gone. The ID of the equation placed, 0 when none was.
+quint64 placeEquation(const EquationTarget &target, const QImage &image, const QByteArray &mathData);
 
 } // namespace EquationPlacement

@@ -34,6 +34,9 @@ constexpr qsizetype MaximumPDFBytes = 16 * 1024 * 1024;
 constexpr qreal MaximumPageSide = 8000; // points, drawn one pixel each
 constexpr size_t MaximumMathMLBytes = 1024 * 1024;
 
+// What MathML data holds (its namespace), as the equation's stored data is told apart.
+const QByteArray MathMLMarker = QByteArrayLiteral("/Math/MathML");
+
 // The error a send gives when MathType is not there to receive it.
 constexpr int ProcessNotFoundError = -600;
 
@@ -225,13 +228,25 @@ bool MathTypeController::sendDataWithRefresh(Refresh refresh)
     if (!target)
         return false;
     QImage selectedImage;
-    if (TGEquation *equation = EquationAppController::selectedEquation())
-        selectedImage = equation->image();
+    QByteArray lastMathML = mathML;
+    if (TGEquation *equation = EquationAppController::selectedEquation()) {
+        const bool madeByLastReply = target->thumbnailID == m_lastReplyEquation.thumbnailID
+            && target->equationID == m_lastReplyEquation.equationID;
+        if (madeByLastReply) {
+            selectedImage = equation->image();
+        } else {
+            // The last PDF and MathML are another equation's: this one is handed over as its own
+            // MathML, or empty when its math data is not MathML.
+            const QByteArray data = equation->mathData();
+            lastMathML = data.contains(MathMLMarker) ? data : QByteArray();
+        }
+    }
     qint32 token = 0;
     do
         token = static_cast<qint32>(QRandomGenerator::system()->generate());
     while (token == 0 || m_pendingRequests.contains(token));
-    const QVariantMap request = requestParameters(selectedImage, someImageData, mathML, token, tickCount(), refresh);
+    const QVariantMap request
+        = requestParameters(selectedImage, someImageData, lastMathML, token, tickCount(), refresh);
     const int error = m_requestSender ? m_requestSender(request) : ProcessNotFoundError;
     if (error != 0) {
         TGModal::runAlert(QStringLiteral("Error sending apple event"),
@@ -266,7 +281,8 @@ int MathTypeController::handleAppleEvent(const QVariantMap &reply)
     applyPieceInfo(*info);
     const EquationTarget target = *pending;
     m_pendingRequests.erase(pending);
-    EquationPlacement::placeEquation(target, image, mathML);
+    const quint64 placed = EquationPlacement::placeEquation(target, image, mathML);
+    m_lastReplyEquation = placed ? EquationTarget { target.thumbnailID, placed } : EquationTarget();
     return static_cast<int>(ReplyError::None);
 }
 

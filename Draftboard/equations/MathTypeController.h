@@ -50,8 +50,10 @@ public:
     using RequestSender = std::function<int(const QVariantMap &request)>;
     void setRequestSender(const RequestSender &sender);
 
-    // Builds and sends the request for the client slide and its selected equation. A send error
-    // shows the "Error sending apple event" warning. False when nothing was sent.
+    // Builds and sends the request for the client slide and its selected equation. The last PDF
+    // and MathML go only for the equation the last reply made; another selected equation goes as
+    // its own MathML. A send error shows the "Error sending apple event" warning. False when
+    // nothing was sent.
     bool sendDataWithRefresh(Refresh refresh);
 
     // A reply: "----" the token of a live request, "data" a PDF. 0 when it was taken, else a
@@ -97,5 +99,6 @@ private:
     QByteArray someImageData;
 
     QHash<qint32, EquationTarget> m_pendingRequests;
+    EquationTarget m_lastReplyEquation; // the equation the last reply made or updated
     RequestSender m_requestSender;
 };

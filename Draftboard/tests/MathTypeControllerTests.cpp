@@ -271,6 +271,19 @@ TEST_F(MathTypeControllerTest, TheRequestCarriesTheLastPDFOrMathMLAndTheOptional
     EXPECT_EQ(m_requests.last().value(MathTypeController::DataKey).toString(), QString::fromUtf8(SampleMathML));
     EXPECT_NE(m_requests.last().value(MathTypeController::TokenKey), insert.value(MathTypeController::TokenKey));
 
+    // Another equation goes as its own MathML, never as the last reply's PDF; one whose data is
+    // not MathML goes without data.
+    const QByteArray otherMathML
+        = QByteArrayLiteral("<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi>y</mi></math>");
+    TGEquation *other = addEquation(otherMathML, QPointF(400, 400));
+    other->select();
+    ASSERT_TRUE(m_controller->sendDataWithRefresh(Refresh::Keep));
+    EXPECT_EQ(m_requests.last().value(MathTypeController::DataKey).toString(), QString::fromUtf8(otherMathML));
+    slideController().clientSlide()->deselectAllObjects();
+    addEquation(QByteArrayLiteral("\x05\x01\x00x"), QPointF(400, 600))->select();
+    ASSERT_TRUE(m_controller->sendDataWithRefresh(Refresh::Keep));
+    EXPECT_FALSE(m_requests.last().contains(MathTypeController::DataKey));
+
     const QVariantMap refresh
         = MathTypeController::requestParameters(QImage(), QByteArray(), QByteArray(), 7, 99, Refresh::Redraw);
     EXPECT_EQ(refresh.value(MathTypeController::RefreshKey), QVariant(true));

@@ -2,6 +2,7 @@
 
 #include "Draftboard/document/SlideController.h"
 #include "Draftboard/equations/FormularyController.h"
+#include "Draftboard/equations/MathTypeController.h"
 #include "Draftboard/equations/TGEquationProtocol.h"
 #include "Platform/TGModal.h"
 #include "Platform/TGWorkspace.h"
@@ -34,6 +35,13 @@ FormularyController &EquationAppController::formularyController()
     if (!m_formularyController)
         m_formularyController = std::make_unique<FormularyController>(QDBusConnection::sessionBus());
     return *m_formularyController;
+}
+
+MathTypeController &EquationAppController::mathTypeController()
+{
+    if (!m_mathTypeController)
+        m_mathTypeController = std::make_unique<MathTypeController>();
+    return *m_mathTypeController;
 }
 
 TGEquation *EquationAppController::selectedEquation()

@@ -5,6 +5,7 @@
 #include <memory>
 
 class FormularyController;
+class MathTypeController;
 class TGEquation;
 
 // Finds or starts the equation application and hands it the request. Formulary, the suite's
@@ -27,8 +28,11 @@ public:
     void equationServerAppDidLaunch(const TGNotification &notification);
 
     FormularyController &formularyController();
+    // Made on first use; MathType's replies are read by it.
+    MathTypeController &mathTypeController();
 
 private:
     std::unique_ptr<FormularyController> m_formularyController;
+    std::unique_ptr<MathTypeController> m_mathTypeController;
     TGNotificationCenter::Token m_launchObserver = 0;
 };

@@ -1,10 +1,10 @@
 #include "Draftboard/equations/FormularyController.h"
 
 #include "Draftboard/TGDraftboardLog.h"
-#include "Draftboard/canvas/SlideEditor.h"
 #include "Draftboard/document/AppController.h"
 #include "Draftboard/document/SlideController.h"
 #include "Draftboard/equations/EquationAppController.h"
+#include "Draftboard/equations/EquationPlacement.h"
 #include "Draftboard/equations/TGEquationPicture.h"
 #include "Draftboard/equations/TGEquationProtocol.h"
 #include "Platform/TGDistributedNotificationCenter.h"
@@ -178,36 +178,5 @@ int FormularyController::handleEquationReply(const QVariantMap &reply, const QSt
 void FormularyController::createEquationObjectWithImageMathData(
     const PendingRequest &request, const QImage &image, const QByteArray &mathData)
 {
-    SlideController *controller = windowController();
-    SlideEditor *editor = controller ? controller->slideEditor() : nullptr;
-    TGSlide *slide = controller ? controller->clientSlide() : nullptr;
-    // The equation belongs to the slide it was asked for; another slide shown meanwhile is left alone.
-    if (!editor || !slide || slide->thumbnailID() != request.thumbnailID) {
-        qCWarning(lcDraftboard) << "An equation arrived for a slide that is no longer shown; it was not added.";
-        return;
-    }
-    if (request.equationID) {
-        auto *equation = dynamic_cast<TGEquation *>(slide->objectForID(request.equationID));
-        if (!equation) {
-            qCWarning(lcDraftboard) << "The equation being edited is gone; the edit was not applied.";
-            return;
-        }
-        const QImage previousImage = equation->image();
-        const QByteArray previousData = equation->mathData();
-        editor->changeScreenObject(
-            request.equationID, QStringLiteral("Equation"),
-            [image, mathData](
-                TGScreenObject &object) { static_cast<TGEquation &>(object).updateEquationMathData(image, mathData); },
-            [previousImage, previousData](TGScreenObject &object) {
-                static_cast<TGEquation &>(object).updateEquationMathData(previousImage, previousData);
-            });
-    } else {
-        auto equation = std::make_unique<TGEquation>(mathData, image, QPointF(10, 10));
-        editor->insertScreenObject(std::move(equation), QStringLiteral("Equation"));
-    }
-    editor->drawContentsOfCurrentSlide();
-    editor->updateThumbnailInFocus();
-    controller->setSlideHasBeenModified(true);
-    controller->recordActivityAndCommitIfNeeded(
-        SlideController::RecordMode::RecordOnly, SlideController::ModifiedCheck::Always);
+    EquationPlacement::placeEquation({ request.thumbnailID, request.equationID }, image, mathData);
 }

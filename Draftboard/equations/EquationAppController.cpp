@@ -46,7 +46,7 @@ MathTypeController &EquationAppController::mathTypeController()
 
 TGEquation *EquationAppController::selectedEquation()
 {
-    SlideController *controller = SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
+    SlideController *controller = SlideController::existingInstance();
     TGSlide *slide = controller ? controller->clientSlide() : nullptr;
     if (!slide)
         return nullptr;

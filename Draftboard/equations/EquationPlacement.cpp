@@ -11,18 +11,9 @@
 
 namespace EquationPlacement {
 
-namespace {
-
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
-} // namespace
-
 std::optional<EquationTarget> currentTarget()
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     TGSlide *slide = controller ? controller->clientSlide() : nullptr;
     if (!slide)
         return std::nullopt;
@@ -32,7 +23,7 @@ std::optional<EquationTarget> currentTarget()
 
 quint64 placeEquation(const EquationTarget &target, const QImage &image, const QByteArray &mathData)
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     SlideEditor *editor = controller ? controller->slideEditor() : nullptr;
     TGSlide *slide = controller ? controller->clientSlide() : nullptr;
     // The equation belongs to the slide it was asked for; another slide shown meanwhile is left alone.

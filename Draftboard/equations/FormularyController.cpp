@@ -21,11 +21,6 @@ using TGEquationProtocol::ReplyError;
 
 namespace {
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
 // The rendered equation is read with a cap on its size: the bytes come from another program.
 constexpr qsizetype MaximumPNGBytes = 16 * 1024 * 1024;
 constexpr int MaximumPictureSide = 8000;
@@ -76,7 +71,7 @@ bool FormularyController::openFormularyWindow()
 
 bool FormularyController::insertOle()
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     TGSlide *slide = controller ? controller->clientSlide() : nullptr;
     if (!slide)
         return false;
@@ -85,7 +80,7 @@ bool FormularyController::insertOle()
 
 bool FormularyController::terEditOle()
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     TGSlide *slide = controller ? controller->clientSlide() : nullptr;
     TGEquation *equation = EquationAppController::selectedEquation();
     if (!slide || !equation)

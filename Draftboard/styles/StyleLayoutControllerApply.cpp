@@ -28,11 +28,6 @@ const QString StyleElementName = QStringLiteral("Style");
 // From this many slides on, restyling shows its progress.
 constexpr qsizetype ProgressDialogThreshold = 11;
 
-SlideController *windowController()
-{
-    return SlideController::hasSharedInstance() ? SlideController::sharedInstance() : nullptr;
-}
-
 void removeFirstStyleChild(TGXMLElement *slideElement)
 {
     if (TGXMLElement *style = slideElement->firstChildElementNamedRecursiveSearch(StyleElementName, false))
@@ -66,7 +61,7 @@ void StyleLayoutController::applyStyleViaSlideController(StyleApplicationScope s
         return;
     removeFirstStyleChild(slideElement);
     slideElement->createAndAddChildNamedWithStringValue(StyleElementName, style->identifier());
-    if (SlideController *controller = windowController()) {
+    if (SlideController *controller = SlideController::existingInstance()) {
         controller->slideEditor()->applyStyle(style);
         controller->slideEditor()->updateThumbnailInFocus();
     }
@@ -102,7 +97,7 @@ void StyleLayoutController::updateThumbnailsForQuestionsInActivityToReflectStyle
         dialog.openWithTitle(QStringLiteral("Applying Style To %1")
                                  .arg(activityScope ? QStringLiteral("Activity") : QStringLiteral("Current Question")));
     }
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     SlideTreeDataSource *trees = controller ? controller->slideTreeDataSource() : nullptr;
     for (qsizetype index = 0; index < workList.size(); ++index) {
         TGXMLElement *slideElement = workList[index];
@@ -140,7 +135,7 @@ void StyleLayoutController::updateThumbnailsForQuestionsInActivityToReflectStyle
 
 void StyleLayoutController::refreshThumbnailsWithStyle(const std::shared_ptr<TGStyle> &style)
 {
-    SlideController *controller = windowController();
+    SlideController *controller = SlideController::existingInstance();
     if (!controller)
         return;
     // The slide follows its question or the activity: it is stored without a Style of its own.

@@ -358,6 +358,9 @@ private:
     // with one undo entry that brings back the text stored in previous.
     TGText *replaceTextObjectWithIDWithTextObject(quint64 screenObjectID, std::unique_ptr<TGText> replacement,
         const std::shared_ptr<const TGXMLElement> &previous);
+    // The entry of a text-type change ("Text Type"): its undo brings back the text in previous.
+    void registerTextTypeChange(const TGSlide &slide, quint64 screenObjectID,
+        const std::shared_ptr<const TGXMLElement> &previous, TGText::TextType textType);
     // The undo of a text-type change: the text as it was stored comes back under its ID; the
     // redo gives it the type again.
     void restoreTextObjectWithID(

@@ -115,12 +115,7 @@ TGText *SlideEditor::setTextTypeOfTextObjectWithID(quint64 screenObjectID, TGTex
     if (replacement)
         return replaceTextObjectWithIDWithTextObject(screenObjectID, std::move(replacement), previous);
     // The same kind of object: the type changed in place.
-    registerUndoForSlideWithActionName(
-        slide->thumbnailID(),
-        [this, screenObjectID, previous, textType](
-            TGSlide &) { restoreTextObjectWithID(screenObjectID, previous, textType); },
-        QStringLiteral("Text Type"));
-    finishEdit();
+    registerTextTypeChange(*slide, screenObjectID, previous, textType);
     return text;
 }
 

@@ -279,13 +279,19 @@ TGText *SlideEditor::replaceTextObjectWithIDWithTextObject(
     slide->retainMediaFilesOfObject(added);
     if (wasSelected && !added->isSelected())
         added->select();
+    registerTextTypeChange(*slide, screenObjectID, previous, textType);
+    return added;
+}
+
+void SlideEditor::registerTextTypeChange(const TGSlide &slide, quint64 screenObjectID,
+    const std::shared_ptr<const TGXMLElement> &previous, TGText::TextType textType)
+{
     registerUndoForSlideWithActionName(
-        slide->thumbnailID(),
+        slide.thumbnailID(),
         [this, screenObjectID, previous, textType](
             TGSlide &) { restoreTextObjectWithID(screenObjectID, previous, textType); },
         QStringLiteral("Text Type"));
     finishEdit();
-    return added;
 }
 
 void SlideEditor::restoreTextObjectWithID(

@@ -171,6 +171,30 @@ TEST_F(PanelTextOnSlideTest, alignmentOfATextOnTheSlideIsOneUndoableStep)
     EXPECT_FALSE(undo().canUndo());
 }
 
+TEST_F(PanelTextOnSlideTest, aTextTypeChosenInTheStripForATextOnTheSlideIsOneUndoableStep)
+{
+    openSlideWithThreeObjects();
+    TGSlide &slide = *slideController().clientSlide();
+    auto framed = std::make_unique<TGText>(slideController().slideLayerController()->contentView());
+    framed->setFrame(QRectF(100, 500, 600, 120));
+    addDirectly(slide, std::move(framed));
+    const quint64 id = idAt(slide, 3);
+    const QString before = slideXML();
+    EditedText delegate;
+    delegate.text = dynamic_cast<TGText *>(slide.objectAtIndex(3));
+    TextController controller;
+    controller.setDelegate(&delegate);
+    controller.setupTextControls();
+
+    controller.textTypePopUp()->setCurrentIndex(controller.textTypePopUp()->findData(int(TGText::AnswerChoices)));
+    controller.setTextType();
+    EXPECT_TRUE(dynamic_cast<TGBulletedText *>(slide.objectForID(id))) << "replaced on the slide under its ID";
+    EXPECT_FALSE(delegate.replacement) << "the editor replaced it, not the strip's own delegate";
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Text Type"));
+    undo().undo();
+    EXPECT_EQ(slideXML().toStdString(), before.toStdString());
+}
+
 TEST(PanelTextTest, textTypesConvertBetweenPlainTextsAndLists)
 {
     struct Row

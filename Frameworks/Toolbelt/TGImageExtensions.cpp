@@ -1,5 +1,7 @@
 #include "Toolbelt/TGImageExtensions.h"
 
+#include "Toolbelt/TGPNGCoding.h"
+
 #include <QBrush>
 #include <QBuffer>
 #include <QFileInfo>
@@ -7,40 +9,11 @@
 #include <QPainter>
 #include <QTransform>
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace {
-
-void appendPNGBytes(png_structp png, png_bytep bytes, png_size_t count)
-{
-    static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(bytes), qsizetype(count));
-}
-
-void flushNothing(png_structp) { }
-
-void ignorePNGWarning(png_structp, png_const_charp) { }
-
-// libpng reports a failure by a long jump back to the setjmp below, so nothing between the two
-// may need destroying: the rows are ready before, and the data grows through the callback.
-bool writePNGRows(
-    png_structp png, png_infop info, const uchar *bits, qsizetype bytesPerLine, int width, int height, int colorType)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colorType, PNG_INTERLACE_NONE,
-        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, bits + y * bytesPerLine);
-    png_write_end(png, info);
-    return true;
-}
 
 bool isOpaque(const QImage &image)
 {
@@ -67,20 +40,8 @@ QByteArray quicklyEncodedPNGData(const QImage &image)
         return QByteArray();
     const bool opaque = isOpaque(image);
     const QImage rows = image.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignorePNGWarning);
-    if (!png)
-        return QByteArray();
-    png_infop info = png_create_info_struct(png);
-    QByteArray data;
-    bool written = false;
-    if (info) {
-        data.reserve(qsizetype(rows.sizeInBytes() / 4) + 1024);
-        png_set_write_fn(png, &data, appendPNGBytes, flushNothing);
-        written = writePNGRows(png, info, rows.constBits(), rows.bytesPerLine(), rows.width(), rows.height(),
-            opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA);
-    }
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return written ? data : QByteArray();
+    return quicklyEncodedPNGRows(rows.constBits(), rows.bytesPerLine(), rows.width(), rows.height(),
+        opaque ? EncodedPixels::RGB : EncodedPixels::RGBA);
 }
 
 QString base64EncodedPNGString(const QImage &image)
@@ -107,6 +68,11 @@ QString flippedBase64String(const QString &base64String)
 
 QImage imageForBase64EncodedString(const QString &string)
 {
+    return imageForBase64EncodedString(string, DecodedRows::AsStored);
+}
+
+QImage imageForBase64EncodedString(const QString &string, DecodedRows rows)
+{
     if (string.isEmpty())
         return QImage();
     QByteArray text = string.toLatin1();
@@ -115,10 +81,13 @@ QImage imageForBase64EncodedString(const QString &string)
     if (!decoded || decoded.decoded.isEmpty())
         return QImage();
     QByteArray data = decoded.decoded;
+    if (std::optional<QImage> quick = quicklyDecodedPNG(data, rows))
+        return std::move(*quick);
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return reader.read();
+    QImage image = reader.read();
+    return rows == DecodedRows::UpsideDown ? flippedImage(std::move(image)) : image;
 }
 
 QImage flippedImage(const QImage &image)

@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QString>
 
+#include "Toolbelt/TGPNGCoding.h"
+
 class QPainter;
 
 namespace Toolbelt {
@@ -14,7 +16,7 @@ namespace Toolbelt {
 QString base64EncodedPNGString(const QImage &image);
 // The image turned upside down first, then as base64EncodedPNGString.
 QString flippedBase64String(const QImage &image);
-// The image as PNG written for speed rather than size: zlib's fastest level and no row filters
+// The image as PNG written for speed rather than size: the fastest deflate level and no row filters
 // (the search for the best filter of each row is most of the cost of a small picture), and an
 // opaque image without its alpha channel. Any PNG reader reads it. Empty for a null image or
 // when it cannot be encoded.
@@ -25,6 +27,8 @@ QString flippedBase64String(const QString &base64String);
 // Decodes Base64 text (line breaks and other white space allowed) holding any image format Qt
 // reads; a null QImage when the text is not Base64 or not an image.
 QImage imageForBase64EncodedString(const QString &string);
+// The same, the rows as stored or in reverse order (a picture kept upside down, read upright).
+QImage imageForBase64EncodedString(const QString &string, DecodedRows rows);
 
 // The same picture mirrored top to bottom; an image handed over is turned in place when it
 // is not shared.

@@ -225,13 +225,13 @@ bool TGPen::setScreenObjectDataForXMLElement(const TGXMLElement &element)
     if (!imageText.isEmpty()) {
         setPath(nullptr);
         setStrokeImage(QImage());
-        QImage stored = Toolbelt::imageForBase64EncodedString(imageText);
         // Strokes are stored upside down, except those of activities made on MacOS X before
         // document version 1.5, which are taken as stored.
-        if (!stored.isNull()) {
-            const bool storedUpright = activeActivityCreatedWithMacRelayPriorToAXLDocumentVersion1_5();
-            setStrokeImage(storedUpright ? stored : Toolbelt::flippedImage(std::move(stored)));
-        }
+        const bool storedUpright = activeActivityCreatedWithMacRelayPriorToAXLDocumentVersion1_5();
+        QImage stored = Toolbelt::imageForBase64EncodedString(
+            imageText, storedUpright ? Toolbelt::DecodedRows::AsStored : Toolbelt::DecodedRows::UpsideDown);
+        if (!stored.isNull())
+            setStrokeImage(stored);
     }
     setShadowForAttributes(element.attributesOfFirstChildElementNamedRecursiveSearch(kShadowElement, false));
     return true;

@@ -201,7 +201,10 @@ public:
     void drawRects(const QRectF *rects, int rectCount) override
     {
         if (!strokesThinly()) {
-            m_target.drawRects(rects, rectCount);
+            QRectF reach;
+            for (int i = 0; i < rectCount; ++i)
+                reach = reach.united(rects[i]);
+            drawInBands(m_target.worldTransform().mapRect(reach), [&] { m_target.drawRects(rects, rectCount); });
             return;
         }
         QPainterPath path;
@@ -237,7 +240,7 @@ public:
         if (strokesThinly())
             drawThinlyStrokedPath(path, true);
         else
-            m_target.drawPath(path);
+            drawInBands(m_target.worldTransform().mapRect(path.controlPointRect()), [&] { m_target.drawPath(path); });
     }
     void drawPoints(const QPointF *points, int pointCount) override { m_target.drawPoints(points, pointCount); }
     void drawPolygon(const QPointF *points, int pointCount, PolygonDrawMode mode) override
@@ -308,18 +311,41 @@ public:
         const bool shrinks = sourceRect.width() > 2 * device.width() || sourceRect.height() > 2 * device.height();
         const bool upright = transform.type() <= QTransform::TxScale && transform.m11() > 0 && transform.m22() > 0;
         if (!shrinks || !upright || device.isEmpty() || image.isNull() || rect.width() <= 0 || rect.height() <= 0) {
-            m_target.drawImage(rect, image, sourceRect, flags);
+            drawInBands(device, [&] { m_target.drawImage(rect, image, sourceRect, flags); });
             return;
         }
         const QPoint at(int(std::floor(device.left())), int(std::floor(device.top())));
         const QImage averaged = imageAveragedOntoPixels(image, sourceRect, device);
         m_target.save();
         m_target.resetTransform();
-        m_target.drawImage(at, averaged);
+        drawInBands(QRectF(at, averaged.size()), [&] { m_target.drawImage(at, averaged); });
         m_target.restore();
     }
 
 private:
+    // Qt's raster engine hands a fill that reaches over more than about 96 rows to a thread pool
+    // of its own and waits for it: at a thumbnail's size the hand-over costs more than the fill,
+    // and every thread drawing thumbnails queues for that one pool. Whatever reaches over more
+    // rows than a band is drawn band by band instead, each time clipped to the band, over the
+    // whole image (the reach only decides whether to): every pixel comes out as it was.
+    template <typename Draw> void drawInBands(const QRectF &deviceReach, Draw &&draw)
+    {
+        if (deviceReach.height() <= kBandRows) {
+            draw();
+            return;
+        }
+        const QTransform transform = m_target.worldTransform();
+        for (int top = 0; top < m_image->height(); top += kBandRows) {
+            m_target.save();
+            m_target.resetTransform();
+            m_target.setClipRect(QRect(0, top, m_image->width(), kBandRows), Qt::IntersectClip);
+            m_target.setWorldTransform(transform);
+            draw();
+            m_target.restore();
+        }
+    }
+    static constexpr int kBandRows = 30;
+
     bool strokesThinly() const
     {
         const QPen &pen = m_target.pen();

@@ -13,6 +13,8 @@
 #include "TGTextTestSupport.h"
 
 #include <QColor>
+#include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -600,4 +602,40 @@ TEST(TGTextSegment, HoldsACopyOfItsRun)
     EXPECT_EQ(segment.range(), (TGTextRange { 7, 3 }));
     EXPECT_EQ(segment.foregroundColor(), QColor(4, 5, 6));
     EXPECT_DOUBLE_EQ(segment.attributes().fontPointSize(), 20);
+}
+
+// A text read with its line lengths is laid out while its width is fitted; what it stores again
+// is the text as read, drawn first or not, superscripts (which laying out reformats) included.
+TEST(TGText, StoresWhatItReadWhetherDrawnOrNot)
+{
+    const struct
+    {
+        const char *name;
+        QString rtf;
+    } cases[] = {
+        { "plain",
+            QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fnil Liberation Sans;}\\f0\\fs48 Which of these "
+                           "fractions is the largest of them all?\\par}") },
+        { "with a superscript",
+            QStringLiteral("{\\rtf1\\ansi{\\fonttbl\\f0\\fnil Liberation Sans;}\\f0\\fs48 The area is 12 "
+                           "m{\\super 2} or a little more\\par}") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QTextDocument> typed = TGText::attributedStringFromRTFString(c.rtf);
+        TGText original(nullptr, typed.get());
+        original.setFrame(QRectF(100, 60, 420, 200));
+        const auto stored = original.screenObjectXMLElement();
+        for (const bool drawn : { false, true }) {
+            const auto read = readText(*stored);
+            ASSERT_TRUE(read);
+            if (drawn) {
+                QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&image);
+                painter.scale(0.1, 0.1);
+                read->drawWithControlKnobs(&painter, false);
+            }
+            EXPECT_EQ(read->screenObjectXMLElement()->XMLString(), stored->XMLString()) << (drawn ? "drawn" : "");
+        }
+    }
 }

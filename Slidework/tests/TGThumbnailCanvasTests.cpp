@@ -115,6 +115,22 @@ TEST(TGThumbnailCanvas, DrawsWhatThePainterDrawsWithItsState)
             } },
         { "a picture at more than half its size",
             [](QPainter *p) { p->drawImage(QRectF(15.3, 20.6, 30, 22), checkerPicture()); } },
+        // Drawn band by band of rows: no row may be left out, twice blended or clipped wrongly.
+        { "translucent fills, a stroked path and a picture over every row, under a clip",
+            [](QPainter *p) {
+                p->scale(0.1, 0.1);
+                p->fillRect(QRectF(0, 0, 1200, 1000), QColor(255, 255, 255, 40));
+                QPainterPath clip;
+                clip.addEllipse(QRectF(40, 30, 1100, 950));
+                p->setClipPath(clip);
+                p->setPen(QPen(QColor(90, 20, 160, 200), 30));
+                p->setBrush(QColor(20, 160, 200, 120));
+                QPainterPath path(QPointF(100, 20));
+                path.cubicTo(QPointF(1300, 200), QPointF(-200, 800), QPointF(1000, 990));
+                p->drawPath(path);
+                p->drawImage(QRectF(300, 105, 400, 870), checkerPicture());
+                p->fillRect(QRectF(0, 0, 1200, 1000), QColor(200, 0, 0, 30));
+            } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -189,12 +190,20 @@ qreal tabPositionForSlideUnits(qreal units)
     return units * defaultDpi / TGSlideTextLayout::paintDevice()->logicalDpiY();
 }
 
-// The width that text in the runs takes on one line, in slide units (bullets never wrap).
-qreal widthOfRuns(const Runs &runs)
+bool sameRuns(const Runs &a, const Runs &b)
 {
-    const QString text = stringOfRuns(runs);
-    if (text.isEmpty())
-        return 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i).text != b.at(i).text || a.at(i).format != b.at(i).format)
+            return false;
+    }
+    return true;
+}
+
+// The text of the runs laid out on one line.
+qreal measuredWidthOfRuns(const QString &text, const Runs &runs)
+{
     QList<QTextLayout::FormatRange> formats;
     int start = 0;
     for (const Run &run : runs) {
@@ -212,6 +221,34 @@ qreal widthOfRuns(const Runs &runs)
     layout.endLayout();
     // The trailing space counts: the text starts after it.
     return line.cursorToX(static_cast<int>(text.size()));
+}
+
+// The width that text in the runs takes on one line, in slide units (bullets never wrap). The
+// same bullets come back in list after list, so each thread keeps the last ones it measured,
+// with the application font they were measured against.
+qreal widthOfRuns(const Runs &runs)
+{
+    const QString text = stringOfRuns(runs);
+    if (text.isEmpty())
+        return 0;
+    struct Measured
+    {
+        Runs runs;
+        QString fontKey;
+        qreal width;
+    };
+    thread_local std::vector<Measured> measured;
+    const QString fontKey = QFont().key();
+    for (const Measured &entry : measured) {
+        if (entry.fontKey == fontKey && sameRuns(entry.runs, runs))
+            return entry.width;
+    }
+    const qreal width = measuredWidthOfRuns(text, runs);
+    constexpr size_t kKept = 32;
+    if (measured.size() >= kKept)
+        measured.erase(measured.begin());
+    measured.push_back({ runs, fontKey, width });
+    return width;
 }
 
 QTextBlockFormat paragraphForBulletWidth(qreal bulletWidth)
@@ -262,7 +299,7 @@ TGBulletedText::TGBulletedText(QWidget *superview, const QTextDocument *attribut
     cursor.setBlockFormat(first.paragraph);
     cursor.setBlockCharFormat(first.attributes);
     cursor.insertText(first.text, first.attributes);
-    setCustomAttributedText(text.get());
+    adoptCustomAttributedText(std::move(text));
 }
 
 TGBulletedText::~TGBulletedText() = default;
@@ -466,7 +503,7 @@ void TGBulletedText::setDisplayText(std::unique_ptr<QTextDocument> text)
 {
     // A rebuild changes the text, not whether the user has entered any.
     const bool userData = containsUserData();
-    setCustomAttributedText(text.get());
+    adoptCustomAttributedText(std::move(text));
     setContainsUserData(userData);
 }
 

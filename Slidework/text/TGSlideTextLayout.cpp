@@ -18,6 +18,12 @@ namespace {
 // slide text holds such runs at the size they are meant to be drawn at. So they are laid out at
 // their own size, only their baseline moved: by the offset they carry, else by the font's line
 // spacing below its ascent for each level. Their superscript level stays as it was.
+bool isScript(const QTextCharFormat &format)
+{
+    const QTextCharFormat::VerticalAlignment alignment = format.verticalAlignment();
+    return alignment == QTextCharFormat::AlignSuperScript || alignment == QTextCharFormat::AlignSubScript;
+}
+
 void layOutScriptsAtTheirOwnSize(QTextDocument *document)
 {
     struct Script
@@ -32,7 +38,7 @@ void layOutScriptsAtTheirOwnSize(QTextDocument *document)
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             const QTextCharFormat::VerticalAlignment alignment = format.verticalAlignment();
-            if (alignment != QTextCharFormat::AlignSuperScript && alignment != QTextCharFormat::AlignSubScript)
+            if (!isScript(format))
                 continue;
             int level = Toolbelt::superscriptLevel(format);
             if (level == 0)
@@ -89,4 +95,15 @@ void TGSlideTextLayout::prepareDocument(QTextDocument *document)
         document->markContentsDirty(0, document->characterCount());
     }
     layOutScriptsAtTheirOwnSize(document);
+}
+
+bool TGSlideTextLayout::changesFormatsOf(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (isScript(it.fragment().charFormat()))
+                return true;
+        }
+    }
+    return false;
 }

@@ -14,4 +14,7 @@ public:
     // Lays the document out in slide units, without the default margin around the text, and
     // superscripts and subscripts at the size the text holds for them.
     static void prepareDocument(QTextDocument *document);
+    // Whether preparing the document changes any of its character formats: it holds
+    // superscripts or subscripts.
+    static bool changesFormatsOf(const QTextDocument &document);
 };

@@ -46,6 +46,9 @@ std::unique_ptr<QTextDocument> plainDocument(const QString &string)
 std::unique_ptr<QTextDocument> layoutCopy(const QTextDocument &document, qreal width)
 {
     auto copy = cloneDocument(document);
+    // Laid out once, at that width: while the copy has no page size, neither making its layout
+    // nor moving it onto the slide's device lays it out.
+    copy->setPageSize(QSizeF(0, 0));
     TGSlideTextLayout::prepareDocument(copy.get());
     copy->setTextWidth(width);
     copy->documentLayout()->documentSize(); // lays out every paragraph
@@ -113,7 +116,6 @@ void setCharFormatInRange(QTextDocument *document, int position, int length, con
 TGText::TGText(QWidget *superview, const QTextDocument *attributedString)
     : m_placeholderText(newStandardPlaceholderText())
 {
-    m_customText = cloneDocument(*m_placeholderText);
     setSuperview(superview);
     setTitle(QStringLiteral("Text"));
     setCustomAttributedText(attributedString);
@@ -272,13 +274,28 @@ QVariant TGText::objectData() const
     return QVariant::fromValue(m_customText.get());
 }
 
+void TGText::adoptCustomAttributedText(std::unique_ptr<QTextDocument> attributedString)
+{
+    if (!attributedString) {
+        setCustomAttributedText(nullptr);
+        return;
+    }
+    m_customText = std::move(attributedString);
+    m_containsUserDataFlag = true;
+}
+
 void TGText::setPlaceholderText(const QTextDocument *placeholderText)
+{
+    adoptPlaceholderText(placeholderText && !placeholderText->isEmpty() ? cloneDocument(*placeholderText) : nullptr);
+}
+
+void TGText::adoptPlaceholderText(std::unique_ptr<QTextDocument> placeholderText)
 {
     if (!placeholderText || placeholderText->isEmpty()) {
         m_placeholderText = newStandardPlaceholderText();
         return;
     }
-    m_placeholderText = cloneDocument(*placeholderText);
+    m_placeholderText = std::move(placeholderText);
     if (!m_containsUserDataFlag && !isDynamicTextSubType())
         setCustomAttributedText(nullptr);
 }
@@ -482,6 +499,11 @@ void TGText::getNumberOfLinesLineLengthsForTextStorage(
 
 bool TGText::adjustWidthToMatchLineLengthsAndSetHeight(const QStringList &lineLengths, bool setHeight)
 {
+    return fitWidthToLineLengths(lineLengths, setHeight, nullptr);
+}
+
+bool TGText::fitWidthToLineLengths(const QStringList &lineLengths, bool setHeight, WidthFitting *fitting)
+{
     const QRectF frame = this->frame();
     if (frame.right() > 1600)
         setSize(QSizeF(1600 - frame.x(), height()));
@@ -495,6 +517,10 @@ bool TGText::adjustWidthToMatchLineLengthsAndSetHeight(const QStringList &lineLe
     auto laidOut = layoutCopy(*m_customText, width());
     const qreal initialHeight = laidOut->documentLayout()->documentSize().height();
     qreal containerWidth = width();
+    if (fitting) {
+        fitting->startWidth = containerWidth;
+        fitting->startHeight = initialHeight;
+    }
     bool fitted = false;
     for (int pass = 0; pass < 100; ++pass) {
         QList<int> actual;
@@ -529,6 +555,8 @@ bool TGText::adjustWidthToMatchLineLengthsAndSetHeight(const QStringList &lineLe
         if (newHeight > 0)
             setSize(QSizeF(width(), newHeight));
     }
+    if (fitting)
+        fitting->laidOut = std::move(laidOut);
     return fitted;
 }
 
@@ -609,34 +637,45 @@ bool TGText::setScreenObjectDataForXMLElement(const TGXMLElement &element)
     if (!storedPlaceholder.isEmpty())
         placeholder = attributedStringFromRTFString(storedPlaceholder);
 
+    const bool hasStoredPlaceholder = placeholder != nullptr;
     if (userText
         && (!placeholder || Toolbelt::plainString(*userText) != Toolbelt::plainString(*placeholder)
             || isDynamicTextSubType())) {
-        setCustomAttributedText(userText.get());
+        adoptCustomAttributedText(std::move(userText));
         // The stored placeholder stays the text's own, to show again when the user clears the
         // text and to be stored again.
         if (placeholder)
-            setPlaceholderText(placeholder.get());
+            adoptPlaceholderText(std::move(placeholder));
     } else {
-        setPlaceholderText(placeholder.get());
+        adoptPlaceholderText(std::move(placeholder));
         setCustomAttributedText(nullptr);
     }
 
     const QString lineLengths
         = element.stringValueOfFirstChildElementNamedRecursiveSearch(QStringLiteral("LineLengths"), false);
-    if (!lineLengths.isNull())
-        adjustWidthToMatchLineLengthsAndSetHeight(lineLengths.split(QLatin1Char(',')), false);
+    WidthFitting fitting;
+    const bool widthFitted = !lineLengths.isNull();
+    if (widthFitted)
+        fitWidthToLineLengths(lineLengths.split(QLatin1Char(',')), false, &fitting);
 
     if (!isDynamicTextSubType() && m_containsUserDataFlag) {
         // Without a stored width the text is measured at the width it was given, not at none.
-        const qreal neededHeight = heightForDrawingWidth(storedWidth > 0 ? storedWidth : width());
+        const qreal drawingWidth = storedWidth > 0 ? storedWidth : width();
+        const qreal neededHeight = widthFitted && fitting.startWidth == drawingWidth
+            ? fitting.startHeight
+            : heightForDrawingWidth(drawingWidth);
         if (neededHeight > storedHeight)
             setSize(QSizeF(width(), neededHeight));
     }
+    // The copy the fitting laid out is the display text as it is drawn, unless laying it out
+    // changed its formats (superscripts and subscripts): it takes the display text's place, so
+    // that the first drawing at that width lays nothing out again.
+    if (fitting.laidOut && !TGSlideTextLayout::changesFormatsOf(*m_customText))
+        m_customText = std::move(fitting.laidOut);
 
     setShadowForAttributes(element.attributesOfFirstChildElementNamedRecursiveSearch(QStringLiteral("Shadow"), false));
 
-    if (m_customText->isEmpty() && !placeholder && lineLengths.isEmpty()) {
+    if (m_customText->isEmpty() && !hasStoredPlaceholder && lineLengths.isEmpty()) {
         qCWarning(lcSlidework) << "A Text element without text, placeholder or line lengths was left out";
         return false;
     }

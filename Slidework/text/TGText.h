@@ -75,6 +75,9 @@ public:
     QVariant objectData() const override; // the display text (QTextDocument *)
     QTextDocument *customText() const { return m_customText.get(); }
     void setPlaceholderText(const QTextDocument *placeholderText); // null or empty: the standard one
+    // The same two, taking the document over instead of copying it.
+    void adoptCustomAttributedText(std::unique_ptr<QTextDocument> attributedString);
+    void adoptPlaceholderText(std::unique_ptr<QTextDocument> placeholderText);
     const QTextDocument *placeholderText() const { return m_placeholderText.get(); }
     QTextCharFormat placeholderAttributes() const;
     std::optional<QTextCharFormat> attributesOfFirstChar() const;
@@ -210,6 +213,16 @@ protected:
 
 private:
     void showPlaceholder();
+    // What the width fitting below leaves: the width it started from with the display text's
+    // height there, and a copy of the display text laid out at the width it ended on.
+    struct WidthFitting
+    {
+        qreal startWidth = 0;
+        qreal startHeight = 0;
+        std::unique_ptr<QTextDocument> laidOut;
+    };
+    // The width fitting of adjustWidthToMatchLineLengthsAndSetHeight, telling what it leaves.
+    bool fitWidthToLineLengths(const QStringList &lineLengths, bool setHeight, WidthFitting *fitting);
 
     std::unique_ptr<QTextDocument> m_customText;
     std::unique_ptr<QTextDocument> m_placeholderText;

@@ -8,11 +8,13 @@
 
 #include "Draftboard/canvas/SlideEditor.h"
 #include "Platform/TGUndoManager.h"
+#include "Slidework/objects/TGEquation.h"
 #include "Slidework/objects/TGLine.h"
 #include "Slidework/objects/TGShape.h"
 #include "Slidework/slide/TGSlide.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 
 #include <functional>
@@ -60,6 +62,16 @@ protected:
     {
         object->setScreenObjectID(slide.uniqueScreenObjectID());
         EXPECT_TRUE(slide.addObject(object));
+    }
+    // An equation of the math data with a plain picture of the colour, on the client slide.
+    TGEquation *addEquation(const QByteArray &mathData, const QPointF &position, const QColor &colour)
+    {
+        QImage image(60, 20, QImage::Format_ARGB32);
+        image.fill(colour);
+        auto equation = std::make_unique<TGEquation>(mathData, image, position);
+        TGEquation *added = equation.get();
+        addDirectly(*slideController().clientSlide(), std::move(equation));
+        return added;
     }
     static quint64 idAt(const TGSlide &slide, int index) { return slide.objectAtIndex(index)->screenObjectID(); }
 

@@ -100,12 +100,7 @@ protected:
     }
     TGEquation *addEquation(const QByteArray &mathData, const QPointF &position)
     {
-        QImage image(60, 20, QImage::Format_ARGB32);
-        image.fill(Qt::blue);
-        auto equation = std::make_unique<TGEquation>(mathData, image, position);
-        TGEquation *added = equation.get();
-        addDirectly(*slideController().clientSlide(), std::move(equation));
-        return added;
+        return CanvasEditFixture::addEquation(mathData, position, QColor(Qt::blue));
     }
     QVariantMap replyTo(const QVariantMap &request, const QByteArray &mathData)
     {

@@ -95,12 +95,7 @@ protected:
     }
     TGEquation *addEquation(const QByteArray &mathData, const QPointF &position)
     {
-        QImage image(60, 20, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        auto equation = std::make_unique<TGEquation>(mathData, image, position);
-        TGEquation *added = equation.get();
-        addDirectly(*slideController().clientSlide(), std::move(equation));
-        return added;
+        return CanvasEditFixture::addEquation(mathData, position, QColor(Qt::red));
     }
     // Sends a request for the current selection; the reply to it with the PDF.
     QVariantMap replyToNextRequest(const QByteArray &pdf)

@@ -212,6 +212,13 @@ protected:
     void setBulletLength(qint32 bulletLength) { m_bulletLength = bulletLength; }
 
 private:
+    enum class Contents {
+        // The display text and the placeholder come from the element the text is read from,
+        // so neither is made beforehand; reading it sets both.
+        ReadFromElement,
+    };
+    explicit TGText(Contents contents);
+
     void showPlaceholder();
     // What the width fitting below leaves: the width it started from with the display text's
     // height there, and a copy of the display text laid out at the width it ended on.

@@ -121,9 +121,10 @@ TGText::TGText(QWidget *superview, const QTextDocument *attributedString)
     setCustomAttributedText(attributedString);
 }
 
-TGText::TGText(Contents)
+TGText::TGText(QWidget *superview, Contents contents)
+    : m_placeholderText(contents == Contents::StandardPlaceholder ? newStandardPlaceholderText() : nullptr)
 {
-    setSuperview(nullptr);
+    setSuperview(superview);
     setTitle(QStringLiteral("Text"));
 }
 
@@ -147,7 +148,7 @@ std::unique_ptr<TGScreenObject> TGText::instanceForXMLElement(const TGXMLElement
         // Answer-choice lists are read by their own kind, registered for that subtype.
         return nullptr;
     }
-    std::unique_ptr<TGText> text(new TGText(Contents::ReadFromElement));
+    std::unique_ptr<TGText> text(new TGText(nullptr, Contents::ReadFromElement));
     if (!text->setScreenObjectDataForXMLElement(element))
         return nullptr;
     return text;

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned char kSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
@@ -73,6 +77,64 @@ std::optional<Header> headerOfChunk(const unsigned char *body, quint32 length)
     return header;
 }
 
+#if defined(__SSE2__)
+// One pixel's bytes widened to 16 bits a byte, and back.
+template <int BytesPerPixel> inline __m128i loadPixel(const unsigned char *bytes)
+{
+    quint32 value = 0;
+    std::memcpy(&value, bytes, BytesPerPixel);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(value)), _mm_setzero_si128());
+}
+
+template <int BytesPerPixel> inline void storePixel(unsigned char *bytes, __m128i pixel)
+{
+    const quint32 value = quint32(_mm_cvtsi128_si32(_mm_packus_epi16(pixel, pixel)));
+    std::memcpy(bytes, &value, BytesPerPixel);
+}
+
+inline __m128i absolute16(__m128i value)
+{
+    return _mm_max_epi16(value, _mm_sub_epi16(_mm_setzero_si128(), value));
+}
+
+inline __m128i choose16(__m128i mask, __m128i ifSet, __m128i otherwise)
+{
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
+}
+
+// The filters that predict from the pixel to the left, a whole pixel at a time: each byte of a
+// pixel depends on the pixel before it, never on its neighbours within the pixel.
+template <int BytesPerPixel>
+void unfilterRowByPixels(RowFilter filter, unsigned char *row, const unsigned char *above, qsizetype rowBytes)
+{
+    const __m128i lowBytes = _mm_set1_epi16(0xFF);
+    __m128i left = _mm_setzero_si128();
+    __m128i aboveLeft = _mm_setzero_si128();
+    for (qsizetype i = 0; i < rowBytes; i += BytesPerPixel) {
+        const __m128i difference = loadPixel<BytesPerPixel>(row + i);
+        __m128i predicted;
+        if (filter == RowFilter::Sub) {
+            predicted = left;
+        } else if (filter == RowFilter::Average) {
+            predicted = _mm_srli_epi16(_mm_add_epi16(left, loadPixel<BytesPerPixel>(above + i)), 1);
+        } else {
+            const __m128i up = loadPixel<BytesPerPixel>(above + i);
+            // The distances of left + up - aboveLeft to left, up and aboveLeft.
+            const __m128i towardsUp = _mm_sub_epi16(up, aboveLeft);
+            const __m128i towardsLeft = _mm_sub_epi16(left, aboveLeft);
+            const __m128i toLeft = absolute16(towardsUp);
+            const __m128i toUp = absolute16(towardsLeft);
+            const __m128i toAboveLeft = absolute16(_mm_add_epi16(towardsUp, towardsLeft));
+            const __m128i nearest = _mm_min_epi16(toAboveLeft, _mm_min_epi16(toLeft, toUp));
+            predicted = choose16(
+                _mm_cmpeq_epi16(nearest, toLeft), left, choose16(_mm_cmpeq_epi16(nearest, toUp), up, aboveLeft));
+            aboveLeft = up;
+        }
+        left = _mm_and_si128(_mm_add_epi16(difference, predicted), lowBytes);
+        storePixel<BytesPerPixel>(row + i, left);
+    }
+}
+#else
 inline unsigned char paethPredictor(int left, int above, int aboveLeft)
 {
     const int estimate = left + above - aboveLeft;
@@ -85,6 +147,7 @@ inline unsigned char paethPredictor(int left, int above, int aboveLeft)
         return static_cast<unsigned char>(above);
     return static_cast<unsigned char>(aboveLeft);
 }
+#endif
 
 // Undoes one row's filter in place; above is the previous row unfiltered (zeros for the first).
 template <int BytesPerPixel>
@@ -93,13 +156,20 @@ bool unfilterRow(RowFilter filter, unsigned char *row, const unsigned char *abov
     switch (filter) {
     case RowFilter::None:
         return true;
-    case RowFilter::Sub:
-        for (qsizetype i = BytesPerPixel; i < rowBytes; ++i)
-            row[i] = static_cast<unsigned char>(row[i] + row[i - BytesPerPixel]);
-        return true;
     case RowFilter::Up:
         for (qsizetype i = 0; i < rowBytes; ++i)
             row[i] = static_cast<unsigned char>(row[i] + above[i]);
+        return true;
+#if defined(__SSE2__)
+    case RowFilter::Sub:
+    case RowFilter::Average:
+    case RowFilter::Paeth:
+        unfilterRowByPixels<BytesPerPixel>(filter, row, above, rowBytes);
+        return true;
+#else
+    case RowFilter::Sub:
+        for (qsizetype i = BytesPerPixel; i < rowBytes; ++i)
+            row[i] = static_cast<unsigned char>(row[i] + row[i - BytesPerPixel]);
         return true;
     case RowFilter::Average:
         for (qsizetype i = 0; i < BytesPerPixel; ++i)
@@ -114,6 +184,7 @@ bool unfilterRow(RowFilter filter, unsigned char *row, const unsigned char *abov
             row[i] = static_cast<unsigned char>(
                 row[i] + paethPredictor(row[i - BytesPerPixel], above[i], above[i - BytesPerPixel]));
         return true;
+#endif
     }
     return false;
 }

@@ -94,6 +94,9 @@ TEST(TGBulletedText, NewListShowsItsFirstBullet)
     EXPECT_EQ(list.title(), QStringLiteral("Bulleted Text"));
     EXPECT_EQ(list.bulletType(), TGBulletedText::UppercaseAlpha);
     EXPECT_EQ(list.bulletCap(), QStringLiteral(")"));
+    EXPECT_TRUE(list.containsUserData());
+    ASSERT_TRUE(list.placeholderText());
+    EXPECT_EQ(Toolbelt::plainString(*list.placeholderText()), TGText::standardPlaceholderString());
 
     // Its copy is a plain text.
     const std::unique_ptr<TGScreenObject> copy = list.copy();

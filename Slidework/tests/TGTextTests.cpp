@@ -277,6 +277,17 @@ TEST(TGText, PlaceholderTextsReadAsPlaceholders)
     ASSERT_TRUE(standard);
     EXPECT_EQ(standard->string(), QStringLiteral("Double Click to Type Text"));
 
+    // Text without a stored placeholder: the standard one is kept, to show and to store.
+    auto typed = readText(*textElement(QStringLiteral("Body1"), rtfOf(QStringLiteral("Typed"), 30), QString()));
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(typed->containsUserData());
+    EXPECT_EQ(typed->string(), QStringLiteral("Typed"));
+    ASSERT_TRUE(typed->placeholderText());
+    EXPECT_EQ(Toolbelt::plainString(*typed->placeholderText()), QStringLiteral("Double Click to Type Text"));
+    EXPECT_EQ(typed->screenObjectXMLElement()->stringValueOfFirstChildElementNamedRecursiveSearch(
+                  QStringLiteral("PlaceholderText"), false),
+        TGText::RTFStringForAttributedString(*TGText::newStandardPlaceholderText()));
+
     // A placeholder text is written without a Text child.
     const auto written = same->screenObjectXMLElement();
     EXPECT_FALSE(written->firstChildElementNamedRecursiveSearch(QStringLiteral("Text"), false));

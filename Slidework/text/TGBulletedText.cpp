@@ -287,8 +287,8 @@ QList<LineSpan> lineSpansOfString(const QString &string)
 // ---------------------------------------------------------------------------------------------
 // Construction and names
 
-TGBulletedText::TGBulletedText(QWidget *superview, const QTextDocument *attributedString)
-    : TGText(superview, attributedString)
+TGBulletedText::TGBulletedText(QWidget *superview, const QTextDocument *)
+    : TGText(superview, Contents::StandardPlaceholder)
     , m_bulletCap(QStringLiteral(")"))
 {
     setTextType(AnswerChoices);

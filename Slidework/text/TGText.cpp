@@ -121,6 +121,13 @@ TGText::TGText(QWidget *superview, const QTextDocument *attributedString)
     setCustomAttributedText(attributedString);
 }
 
+TGText::TGText(QWidget *superview, Contents contents)
+    : m_placeholderText(contents == Contents::StandardPlaceholder ? newStandardPlaceholderText() : nullptr)
+{
+    setSuperview(superview);
+    setTitle(QStringLiteral("Text"));
+}
+
 std::unique_ptr<TGScreenObject> TGText::copy() const
 {
     auto text = std::make_unique<TGText>(superview(), m_customText.get());
@@ -141,7 +148,7 @@ std::unique_ptr<TGScreenObject> TGText::instanceForXMLElement(const TGXMLElement
         // Answer-choice lists are read by their own kind, registered for that subtype.
         return nullptr;
     }
-    auto text = std::make_unique<TGText>();
+    std::unique_ptr<TGText> text(new TGText(nullptr, Contents::ReadFromElement));
     if (!text->setScreenObjectDataForXMLElement(element))
         return nullptr;
     return text;
@@ -646,6 +653,8 @@ bool TGText::setScreenObjectDataForXMLElement(const TGXMLElement &element)
         // text and to be stored again.
         if (placeholder)
             adoptPlaceholderText(std::move(placeholder));
+        else if (!m_placeholderText)
+            m_placeholderText = newStandardPlaceholderText();
     } else {
         adoptPlaceholderText(std::move(placeholder));
         setCustomAttributedText(nullptr);

@@ -206,6 +206,15 @@ public:
     void drawBorderWithLineWidth(QPainter *painter, qreal lineWidth) const;
 
 protected:
+    enum class Contents {
+        // The standard placeholder; the display text is the derived kind's to set.
+        StandardPlaceholder,
+        // The display text and the placeholder come from the element the text is read from,
+        // so neither is made beforehand; reading it sets both.
+        ReadFromElement,
+    };
+    TGText(QWidget *superview, Contents contents);
+
     // Makes the text a dynamic template: the editor flags for the type, the content refreshed,
     // the refreshed text kept as placeholder.
     bool switchToDynamicTemplateType(QString *failure = nullptr);

@@ -74,6 +74,18 @@ private:
     std::map<std::string, double> m_medians;
 };
 
+// Runs the benchmarks the command line names into the reporter; false for an argument that
+// Google Benchmark does not know.
+inline bool runBenchmarks(int &argc, char **argv, RecordingReporter &reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 // The share of pixels of which some channel differs by more than 16 levels.
 inline double shareOfDifferingPixels(const QImage &left, const QImage &right)
 {

@@ -117,12 +117,9 @@ int main(int argc, char *argv[])
 {
     const bool pinned = benchsupport::pinToOneCore();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchsupport::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(argc, argv, reporter))
+        return 1;
     std::printf("\n%s\n", pinned ? "On one core." : "Not pinned to one core.");
     if (reporter.has("BM_PenEventToScreen"))
         std::printf(

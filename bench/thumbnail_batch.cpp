@@ -66,12 +66,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchsupport::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(argc, argv, reporter))
+        return 1;
     if (reporter.has("BM_ThumbnailsOfADocumentOnEveryCore")) {
         const double seconds = reporter.seconds("BM_ThumbnailsOfADocumentOnEveryCore");
         const double parse = reporter.seconds("BM_ParseTheDocument");

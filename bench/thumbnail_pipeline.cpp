@@ -71,12 +71,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool pinned = benchsupport::pinToOneCore();
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchsupport::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchsupport::runBenchmarks(argc, argv, reporter))
+        return 1;
 
     std::printf("\n%s\n", pinned ? "On one core." : "Not pinned to one core.");
     if (reporter.has("BM_ThumbnailPipeline/1") && reporter.has("BM_ThumbnailPipeline/100")) {

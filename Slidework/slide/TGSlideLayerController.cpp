@@ -203,11 +203,8 @@ bool TGSlideLayerController::loadBackgroundImage()
 {
     if (!m_clientDataSourceRef)
         return false;
-    const QString name = m_clientDataSourceRef->backgroundImageMD5WithPathExtension(true);
-    if (name.isEmpty())
-        return false;
-    const QString path = TGMediaManager::localMediaPathForFileName(name);
-    if (path.isNull())
+    const QString path = m_clientDataSourceRef->backgroundImageMediaPath();
+    if (path.isEmpty())
         return false;
     const QImage image = Toolbelt::imageForPathFlipped(path, true);
     if (image.isNull())

@@ -463,9 +463,18 @@ QImage TGSlideLayersDataSource::backgroundImage() const
 {
     if (!m_backgroundImage.isNull())
         return m_backgroundImage;
+    const QString path = backgroundImageMediaPath();
+    if (path.isEmpty())
+        return QImage();
+    m_backgroundImage = Toolbelt::imageForPathFlipped(path, true);
+    return m_backgroundImage;
+}
+
+QString TGSlideLayersDataSource::backgroundImageMediaPath() const
+{
     const QString fileName = backgroundImageMD5WithPathExtension(true);
     if (isBlank(fileName))
-        return QImage();
+        return QString();
     // The reference comes from a document: only a bare file name may become a media path.
     if (!Toolbelt::isSafeFileNameComponent(fileName)) {
         if (m_refusedBackgroundReference != fileName) {
@@ -473,13 +482,9 @@ QImage TGSlideLayersDataSource::backgroundImage() const
             qCWarning(lcSlidework, "Background image reference \"%s\" is not a plain file name; no image is drawn.",
                 qUtf8Printable(fileName));
         }
-        return QImage();
+        return QString();
     }
-    const QString path = TGMediaManager::localMediaPathForFileName(fileName);
-    if (path.isEmpty())
-        return QImage();
-    m_backgroundImage = Toolbelt::imageForPathFlipped(path, true);
-    return m_backgroundImage;
+    return TGMediaManager::localMediaPathForFileName(fileName);
 }
 
 void TGSlideLayersDataSource::setBackgroundImageLayoutFromString(const QString &layout)

@@ -135,6 +135,9 @@ public:
     void setBackgroundImage(const QImage &backgroundImage); // a null image drops it
     // The held image, or the one loaded now from the media library; null when there is none.
     QImage backgroundImage() const;
+    // Where the media library keeps the background image's file; empty without one, or when the
+    // stored reference is not a plain file name (it comes from a document).
+    QString backgroundImageMediaPath() const;
     int backgroundImageLayout() const { return m_backgroundImageLayout; }
     void setBackgroundImageLayout(int layout) { m_backgroundImageLayout = layout; }
     void setBackgroundImageLayoutFromString(const QString &layout);

@@ -248,6 +248,10 @@ TEST(TGSlideLayerControllerTests, BackgroundImageFromTheMediaLibrary)
     // A file that isn't there gives no image.
     look.setBackgroundImageMD5(QStringLiteral("ffffffffffffffffffffffffffffffff"));
     EXPECT_FALSE(controller.loadBackgroundImage());
+    // A reference that is not a plain file name reads nothing, not even the stored file beside it.
+    look.setBackgroundImageMD5(
+        QStringLiteral("../") + storedInfo.dir().dirName() + QStringLiteral("/") + storedInfo.completeBaseName());
+    EXPECT_FALSE(controller.loadBackgroundImage());
 
     // An image object's file becomes the look's background image.
     const FakeImageObject object;

@@ -124,15 +124,17 @@ class ControlsHiddenWhileDrawing
 public:
     explicit ControlsHiddenWhileDrawing(TGSlide &slide)
         : m_slide(slide)
+        , m_controlsWereDrawn(slide.controlsCanBeDrawn())
     {
         m_slide.setControlsCanBeDrawn(false);
     }
-    ~ControlsHiddenWhileDrawing() { m_slide.setControlsCanBeDrawn(true); }
+    ~ControlsHiddenWhileDrawing() { m_slide.setControlsCanBeDrawn(m_controlsWereDrawn); }
     ControlsHiddenWhileDrawing(const ControlsHiddenWhileDrawing &) = delete;
     ControlsHiddenWhileDrawing &operator=(const ControlsHiddenWhileDrawing &) = delete;
 
 private:
     TGSlide &m_slide;
+    const bool m_controlsWereDrawn;
 };
 
 QSizeF shownCanvasSize()
